@@ -1,4 +1,4 @@
-#include "cli_runner.h"
+#include "support/cli_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+
+#include "support/child_process.h"
 
 extern char** environ;
 
@@ -37,9 +39,9 @@ CliOptions WithFileSizeLimit(long bytes) {
   return o;
 }
 
-CliOptions AsNobody() {
+CliOptions AsOrdinaryUser() {
   CliOptions o;
-  o.asNobody = true;
+  o.asOrdinaryUser = true;
   return o;
 }
 
@@ -92,7 +94,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
     }
     if (options.closeStandardError) ::close(STDERR_FILENO);
-    if (options.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(121);
+    if (options.asOrdinaryUser && !GiveUpRoot()) ::_exit(121);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(122);
   }
