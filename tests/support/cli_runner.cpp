@@ -4,13 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "support/child_process.h"
 
@@ -45,128 +47,207 @@ CliOptions AsOrdinaryUser() {
   return o;
 }
 
-namespace {
-
-constexpr auto kPatience = std::chrono::seconds(20);
-
-std::vector<std::string> ChildEnvironment(const CliOptions& options) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "VEYLA_PASSWORD=", 15) != 0) env.emplace_back(*e);
-  }
-  for (const auto& [name, value] : options.environment) env.push_back(name + "=" + value);
-  return env;
-}
-
-void Pipe(int ends[2]) {
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-}
-
-}  // namespace
-
-CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
-  std::vector<std::string> argStrings = {CliPath()};
-  argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = ChildEnvironment(options);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  int in[2], out[2], err[2];
-  Pipe(in);
-  Pipe(out);
-  Pipe(err);
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    // A session of its own has no controlling terminal: a prompt fails instead of waiting
-    // for someone at the terminal the tests were started from.
-    ::setsid();
-    ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    if (options.fileSizeLimit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
-                         static_cast<rlim_t>(options.fileSizeLimit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
-    }
-    if (options.closeStandardError) ::close(STDERR_FILENO);
-    if (options.asOrdinaryUser && !GiveUpRoot()) ::_exit(121);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(122);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-
-  CliRun run;
-  std::size_t inputSent = 0;
-  int inFd = in[1];
-  if (options.input.empty()) {
-    ::close(inFd);
-    inFd = -1;
-  }
-  int outFd = out[0], errFd = err[0];
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  bool killed = false;
-  // SIGPIPE would end the test when the child stops reading its input early.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-  while (outFd >= 0 || errFd >= 0) {
-    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      ::kill(pid, SIGKILL);
-      killed = true;
-      break;
-    }
-    if (::poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? outFd : errFd;
-      if (fd < 0 || fds[i].revents == 0) continue;
-      char chunk[65536];
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n <= 0) {
-        ::close(fd);
-        fd = -1;
-      } else {
-        (i == 0 ? run.out : run.err).append(chunk, static_cast<std::size_t>(n));
-      }
-    }
-    if (inFd >= 0 && fds[2].revents != 0) {
-      const ssize_t n = ::write(inFd, options.input.data() + inputSent,
-                                std::min<std::size_t>(options.input.size() - inputSent, 65536));
-      if (n > 0) inputSent += static_cast<std::size_t>(n);
-      if (n < 0 || inputSent == options.input.size()) {
-        ::close(inFd);
-        inFd = -1;
-      }
-    }
-  }
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  for (int fd : {inFd, outFd, errFd}) {
-    if (fd >= 0) ::close(fd);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (killed) {
-    run.status = -1;
-  } else {
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  return run;
-}
-
 CliOptions WithStandardErrorClosed() {
   CliOptions o;
   o.closeStandardError = true;
   return o;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(20);
+constexpr std::size_t kChunk = 65536;
+
+// Exit codes of a child that never became the program.
+constexpr int kNoFileSizeLimit = 120;
+constexpr int kStillRoot = 121;
+constexpr int kNoExec = 122;
+
+// The parent's end of a pipe to the child; -1 once closed, which poll() skips.
+class PipeEnd {
+ public:
+  explicit PipeEnd(int fd = -1) : fd_(fd) {}
+  PipeEnd(PipeEnd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  PipeEnd& operator=(PipeEnd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  PipeEnd(const PipeEnd&) = delete;
+  PipeEnd& operator=(const PipeEnd&) = delete;
+  ~PipeEnd() { Close(); }
+
+  int fd() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_;
+};
+
+struct Pipe {
+  PipeEnd read;
+  PipeEnd write;
+};
+
+Pipe MakePipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  return {PipeEnd(ends[0]), PipeEnd(ends[1])};
+}
+
+// The program's argument and environment vectors, built before the fork: the child only
+// makes system calls.
+class CommandLine {
+ public:
+  CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
+    arguments_.push_back(CliPath());
+    arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);
+    }
+    for (const auto& [name, value] : added) environment_.push_back(name + "=" + value);
+    argv_ = Pointers(arguments_);
+    envp_ = Pointers(environment_);
+  }
+
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  static std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  std::vector<std::string> arguments_;
+  std::vector<std::string> environment_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+struct Spawned {
+  pid_t pid;
+  PipeEnd input;   // the program's standard input
+  PipeEnd output;  // its standard output
+  PipeEnd errors;  // its standard error
+};
+
+// In the child: the pipes become descriptors 0 to 2, the options take effect, the program
+// replaces the child.
+[[noreturn]] void BecomeTheProgram(const CommandLine& command, const CliOptions& options,
+                                   const Pipe& in, const Pipe& out, const Pipe& err) {
+  ::setsid();  // a session of its own has no controlling terminal to prompt on
+  ::dup2(in.read.fd(), STDIN_FILENO);
+  ::dup2(out.write.fd(), STDOUT_FILENO);
+  ::dup2(err.write.fd(), STDERR_FILENO);
+  if (options.fileSizeLimit >= 0) {
+    const auto bytes = static_cast<rlim_t>(options.fileSizeLimit);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoFileSizeLimit);
+  }
+  if (options.closeStandardError) ::close(STDERR_FILENO);
+  if (options.asOrdinaryUser && !GiveUpRoot()) ::_exit(kStillRoot);
+  ::execve(command.argv()[0], command.argv(), command.envp());
+  ::_exit(kNoExec);
+}
+
+// Starts the program with its three standard streams on pipes; the parent keeps the other
+// ends.
+Spawned SpawnWithPipes(const CommandLine& command, const CliOptions& options) {
+  Pipe in = MakePipe();
+  Pipe out = MakePipe();
+  Pipe err = MakePipe();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (pid == 0) BecomeTheProgram(command, options, in, out, err);
+  // The child's ends close here, so its exit ends the parent's reads.
+  return {pid, std::move(in.write), std::move(out.read), std::move(err.read)};
+}
+
+// Writes the next piece of `rest`; closes standard input when all is sent or the program
+// stopped reading.
+void FeedInput(PipeEnd& input, std::string_view& rest) {
+  const ssize_t n = ::write(input.fd(), rest.data(), std::min(rest.size(), kChunk));
+  if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+  if ((n < 0 && errno != EINTR) || rest.empty()) input.Close();
+}
+
+// Appends what the stream holds now; closes it at its end.
+void Drain(PipeEnd& stream, std::string& into) {
+  std::array<char, kChunk> chunk;
+  const ssize_t n = ::read(stream.fd(), chunk.data(), chunk.size());
+  if (n < 0 && errno == EINTR) return;
+  if (n <= 0) {
+    stream.Close();
+    return;
+  }
+  into.append(chunk.data(), static_cast<std::size_t>(n));
+}
+
+struct Exchanged {
+  std::string out;
+  std::string err;
+  bool timedOut = false;
+};
+
+// Feeds standard input and collects both outputs until the program has closed them, or until
+// the deadline.
+Exchanged Exchange(Spawned& child, std::string_view input, Clock::time_point deadline) {
+  Exchanged got;
+  if (input.empty()) child.input.Close();
+  while (child.output.IsOpen() || child.errors.IsOpen()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      got.timedOut = true;
+      break;
+    }
+    std::array<pollfd, 3> ready = {pollfd{child.output.fd(), POLLIN, 0},
+                                   pollfd{child.errors.fd(), POLLIN, 0},
+                                   pollfd{child.input.fd(), POLLOUT, 0}};
+    if (::poll(ready.data(), ready.size(), static_cast<int>(left.count())) < 0) continue;
+    if (ready[0].revents != 0) Drain(child.output, got.out);
+    if (ready[1].revents != 0) Drain(child.errors, got.err);
+    if (ready[2].revents != 0) FeedInput(child.input, input);
+  }
+  return got;
+}
+
+// SIGPIPE would end the test when the program stops reading its input early.
+class SigpipeIgnored {
+ public:
+  SigpipeIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  SigpipeIgnored(const SigpipeIgnored&) = delete;
+  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+  ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
+  const CommandLine command(arguments, options.environment);
+  Spawned child = SpawnWithPipes(command, options);
+  Exchanged exchanged;
+  {
+    const SigpipeIgnored quiet;
+    exchanged = Exchange(child, options.input, Clock::now() + kPatience);
+  }
+  if (exchanged.timedOut) ::kill(child.pid, SIGKILL);
+  const int status = WaitForChild(child.pid);
+  return {exchanged.timedOut ? -1 : status, std::move(exchanged.out), std::move(exchanged.err)};
 }
 
 }  // namespace veyla::testing
