@@ -28,7 +28,8 @@ using veyla::testing::RunCli;
 
 std::filesystem::path WritePicture(const veyla::testing::ScratchDir& dir, const char* name) {
   const auto path = dir / name;
-  veyla::testing::WriteFileBytes(path, MakeJpeg({64, 48}, DetailedPixel));
+  veyla::testing::WriteFileBytes(path,
+                                 veyla::testing::MakeJpeg({64, 48}, veyla::testing::DetailedPixel));
   return path;
 }
 
