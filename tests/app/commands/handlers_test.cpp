@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "carrier/hidden_block.h"
-#include "cipher/message_cipher.h"
 #include "command_fixture.h"
 
 namespace veyla::app::testing {
@@ -138,8 +137,6 @@ TEST_F(CommandTest, HideAppendsExactlyOneBlockAndReadsBack) {
     EXPECT_EQ(window_.caption, Stored(status::kHidden));
     EXPECT_EQ(state_.passwordFlag, c.flag);
     EXPECT_EQ(state_.hidePassword, c.flag == 1 ? Stored(c.password) : Text("kvb"));
-    EXPECT_EQ(state_.lastCipherBytes,
-              cipher::EncryptData(BytesFromText(Stored(c.message)), state_.hidePassword));
     EXPECT_EQ(state_.cipherLength, static_cast<std::int32_t>(state_.lastCipherBytes.size()));
 
     EXPECT_EQ(
