@@ -1,18 +1,16 @@
 // veyla-cli as a user runs it: the real program, real files, exit statuses and output.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
+#include "support/pseudo_terminal.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 #include "text/encoding.h"
@@ -366,41 +364,23 @@ TEST(Cli, UsageHelpAndVersion) {
   }
 }
 
-// Reads what the program writes to its terminal until `until` shows up or it goes quiet.
-std::string ReadTerminal(int master, const std::string& until) {
-  std::string seen;
-  while (until.empty() || seen.find(until) == std::string::npos) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0) break;
-    char chunk[256];
-    const ssize_t n = ::read(master, chunk, sizeof chunk);
-    if (n <= 0) break;
-    seen.append(chunk, static_cast<std::size_t>(n));
-  }
-  return seen;
-}
-
 TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
   ScratchDir dir;
   const std::string carrier = (dir / "c.jpg").string();
   WriteFileBytes(carrier, kPictureStandIn);
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const TerminalChild cli = StartChildOnTerminal([&] {
     ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--message", "m", "--ask-password",
             static_cast<char*>(nullptr));
-    ::_exit(122);
-  }
-  std::string shown = ReadTerminal(master, "Password: ");
-  ASSERT_EQ(::write(master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(master, "Password again: ");
-  ASSERT_EQ(::write(master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(master, "");
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    return 122;
+  });
+  std::string shown = ReadTerminal(cli.master, "Password: ");
+  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
+  shown += ReadTerminal(cli.master, "Password again: ");
+  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
+  shown += ReadTerminal(cli.master, "");
+  const int status = WaitForChild(cli.pid);
+  ::close(cli.master);
+  EXPECT_EQ(status, 0) << shown;
   EXPECT_EQ(shown.find("口令"), std::string::npos) << shown;
   EXPECT_EQ(ReadFileBytes(carrier),
             Concat({kPictureStandIn, HiddenBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)}));

@@ -12,16 +12,18 @@ namespace veyla::testing {
 pid_t StartChild(const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (pid == 0) {
-    int code = kChildBodyThrew;
-    try {
-      code = body();
-    } catch (...) {
-      // The exit code says it; the child has no test framework to report to.
-    }
-    ::_exit(code);  // no atexit handlers, no second flush of the parent's buffers
-  }
+  if (pid == 0) RunBodyAndExit(body);
   return pid;
+}
+
+void RunBodyAndExit(const std::function<int()>& body) {
+  int code = kChildBodyThrew;
+  try {
+    code = body();
+  } catch (...) {
+    // The exit code says it; the child has no test framework to report to.
+  }
+  ::_exit(code);
 }
 
 int WaitForChild(pid_t child) {

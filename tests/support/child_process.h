@@ -23,6 +23,10 @@ pid_t StartChild(const std::function<int()>& body);
 // Waits for a child: its exit code, or 128 + n when signal n ended it.
 int WaitForChild(pid_t child);
 
+// In a child just forked: runs `body` and ends the process with its return value
+// (kChildBodyThrew when it throws), without the parent's exit handlers or buffered output.
+[[noreturn]] void RunBodyAndExit(const std::function<int()>& body);
+
 // StartChild, then WaitForChild.
 int RunInChild(const std::function<int()>& body);
 

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <span>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <system_error>
 
