@@ -30,11 +30,27 @@ Error ErrorOf(const Fault& fault, const char* encoding) {
 // The converted bytes, written straight into a string that grows as it fills.
 class Output {
  public:
-  explicit Output(std::size_t expected) : bytes_(expected, '\0') {}
+  static constexpr std::size_t kLongestCharacter = 4;
+
+  explicit Output(std::size_t expected) : bytes_(expected + kLongestCharacter, '\0') {}
+
+  // Room for `count` bytes at Next().
+  void Reserve(std::size_t count) {
+    if (bytes_.size() - used_ < count) bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
+  }
+  std::uint8_t* Next() { return reinterpret_cast<std::uint8_t*>(bytes_.data()) + used_; }
+  void Advance(std::size_t count) { used_ += count; }
 
   void Put(const std::uint8_t* bytes, std::size_t count) {
-    if (bytes_.size() - used_ < count) bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
-    std::memcpy(bytes_.data() + used_, bytes, count);
+    Reserve(count);
+    std::uint8_t* next = Next();
+    // Between the characters of a text runs of a few ASCII bytes are common; a call to memcpy
+    // would cost more than the copy.
+    if (count <= 16) {
+      for (std::size_t i = 0; i < count; ++i) next[i] = bytes[i];
+    } else {
+      std::memcpy(next, bytes, count);
+    }
     used_ += count;
   }
 
@@ -60,26 +76,28 @@ const std::uint8_t* BytesOf(std::string_view s) {
 }
 
 // Converts `utf8` into `out`. On the first character it cannot carry over it stops and
-// returns it, or, given a `replacement`, stores that instead and goes on.
-std::optional<Fault> ToGb18030(std::string_view utf8, const gb18030::Encoded* replacement,
-                               Output& out) {
+// returns it, or, when `replace` is set, stores U+FFFD instead and goes on.
+std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out) {
   const std::uint8_t* bytes = BytesOf(utf8);
   const std::size_t size = utf8.size();
   std::size_t at = 0;
   while (at < size) {
-    const std::size_t ascii = AsciiRun(bytes + at, size - at);
-    out.Put(bytes + at, ascii);
-    at += ascii;
-    if (at == size) break;
+    if (bytes[at] < 0x80) {
+      const std::size_t ascii = AsciiRun(bytes + at, size - at);
+      out.Put(bytes + at, ascii);
+      at += ascii;
+      continue;
+    }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
-    gb18030::Encoded stored = read.valid ? gb18030::EncodeOne(read.codePoint) : gb18030::Encoded{};
-    if (stored.length == 0) {
-      if (replacement == nullptr) {
+    out.Reserve(Output::kLongestCharacter);
+    std::size_t stored = read.valid ? gb18030::EncodeOne(read.codePoint, out.Next()) : 0;
+    if (stored == 0) {
+      if (!replace) {
         return Fault{read.valid ? ErrorKind::Unrepresentable : ErrorKind::InvalidText, at};
       }
-      stored = *replacement;
+      stored = gb18030::EncodeOne(kReplacementCharacter, out.Next());
     }
-    out.Put(stored.bytes.data(), stored.length);
+    out.Advance(stored);
     at += read.length;
   }
   return {};
@@ -88,24 +106,25 @@ std::optional<Fault> ToGb18030(std::string_view utf8, const gb18030::Encoded* re
 // Converts `gb18030` into `out`, stopping at the first byte that starts no character or, when
 // `replace` is set, putting U+FFFD for it and going on with the next byte.
 std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out) {
-  static const utf8::Encoded kReplacement = utf8::EncodeOne(kReplacementCharacter);
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
   std::size_t at = 0;
   while (at < size) {
-    const std::size_t ascii = AsciiRun(bytes + at, size - at);
-    out.Put(bytes + at, ascii);
-    at += ascii;
-    if (at == size) break;
+    if (bytes[at] < 0x80) {
+      const std::size_t ascii = AsciiRun(bytes + at, size - at);
+      out.Put(bytes + at, ascii);
+      at += ascii;
+      continue;
+    }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
+    out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
-      const utf8::Encoded shown = utf8::EncodeOne(read.codePoint);
-      out.Put(shown.bytes.data(), shown.length);
+      out.Advance(utf8::EncodeOne(read.codePoint, out.Next()));
       at += read.length;
       continue;
     }
     if (!replace) return Fault{ErrorKind::InvalidText, at};
-    out.Put(kReplacement.bytes.data(), kReplacement.length);
+    out.Advance(utf8::EncodeOne(kReplacementCharacter, out.Next()));
     // A character cut short runs to the end: the rest is that one character's start.
     at = read.result == gb18030::Read::CutShort ? size : at + 1;
   }
@@ -119,7 +138,7 @@ std::size_t ExpectedSize(std::size_t inputSize) { return inputSize + inputSize /
 
 Result<Text> EncodeGb18030(std::string_view utf8) {
   Output out(ExpectedSize(utf8.size()));
-  if (const std::optional<Fault> fault = ToGb18030(utf8, nullptr, out)) {
+  if (const std::optional<Fault> fault = ToGb18030(utf8, false, out)) {
     return ErrorOf(*fault, "UTF-8");
   }
   return std::move(out).Take();
@@ -140,9 +159,8 @@ std::string Utf8FromGb18030(std::string_view gb18030) {
 }
 
 Text Gb18030FromUtf8(std::string_view utf8) {
-  static const gb18030::Encoded kReplacement = gb18030::EncodeOne(kReplacementCharacter);
   Output out(ExpectedSize(utf8.size()));
-  (void)ToGb18030(utf8, &kReplacement, out);  // replacing, it never stops early
+  (void)ToGb18030(utf8, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }
 

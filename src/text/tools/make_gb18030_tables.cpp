@@ -5,8 +5,9 @@
 // Usage: make_gb18030_tables OUTPUT
 //
 // The converter relies on the layout described in gb18030_tables.h (ASCII in one byte, the
-// supplementary planes at their four-byte places). Every part of that layout is checked here
-// against iconv; when one does not hold, the tool says which and writes nothing.
+// BMP's four-byte codes below 84 31 A4 39, the supplementary planes at their four-byte places).
+// Every part of that layout is checked here against iconv; when one does not hold, the tool
+// says which and writes nothing.
 
 #include <iconv.h>
 
@@ -100,6 +101,13 @@ class Codec {
     return toGb_.Convert(utf32);
   }
 
+  // The bytes iconv stores for `c` when they decode back to `c`; nothing otherwise.
+  std::optional<Bytes> StoredForm(char32_t c) {
+    std::optional<Bytes> stored = Encode(c);
+    if (stored && Decode(*stored) != c) return {};
+    return stored;
+  }
+
  private:
   Iconv toUtf32_{"UTF-32LE", "GB18030"};
   Iconv toGb_{"GB18030", "UTF-32LE"};
@@ -121,11 +129,10 @@ bool IsFourByteCode(const Bytes& b) {
 }
 
 std::uint32_t FourByteNumber(const Bytes& b) {
-  return ((static_cast<std::uint32_t>(b[0] - 0x81) * 10 + static_cast<std::uint32_t>(b[1] - 0x30)) *
-              126 +
-          static_cast<std::uint32_t>(b[2] - 0x81)) *
-             10 +
-         static_cast<std::uint32_t>(b[3] - 0x30);
+  const auto digit = [&](std::size_t i, std::uint8_t first) {
+    return static_cast<std::uint32_t>(b[i] - first);
+  };
+  return ((digit(0, 0x81) * 10 + digit(1, 0x30)) * 126 + digit(2, 0x81)) * 10 + digit(3, 0x30);
 }
 
 bool IsTwoByteCode(const Bytes& b) {
@@ -139,22 +146,10 @@ std::uint16_t TwoByteValue(const Bytes& b) {
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-void AddToRuns(std::vector<FourByteRun>& runs, std::uint32_t number, char32_t codePoint) {
-  if (!runs.empty()) {
-    FourByteRun& last = runs.back();
-    if (last.firstNumber + last.length == number && last.firstCodePoint + last.length == codePoint) {
-      ++last.length;
-      return;
-    }
-  }
-  runs.push_back({number, codePoint, 1});
-}
-
 struct Tables {
   std::vector<char32_t> characterOfTwoByte = std::vector<char32_t>(kTwoByteCodes);
-  std::vector<FourByteRun> decodeRuns;
-  std::vector<std::uint16_t> twoByteOfCharacter = std::vector<std::uint16_t>(0x10000);
-  std::vector<FourByteRun> encodeRuns;
+  std::vector<char16_t> characterOfBmpFourByte = std::vector<char16_t>(kBmpFourByteCodes);
+  std::vector<std::uint32_t> codeOfCharacter = std::vector<std::uint32_t>(0x10000);
   std::vector<SupplementaryTwoByte> supplementaryTwoByte;
 };
 
@@ -184,39 +179,38 @@ void ReadTwoByteCodes(Codec& codec, Tables& tables) {
 }
 
 void ReadFourByteCodes(Codec& codec, Tables& tables) {
-  for (std::uint32_t number = 0; number < kSupplementaryBase; ++number) {
-    if (const std::optional<char32_t> c = codec.Decode(FourByteCode(number))) {
-      AddToRuns(tables.decodeRuns, number, *c);
-    }
-  }
-  const std::uint32_t supplementaryEnd = kSupplementaryBase + (kLastCodePoint + 1 - kSupplementaryFirst);
-  for (std::uint32_t number = kSupplementaryBase; number < kFourByteCodes; ++number) {
+  const std::uint32_t supplementaryEnd =
+      kSupplementaryBase + (kLastCodePoint + 1 - kSupplementaryFirst);
+  for (std::uint32_t number = 0; number < kFourByteCodes; ++number) {
     const Bytes code = FourByteCode(number);
     const std::optional<char32_t> c = codec.Decode(code);
+    if (number < kBmpFourByteCodes) {
+      if (c && (*c == 0 || *c >= kSupplementaryFirst)) {
+        throw LayoutBroken(HexBytes(code) + " decodes to U+" + Hex(*c));
+      }
+      tables.characterOfBmpFourByte[number] = static_cast<char16_t>(c.value_or(0));
+      continue;
+    }
+    const bool supplementary = number >= kSupplementaryBase && number < supplementaryEnd;
     const std::optional<char32_t> expected =
-        number < supplementaryEnd
-            ? std::optional<char32_t>(kSupplementaryFirst + (number - kSupplementaryBase))
-            : std::nullopt;
-    if (c != expected) throw LayoutBroken(HexBytes(code) + " is not at its supplementary place");
+        supplementary ? std::optional<char32_t>(kSupplementaryFirst + (number - kSupplementaryBase))
+                      : std::nullopt;
+    if (c != expected) {
+      throw LayoutBroken(HexBytes(code) + (supplementary ? " is not at its supplementary place"
+                                                         : " decodes outside the known areas"));
+    }
   }
-}
-
-// The bytes iconv stores for `c` when they decode back to `c`; nothing otherwise.
-std::optional<Bytes> StoredForm(Codec& codec, char32_t c) {
-  std::optional<Bytes> stored = codec.Encode(c);
-  if (stored && codec.Decode(*stored) != c) return {};
-  return stored;
 }
 
 void ReadBmpEncodings(Codec& codec, Tables& tables) {
   for (char32_t c = 0x80; c < kSupplementaryFirst; ++c) {
     if (IsSurrogate(c)) continue;
-    const std::optional<Bytes> stored = StoredForm(codec, c);
+    const std::optional<Bytes> stored = codec.StoredForm(c);
     if (!stored) continue;
     if (IsTwoByteCode(*stored)) {
-      tables.twoByteOfCharacter[c] = TwoByteValue(*stored);
-    } else if (IsFourByteCode(*stored) && FourByteNumber(*stored) < kSupplementaryBase) {
-      AddToRuns(tables.encodeRuns, FourByteNumber(*stored), c);
+      tables.codeOfCharacter[c] = TwoByteValue(*stored);
+    } else if (IsFourByteCode(*stored) && FourByteNumber(*stored) < kBmpFourByteCodes) {
+      tables.codeOfCharacter[c] = LoadBe32(std::span<const std::uint8_t, 4>(stored->data(), 4));
     } else {
       throw LayoutBroken("U+" + Hex(c) + " is stored as " + HexBytes(*stored));
     }
@@ -225,7 +219,7 @@ void ReadBmpEncodings(Codec& codec, Tables& tables) {
 
 void ReadSupplementaryEncodings(Codec& codec, Tables& tables) {
   for (char32_t c = kSupplementaryFirst; c <= kLastCodePoint; ++c) {
-    const std::optional<Bytes> stored = StoredForm(codec, c);
+    const std::optional<Bytes> stored = codec.StoredForm(c);
     if (stored && IsTwoByteCode(*stored)) {
       tables.supplementaryTwoByte.push_back({c, TwoByteValue(*stored)});
     } else if (!stored || *stored != FourByteCode(kSupplementaryBase + (c - kSupplementaryFirst))) {
@@ -234,22 +228,14 @@ void ReadSupplementaryEncodings(Codec& codec, Tables& tables) {
   }
 }
 
-// Writes `values` as the initializer of an array, sixteen to a line.
+// Writes `values` as the initializer of an array, sixteen to a line, in hexadecimal.
 template <class T>
 void WriteValues(std::ostream& out, const std::vector<T>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
-    out << (i % 16 == 0 ? "\n   " : "") << " 0x" << Hex(static_cast<std::uint32_t>(values[i])) << ',';
+    const auto value = static_cast<std::uint32_t>(values[i]);
+    out << (i % 16 == 0 ? "\n  " : " ") << (value == 0 ? "0" : "0x" + Hex(value)) << ',';
   }
   out << '\n';
-}
-
-void WriteRuns(std::ostream& out, const char* name, const std::vector<FourByteRun>& runs) {
-  out << "constexpr FourByteRun " << name << "[] = {\n";
-  for (const FourByteRun& r : runs) {
-    out << "    {" << r.firstNumber << ", 0x" << Hex(r.firstCodePoint) << ", " << r.length
-        << "},\n";
-  }
-  out << "};\n";
 }
 
 std::string Source(const Tables& t) {
@@ -260,23 +246,22 @@ std::string Source(const Tables& t) {
 #else
   out << "the build machine";
 #endif
-  out << ". Do not edit.\n\n#include \"text/gb18030_tables.h\"\n\nnamespace veyla::text::gb18030 {\n\n";
-  out << "const char32_t kCharacterOfTwoByte[kTwoByteCodes] = {";
+  out << ". Do not edit.\n\n"
+      << "#include \"text/gb18030_tables.h\"\n\n"
+      << "namespace veyla::text::gb18030 {\n\n"
+      << "const char32_t kCharacterOfTwoByte[kTwoByteCodes] = {";
   WriteValues(out, t.characterOfTwoByte);
-  out << "};\n\nconst std::uint16_t kTwoByteOfCharacter[0x10000] = {";
-  WriteValues(out, t.twoByteOfCharacter);
-  out << "};\n\nnamespace {\n\n";
-  WriteRuns(out, "kDecodeRuns", t.decodeRuns);
-  WriteRuns(out, "kEncodeRuns", t.encodeRuns);
-  out << "constexpr SupplementaryTwoByte kSupplementary[] = {\n";
+  out << "};\n\nconst char16_t kCharacterOfBmpFourByte[kBmpFourByteCodes] = {";
+  WriteValues(out, t.characterOfBmpFourByte);
+  out << "};\n\nconst std::uint32_t kCodeOfCharacter[0x10000] = {";
+  WriteValues(out, t.codeOfCharacter);
+  out << "};\n\nnamespace {\n\nconstexpr SupplementaryTwoByte kSupplementary[] = {\n";
   for (const SupplementaryTwoByte& s : t.supplementaryTwoByte) {
     out << "    {0x" << Hex(s.codePoint) << ", 0x" << Hex(s.code) << "},\n";
   }
   // An array may not be empty; a lone zero entry stands for none and is left out of the span.
   if (t.supplementaryTwoByte.empty()) out << "    {0, 0},\n";
   out << "};\n\n}  // namespace\n\n"
-      << "constinit const std::span<const FourByteRun> kBmpFourByteDecodeRuns(kDecodeRuns);\n"
-      << "constinit const std::span<const FourByteRun> kBmpFourByteEncodeRuns(kEncodeRuns);\n"
       << "constinit const std::span<const SupplementaryTwoByte> kSupplementaryTwoByteCodes("
       << "kSupplementary, " << t.supplementaryTwoByte.size() << ");\n\n"
       << "}  // namespace veyla::text::gb18030\n";
