@@ -2,9 +2,8 @@
 // case), both ways, on 1 MiB of text of three kinds: Chinese (two-byte codes), Latin with
 // accents and symbols (mostly four-byte codes, found by search), and emoji (supplementary).
 
-#include <iconv.h>
-
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>

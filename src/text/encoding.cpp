@@ -24,7 +24,8 @@ struct Fault {
 };
 
 Error ErrorOf(const Fault& fault, const char* encoding) {
-  return Error{fault.kind, 0, std::string(encoding) + " text at byte " + std::to_string(fault.offset)};
+  return Error{fault.kind, 0,
+               std::string(encoding) + " text at byte " + std::to_string(fault.offset)};
 }
 
 // The converted bytes, written straight into a string that grows as it fills.
@@ -131,8 +132,10 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out)
   return {};
 }
 
-// Room for typical text: Chinese grows from three bytes to two one way and back the other.
-std::size_t ExpectedSize(std::size_t inputSize) { return inputSize + inputSize / 2 + 16; }
+// Room for typical text: Chinese takes three bytes in UTF-8 and two in GB18030.
+std::size_t ExpectedSize(std::size_t inputSize) {
+  return inputSize + inputSize / 2 + 16;
+}
 
 }  // namespace
 

@@ -58,7 +58,8 @@ inline Decoded DecodeOne(const std::uint8_t* bytes, std::size_t size) {
   if (!InRange(bytes[3], 0x30, 0x39)) return kInvalid;
   const std::uint32_t number =
       ((static_cast<std::uint32_t>(lead - 0x81) * 10 + (second - 0x30u)) * 126 +
-       (bytes[2] - 0x81u)) * 10 +
+       (bytes[2] - 0x81u)) *
+          10 +
       (bytes[3] - 0x30u);
   if (number < kBmpFourByteCodes) {
     const char32_t c = kCharacterOfBmpFourByte[number];

@@ -1,12 +1,12 @@
 #pragma once
 // Walks over every code point and every GB18030 code, for the tests that check them all.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace veyla::text::testing {
 

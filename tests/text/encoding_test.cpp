@@ -96,7 +96,10 @@ void ExpectRefused(const Error& error, const Refused& r, std::string_view encodi
 }
 
 const Refused kRefusedUtf8[] = {
-    {"stray byte", "a\xFF" "b", ErrorKind::InvalidText, 1},
+    {"stray byte",
+     "a\xFF"
+     "b",
+     ErrorKind::InvalidText, 1},
     {"lone continuation byte", "ab\x80", ErrorKind::InvalidText, 2},
     {"character cut by the end", "中\xE4\xB8", ErrorKind::InvalidText, 3},
     {"overlong zero", "\xC0\x80", ErrorKind::InvalidText, 0},

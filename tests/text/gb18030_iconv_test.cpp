@@ -1,9 +1,8 @@
 // The converter against glibc's iconv, which its tables are generated from: the same bytes for
 // every character, the same character for every code, the same refusals.
 
-#include <iconv.h>
-
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <optional>
 #include <string>
@@ -55,9 +54,7 @@ class Iconv {
 
 class Gb18030AgainstIconv : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(toGb_.ok() && toUtf8_.ok()) << "this iconv has no GB18030";
-  }
+  void SetUp() override { ASSERT_TRUE(toGb_.ok() && toUtf8_.ok()) << "this iconv has no GB18030"; }
 
   // What iconv stores for `utf8` when that reads back through iconv as the same text.
   std::optional<std::string> StoredForm(const std::string& utf8) {

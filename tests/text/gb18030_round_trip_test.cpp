@@ -20,7 +20,9 @@ using testing::Hex;
 using testing::Mismatches;
 using testing::Utf8Of;
 
-bool InPrivateUseArea(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+bool InPrivateUseArea(char32_t c) {
+  return c >= 0xE000 && c <= 0xF8FF;
+}
 
 TEST(Gb18030RoundTrip, EveryStoredCharacterReadsBackAndOnlyPrivateUseOnesAreRefused) {
   Mismatches mismatches;

@@ -144,7 +144,9 @@ std::uint16_t TwoByteValue(const Bytes& b) {
   return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
 }
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
 
 struct Tables {
   std::vector<char32_t> characterOfTwoByte = std::vector<char32_t>(kTwoByteCodes);
