@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/posix/unique_descriptor.h"
 #include "support/child_process.h"
 
 extern char** environ;
@@ -55,6 +56,7 @@ CliOptions WithStandardErrorClosed() {
 
 namespace {
 
+using platform::posix::UniqueDescriptor;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr std::size_t kChunk = 65536;
@@ -64,39 +66,16 @@ constexpr int kNoFileSizeLimit = 120;
 constexpr int kStillRoot = 121;
 constexpr int kNoExec = 122;
 
-// The parent's end of a pipe to the child; -1 once closed, which poll() skips.
-class PipeEnd {
- public:
-  explicit PipeEnd(int fd = -1) : fd_(fd) {}
-  PipeEnd(PipeEnd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  PipeEnd& operator=(PipeEnd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  PipeEnd(const PipeEnd&) = delete;
-  PipeEnd& operator=(const PipeEnd&) = delete;
-  ~PipeEnd() { Close(); }
-
-  int fd() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-  void Close() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
-};
-
 struct Pipe {
-  PipeEnd read;
-  PipeEnd write;
+  UniqueDescriptor read;
+  UniqueDescriptor write;
 };
 
 Pipe MakePipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
-  return {PipeEnd(ends[0]), PipeEnd(ends[1])};
+  return {UniqueDescriptor(ends[0]), UniqueDescriptor(ends[1])};
 }
 
 // The program's argument and environment vectors, built before the fork: the child only
@@ -131,11 +110,12 @@ class CommandLine {
   std::vector<char*> envp_;
 };
 
+// The parent's ends of the pipes; a closed one holds -1, which poll() skips.
 struct Spawned {
   pid_t pid;
-  PipeEnd input;   // the program's standard input
-  PipeEnd output;  // its standard output
-  PipeEnd errors;  // its standard error
+  UniqueDescriptor input;   // the program's standard input
+  UniqueDescriptor output;  // its standard output
+  UniqueDescriptor errors;  // its standard error
 };
 
 // In the child: the pipes become descriptors 0 to 2, the options take effect, the program
@@ -143,9 +123,9 @@ struct Spawned {
 [[noreturn]] void BecomeTheProgram(const CommandLine& command, const CliOptions& options,
                                    const Pipe& in, const Pipe& out, const Pipe& err) {
   ::setsid();  // a session of its own has no controlling terminal to prompt on
-  ::dup2(in.read.fd(), STDIN_FILENO);
-  ::dup2(out.write.fd(), STDOUT_FILENO);
-  ::dup2(err.write.fd(), STDERR_FILENO);
+  ::dup2(in.read.Get(), STDIN_FILENO);
+  ::dup2(out.write.Get(), STDOUT_FILENO);
+  ::dup2(err.write.Get(), STDERR_FILENO);
   if (options.fileSizeLimit >= 0) {
     const auto bytes = static_cast<rlim_t>(options.fileSizeLimit);
     const rlimit limit{bytes, bytes};
@@ -172,19 +152,19 @@ Spawned SpawnWithPipes(const CommandLine& command, const CliOptions& options) {
 
 // Writes the next piece of `rest`; closes standard input when all is sent or the program
 // stopped reading.
-void FeedInput(PipeEnd& input, std::string_view& rest) {
-  const ssize_t n = ::write(input.fd(), rest.data(), std::min(rest.size(), kChunk));
+void FeedInput(UniqueDescriptor& input, std::string_view& rest) {
+  const ssize_t n = ::write(input.Get(), rest.data(), std::min(rest.size(), kChunk));
   if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
-  if ((n < 0 && errno != EINTR) || rest.empty()) input.Close();
+  if ((n < 0 && errno != EINTR) || rest.empty()) input.Reset();
 }
 
 // Appends what the stream holds now; closes it at its end.
-void Drain(PipeEnd& stream, std::string& into) {
+void Drain(UniqueDescriptor& stream, std::string& into) {
   std::array<char, kChunk> chunk;
-  const ssize_t n = ::read(stream.fd(), chunk.data(), chunk.size());
+  const ssize_t n = ::read(stream.Get(), chunk.data(), chunk.size());
   if (n < 0 && errno == EINTR) return;
   if (n <= 0) {
-    stream.Close();
+    stream.Reset();
     return;
   }
   into.append(chunk.data(), static_cast<std::size_t>(n));
@@ -200,7 +180,7 @@ struct Exchanged {
 // the deadline.
 Exchanged Exchange(Spawned& child, std::string_view input, Clock::time_point deadline) {
   Exchanged got;
-  if (input.empty()) child.input.Close();
+  if (input.empty()) child.input.Reset();
   while (child.output.IsOpen() || child.errors.IsOpen()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -208,9 +188,9 @@ Exchanged Exchange(Spawned& child, std::string_view input, Clock::time_point dea
       got.timedOut = true;
       break;
     }
-    std::array<pollfd, 3> ready = {pollfd{child.output.fd(), POLLIN, 0},
-                                   pollfd{child.errors.fd(), POLLIN, 0},
-                                   pollfd{child.input.fd(), POLLOUT, 0}};
+    std::array<pollfd, 3> ready = {pollfd{child.output.Get(), POLLIN, 0},
+                                   pollfd{child.errors.Get(), POLLIN, 0},
+                                   pollfd{child.input.Get(), POLLOUT, 0}};
     if (::poll(ready.data(), ready.size(), static_cast<int>(left.count())) < 0) continue;
     if (ready[0].revents != 0) Drain(child.output, got.out);
     if (ready[1].revents != 0) Drain(child.errors, got.err);
