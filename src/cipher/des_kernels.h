@@ -38,7 +38,7 @@ std::size_t BlocksPerPass(BlockKernel kernel);
 
 // From this many blocks on, a bitsliced pass (padded up when the blocks do not fill it) takes
 // less time than the table DES on the same blocks, whichever kernel.
-inline constexpr std::size_t kMinSlicedBlocks = 32;
+inline constexpr std::size_t kMinSlicedBlocks = 48;
 
 // CryptBlocks with the given kernel: its passes over the buffer's whole blocks, then one padded
 // pass over the blocks left when there are at least kMinSlicedBlocks of them, else the table DES
