@@ -1,4 +1,4 @@
-// Published DES known answers (des_test_support.h), run with each key byte's bit order reversed
+// Published DES known answers (des_known_answers.h), run with each key byte's bit order reversed
 // (this system reads key bits least significant first).
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cipher/des.h"
+#include "des_known_answers.h"
 #include "des_test_support.h"
 
 namespace veyla::cipher {

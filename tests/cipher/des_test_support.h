@@ -1,11 +1,10 @@
 #pragma once
-// Helpers shared by the cipher tests: published known answers, 64-bit values as the standard
-// writes blocks and keys, the key bit order conversion, and a reference DES from OpenSSL.
+// Helpers shared by the cipher tests: 64-bit values as the standard writes blocks and keys,
+// the key bit order conversion, and a reference DES from OpenSSL.
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "cipher/des.h"
@@ -16,21 +15,6 @@ using Block = std::array<std::uint8_t, 8>;
 
 // The eight bytes of a block or key written as one hexadecimal number, first byte first.
 Block BytesOf(std::uint64_t value);
-
-struct KnownAnswer {
-  const char* source;
-  std::uint64_t key;  // in the standard's key bit order
-  std::uint64_t plaintext;
-  std::uint64_t ciphertext;
-};
-
-// NIST SP 800-17 Tables B.1 to B.4 (samples of each) and the FIPS 81 ECB example. No key has a
-// zero byte, so each can be given as a password (PasswordOf).
-std::span<const KnownAnswer> PublishedKnownAnswers();
-
-// The password that folds into `key`: its eight bytes. Throws for a key with a zero byte, which
-// would end the password early.
-std::string PasswordOf(const DesKey& key);
 
 // Reverses the bit order within each byte: turns a standard DES key into this system's key
 // with the same effect, and back.
