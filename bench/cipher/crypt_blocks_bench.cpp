@@ -59,9 +59,13 @@ void BM_CryptBlocksKernel(benchmark::State& state, BlockKernel kernel) {
 constexpr std::int64_t kShortest = 8 * veyla::cipher::kMinSlicedBlocks;
 constexpr auto kSize = static_cast<std::int64_t>(kBufferSize);
 BENCHMARK_CAPTURE(BM_CryptBlocksKernel, table, BlockKernel::Table)->Arg(kShortest)->Arg(kSize);
-BENCHMARK_CAPTURE(BM_CryptBlocksKernel, sliced64, BlockKernel::Sliced64)->Arg(kShortest)->Arg(kSize);
+BENCHMARK_CAPTURE(BM_CryptBlocksKernel, sliced64, BlockKernel::Sliced64)
+    ->Arg(kShortest)
+    ->Arg(kSize);
 BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx2, BlockKernel::SlicedAvx2)->Arg(kShortest)->Arg(kSize);
-BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx512, BlockKernel::SlicedAvx512)->Arg(kShortest)->Arg(kSize);
+BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx512, BlockKernel::SlicedAvx512)
+    ->Arg(kShortest)
+    ->Arg(kSize);
 
 void BM_OpenSslDesEcb(benchmark::State& state) {
   OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");

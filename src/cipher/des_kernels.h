@@ -20,8 +20,7 @@ namespace veyla::cipher {
 enum class BlockKernel { Table, Sliced64, SlicedAvx2, SlicedAvx512 };
 
 inline constexpr std::array<BlockKernel, 4> kBlockKernels = {
-    BlockKernel::Table, BlockKernel::Sliced64, BlockKernel::SlicedAvx2,
-    BlockKernel::SlicedAvx512};
+    BlockKernel::Table, BlockKernel::Sliced64, BlockKernel::SlicedAvx2, BlockKernel::SlicedAvx512};
 
 // "table", "sliced64", "avx2", "avx512".
 std::string_view KernelName(BlockKernel kernel);

@@ -6,6 +6,9 @@
 //
 // A pass: load 64 words, transpose them into slices, run the sixteen iterations, gather the
 // slices in output order (final permutation and exchange of the halves), transpose back, store.
+//
+// Words are taken and given by reference throughout: a vector word is never passed by value,
+// so it needs no calling convention of its own instruction set.
 
 #include <array>
 #include <bit>
@@ -23,8 +26,6 @@
 namespace veyla::cipher::sliced {
 
 // Word k of a pass: the 8-byte blocks it holds, each as a little-endian number.
-// Vector words are taken and given by reference throughout: never passed by value, they need
-// no calling convention of their own instruction set.
 template <class W>
 VEYLA_SLICED_INLINE constexpr void LoadWord(std::span<const std::uint8_t, sizeof(W)> bytes,
                                             W& word) {

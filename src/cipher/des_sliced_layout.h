@@ -65,7 +65,8 @@ constexpr std::array<std::array<SliceIndex, 32>, 2> MakeHalfSlices() {
   std::array<std::array<SliceIndex, 32>, 2> halves{};
   for (unsigned h = 0; h < 2; ++h) {
     for (unsigned i = 0; i < 32; ++i) {
-      halves[h][i] = static_cast<SliceIndex>(SliceOfBlockBit(fips::kInitialPermutation[32 * h + i]));
+      halves[h][i] =
+          static_cast<SliceIndex>(SliceOfBlockBit(fips::kInitialPermutation[32 * h + i]));
     }
   }
   return halves;

@@ -32,8 +32,8 @@ namespace veyla::cipher::sliced {
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox1(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x55005500 = a1 & ~a5;
   const W x5A0F5A0F = a4 ^ x55005500;
   const W x3333FFFF = a3 | a6;
@@ -90,8 +90,8 @@ VEYLA_SLICED_INLINE constexpr void SBox1(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox2(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x33CC33CC = a2 ^ a5;
 
   const W x55550000 = a1 & ~a6;
@@ -144,8 +144,8 @@ VEYLA_SLICED_INLINE constexpr void SBox2(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox3(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x44444444 = a1 & ~a2;
   const W x0F0FF0F0 = a3 ^ a6;
   const W x4F4FF4F4 = x44444444 | x0F0FF0F0;
@@ -199,8 +199,8 @@ VEYLA_SLICED_INLINE constexpr void SBox3(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox4(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x5A5A5A5A = a1 ^ a3;
   const W x0F0FF0F0 = a3 ^ a5;
   const W x33FF33FF = a2 | a4;
@@ -238,8 +238,8 @@ VEYLA_SLICED_INLINE constexpr void SBox4(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox5(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x77777777 = a1 | a3;
   const W x77770000 = x77777777 & ~a6;
   const W x22225555 = a1 ^ x77770000;
@@ -295,8 +295,8 @@ VEYLA_SLICED_INLINE constexpr void SBox5(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox6(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x33CC33CC = a2 ^ a5;
 
   const W x3333FFFF = a2 | a6;
@@ -351,8 +351,8 @@ VEYLA_SLICED_INLINE constexpr void SBox6(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox7(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x0FF00FF0 = a4 ^ a5;
   const W x3CC33CC3 = a3 ^ x0FF00FF0;
   const W x00003CC3 = a6 & x3CC33CC3;
@@ -406,8 +406,8 @@ VEYLA_SLICED_INLINE constexpr void SBox7(const W& a1, const W& a2, const W& a3, 
 
 template <class W>
 VEYLA_SLICED_INLINE constexpr void SBox8(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                         W& out3, W& out4) {
+                                         const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                         W& out4) {
   const W x0C0C0C0C = a3 & ~a2;
   const W x0000F0F0 = a5 & ~a3;
   const W x00FFF00F = a4 ^ x0000F0F0;
@@ -456,8 +456,8 @@ VEYLA_SLICED_INLINE constexpr void SBox8(const W& a1, const W& a2, const W& a3, 
 // Runs the network of S-box `Box` (0-7).
 template <unsigned Box, class W>
 VEYLA_SLICED_INLINE constexpr void SBox(const W& a1, const W& a2, const W& a3, const W& a4,
-    const W& a5, const W& a6, W& out1, W& out2,
-                                        W& out3, W& out4) {
+                                        const W& a5, const W& a6, W& out1, W& out2, W& out3,
+                                        W& out4) {
   static_assert(Box < 8);
   if constexpr (Box == 0) SBox1(a1, a2, a3, a4, a5, a6, out1, out2, out3, out4);
   if constexpr (Box == 1) SBox2(a1, a2, a3, a4, a5, a6, out1, out2, out3, out4);

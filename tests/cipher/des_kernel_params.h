@@ -10,7 +10,9 @@
 
 namespace veyla::cipher {
 
-inline void PrintTo(BlockKernel kernel, std::ostream* out) { *out << KernelName(kernel); }
+inline void PrintTo(BlockKernel kernel, std::ostream* out) {
+  *out << KernelName(kernel);
+}
 
 namespace test {
 

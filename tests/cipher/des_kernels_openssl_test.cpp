@@ -45,9 +45,9 @@ TEST_P(DesKernelAgainstOpenSsl, MatchesOpenSslAndKeepsTheTail) {
   std::mt19937_64 random(1977);
   for (const BufferLength& length : kLengths) {
     for (const CipherDirection direction : {CipherDirection::Encrypt, CipherDirection::Decrypt}) {
-      SCOPED_TRACE(testing::Message() << length.what
-                                      << (direction == CipherDirection::Encrypt ? ", encrypting"
-                                                                                : ", decrypting"));
+      SCOPED_TRACE(testing::Message()
+                   << length.what
+                   << (direction == CipherDirection::Encrypt ? ", encrypting" : ", decrypting"));
       const auto blocks = static_cast<std::size_t>(
           static_cast<std::ptrdiff_t>(length.passes * BlocksPerPass(kernel())) + length.blocksMore);
       std::string password(1 + random() % 20, '\0');
@@ -58,12 +58,13 @@ TEST_P(DesKernelAgainstOpenSsl, MatchesOpenSslAndKeepsTheTail) {
 
       ASSERT_TRUE(CryptBlocksWith(kernel(), buffer, password, direction));
 
-      const std::vector<std::uint8_t> reference = test::OpenSslDesEcb(
-          ReverseBitsInEachByte(FoldKey(password)), std::span(original).first(8 * blocks),
-          direction);
+      const std::vector<std::uint8_t> reference =
+          test::OpenSslDesEcb(ReverseBitsInEachByte(FoldKey(password)),
+                              std::span(original).first(8 * blocks), direction);
       EXPECT_TRUE(std::equal(reference.begin(), reference.end(), buffer.begin()));
       EXPECT_TRUE(std::equal(original.begin() + static_cast<std::ptrdiff_t>(8 * blocks),
-                             original.end(), buffer.begin() + static_cast<std::ptrdiff_t>(8 * blocks)));
+                             original.end(),
+                             buffer.begin() + static_cast<std::ptrdiff_t>(8 * blocks)));
     }
   }
 }

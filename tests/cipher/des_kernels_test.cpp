@@ -2,22 +2,21 @@
 // block of a buffer long enough for a whole pass and a padded one. des_kernels_openssl_test.cpp
 // holds each kernel against OpenSSL.
 
+#include "cipher/des_kernels.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cipher/des.h"
-#include "cipher/des_kernels.h"
 #include "des_kernel_params.h"
 #include "des_known_answers.h"
 #include "des_test_support.h"
 
 namespace veyla::cipher {
-
 namespace {
 
 using test::BytesOf;

@@ -39,7 +39,9 @@ constexpr KnownAnswer kKnownAnswers[] = {
 
 }  // namespace
 
-std::span<const KnownAnswer> PublishedKnownAnswers() { return kKnownAnswers; }
+std::span<const KnownAnswer> PublishedKnownAnswers() {
+  return kKnownAnswers;
+}
 
 std::string PasswordOf(const DesKey& key) {
   if (std::find(key.begin(), key.end(), std::uint8_t{0}) != key.end()) {

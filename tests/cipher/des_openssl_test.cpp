@@ -73,8 +73,8 @@ TEST(DesAgainstOpenSsl, CryptBlocksTransformsEveryWholeBlockAndKeepsTheTail) {
 // length where CryptBlocks switches, and a megabyte of passes followed by a padded one.
 TEST(DesAgainstOpenSsl, CryptBlocksOnLongBuffersMatchesOpenSsl) {
   std::mt19937_64 random(2026);
-  for (const std::size_t length :
-       {8 * kMinSlicedBlocks - 3, 8 * kMinSlicedBlocks, (std::size_t{1} << 20) + 8 * kMinSlicedBlocks + 4}) {
+  for (const std::size_t length : {8 * kMinSlicedBlocks - 3, 8 * kMinSlicedBlocks,
+                                   (std::size_t{1} << 20) + 8 * kMinSlicedBlocks + 4}) {
     SCOPED_TRACE(testing::Message() << "length " << length);
     std::vector<std::uint8_t> buffer(length);
     FillRandom(buffer, random);
