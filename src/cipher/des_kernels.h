@@ -35,8 +35,9 @@ BlockKernel FastestKernel();
 // Blocks in one pass of the kernel; 1 for the table DES.
 std::size_t BlocksPerPass(BlockKernel kernel);
 
-// From this many blocks on, a bitsliced pass (padded up when the blocks do not fill it) takes
-// less time than the table DES on the same blocks, whichever kernel.
+// Where a bitsliced pass (padded up when the blocks do not fill it) and the table DES take
+// about the same time on the same blocks, for every kernel on the processor it was measured on
+// (BM_CryptBlocksKernel at this length); longer buffers favour the pass.
 inline constexpr std::size_t kMinSlicedBlocks = 48;
 
 // CryptBlocks with the given kernel: its passes over the buffer's whole blocks, then one padded
