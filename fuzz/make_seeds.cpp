@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   };
   for (const KernelSeed& seed : kernelSeeds) {
     ByteString bytes{static_cast<std::uint8_t>(seed.password.size())};
-    bytes = Concat(bytes, veyla::BytesFromText(seed.password));
+    bytes = Concat({bytes, veyla::BytesFromText(seed.password)});
     bytes.push_back(seed.control);
     for (std::size_t i = 0; i < seed.dataBytes; ++i)
       bytes.push_back(static_cast<std::uint8_t>(i * 37 + 11));
