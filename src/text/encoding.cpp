@@ -73,6 +73,8 @@ class Converter {
   ~Converter() {
     if (ok()) ::iconv_close(cd_);
   }
+  // iconv_open's failure value is (iconv_t)-1 by its definition.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts all of `input`, replacing each rejected run (its length given by

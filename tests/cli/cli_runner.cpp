@@ -52,7 +52,9 @@ std::vector<std::string> ChildEnvironment(const CliOptions& options) {
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, "VEYLA_PASSWORD=", 15) != 0) env.emplace_back(*e);
   }
-  for (const auto& [name, value] : options.environment) env.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.environment) {
+    env.emplace_back(name).append("=").append(value);
+  }
   return env;
 }
 
@@ -66,10 +68,12 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
   std::vector<std::string> argStrings = {CliPath()};
   argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(argStrings.size() + 1);
   for (auto& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envStrings = ChildEnvironment(options);
   std::vector<char*> envp;
+  envp.reserve(envStrings.size() + 1);
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
