@@ -9,7 +9,8 @@ CONFIGURE_ARGS ?=
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 
-.PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install package clean
+.PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install package clean \
+        deps-windows windows test-windows
 
 all: build
 
@@ -50,7 +51,7 @@ bench: build
 
 # Each libFuzzer target for FUZZ_SECONDS from its seed corpus; any crash, leak or sanitizer
 # report fails the run and leaves the input in build/fuzz/artifacts/.
-FUZZ_TARGETS := decrypt_data read_message picture_decoder
+FUZZ_TARGETS := decrypt_data read_message picture_decoder text_encoding des_kernels
 fuzz: deps
 	@cmake --preset fuzz $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
@@ -77,6 +78,20 @@ install: build
 package: build
 	@cpack --config build/$(PRESET)/CPackConfig.cmake -B "$(CURDIR)/build/package"
 	@rm -rf build/package/_CPack_Packages
+
+# Windows: cross-built with mingw-w64 (preset `windows`, programs in build/windows/bin) and
+# tested under Wine, in a Wine prefix below build/windows.
+WINDOWS_PRESET ?= windows
+
+deps-windows:
+	@scripts/install-deps.sh windows
+
+windows: deps-windows
+	@cmake --preset $(WINDOWS_PRESET) >/dev/null
+	@cmake --build --preset $(WINDOWS_PRESET) -j $(JOBS)
+
+test-windows: windows
+	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
 
 clean:
 	rm -rf build

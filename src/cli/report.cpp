@@ -22,6 +22,9 @@ Report ReportFor(const Error& e) {
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
       return {kExitFile, Named(e.detail, e.Describe())};
+    case ErrorKind::InvalidText:
+    case ErrorKind::Unrepresentable:
+      return {kExitUsage, Named(e.detail, e.Describe())};
     case ErrorKind::OutOfMemory:
       return {kExitUsage, Named(e.detail, "not enough memory for the message")};
     case ErrorKind::Usage:
