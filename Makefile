@@ -87,7 +87,7 @@ deps-windows:
 	@scripts/install-deps.sh windows
 
 windows: deps-windows
-	@cmake --preset $(WINDOWS_PRESET) >/dev/null
+	@cmake --preset $(WINDOWS_PRESET) $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset $(WINDOWS_PRESET) -j $(JOBS)
 
 test-windows: windows

@@ -40,7 +40,9 @@ struct Error {
   Error() = default;
   explicit Error(ErrorKind kind_, int sysErrno_ = 0, std::string operation_ = {},
                  std::string detail_ = {})
-      : kind(kind_), sysErrno(sysErrno_), operation(std::move(operation_)),
+      : kind(kind_),
+        sysErrno(sysErrno_),
+        operation(std::move(operation_)),
         detail(std::move(detail_)) {}
 
   ErrorKind kind = ErrorKind::Io;

@@ -168,7 +168,7 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   WriteFileBytes(dir / "f", Bytes("x"));
   File opened = File::OpenForReading(dir / "f").value();
   File moved = std::move(opened);
-  EXPECT_FALSE(opened.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from is specified
+  EXPECT_FALSE(opened.IsOpen());        // NOLINT(bugprone-use-after-move): moved-from is specified
   EXPECT_EQ(opened.Handle(), kNoFile);  // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(moved.IsOpen());
   EXPECT_EQ(moved.Size().value(), 1u);
