@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
 

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <span>
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
 
