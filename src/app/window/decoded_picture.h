@@ -2,6 +2,9 @@
 // A picture made ready for the picture box: already scaled to the size it is drawn at.
 
 #include <QImage>
+#include <optional>
+
+#include "app/window/picture_fit.h"
 
 namespace veyla::window {
 
@@ -14,5 +17,10 @@ struct DecodedPicture {
 // The largest picture a decoder builds before scaling it to the drawn size, in bytes. A file
 // that would need more (a forged or absurd size) is treated as no picture.
 inline constexpr qsizetype kMaxDecodedBytes = qsizetype{256} * 1024 * 1024;
+
+// The last step of every decoder: `decoded` (the whole picture, at its own size or already
+// reduced) scaled to the size a picture of `original` is drawn at in `area`. nullopt when the
+// scaled image cannot be made.
+std::optional<DecodedPicture> ScaledForArea(QImage decoded, PixelSize original, PixelSize area);
 
 }  // namespace veyla::window

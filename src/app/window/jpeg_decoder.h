@@ -12,7 +12,9 @@
 // are never printed.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "app/window/decoded_picture.h"
 #include "app/window/file_chunks.h"

@@ -12,13 +12,10 @@
 #include "app/window/labels.h"
 #include "app/window/picture_box.h"
 #include "app/window/push_button.h"
+#include "app/window/utf8_text.h"
 
 namespace veyla::window {
 namespace {
-
-QString ToQString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // Every container is the window or a group box of the window; no name is used twice.
 bool HoldsTogether(std::span<const ControlDefinition> controls) {
@@ -44,7 +41,7 @@ bool HoldsTogether(std::span<const ControlDefinition> controls) {
 }
 
 QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
-  const QString text = ToQString(control.text);
+  const QString text = QStringFromUtf8(control.text);
   switch (control.kind) {
     case ControlKind::Label: {
       auto* label = new QLabel(text, container);
@@ -102,8 +99,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition
 }
 
 bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt) {
-  setObjectName(ToQString(kWindowName));
-  setWindowTitle(ToQString(kWindowTitle));
+  setObjectName(QStringFromUtf8(kWindowName));
+  setWindowTitle(QStringFromUtf8(kWindowTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
@@ -137,7 +134,7 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
     if (made == nullptr) {
       return false;
     }
-    made->setObjectName(ToQString(control.name));
+    made->setObjectName(QStringFromUtf8(control.name));
     if (auto* widget = qobject_cast<QWidget*>(made)) {
       widget->setGeometry(control.x, control.y, control.width, control.height);
       if (control.colours &&

@@ -19,4 +19,9 @@ PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pict
   return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
+PixelSize DrawnSize(PixelSize area, PixelSize picture) {
+  const PictureRect fitted = FitPicture(area.width, area.height, picture.width, picture.height);
+  return {std::max(fitted.width, 1), std::max(fitted.height, 1)};
+}
+
 }  // namespace veyla::window

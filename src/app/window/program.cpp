@@ -8,6 +8,7 @@
 #include "app/commands/handlers.h"
 #include "app/window/main_window.h"
 #include "app/window/storage_failure.h"
+#include "app/window/utf8_text.h"
 #include "app/window/window_operations.h"
 
 namespace veyla::window {
@@ -27,10 +28,8 @@ QString FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes) {
 }
 
 void ShowFatalErrorBox(const QString& text) {
-  QMessageBox box(
-      QMessageBox::Critical,
-      QString::fromUtf8(kWindowTitle.data(), static_cast<qsizetype>(kWindowTitle.size())), text,
-      QMessageBox::Ok, nullptr);
+  QMessageBox box(QMessageBox::Critical, QStringFromUtf8(kWindowTitle), text, QMessageBox::Ok,
+                  nullptr);
   box.exec();
 }
 

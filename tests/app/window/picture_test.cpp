@@ -60,21 +60,30 @@ class PictureTest : public QObject {
 
   void fit_data() {
     QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QRect>("drawn");  // relative to the 392 × 192 inner area
-    QTest::newRow("small: own size, centred") << QSize(200, 100) << QRect(96, 46, 200, 100);
-    QTest::newRow("4:3 large: full height") << QSize(1600, 1200) << QRect(68, 0, 256, 192);
-    QTest::newRow("wide: full width") << QSize(800, 100) << QRect(0, 71, 392, 49);
-    QTest::newRow("exactly the area") << QSize(392, 192) << QRect(0, 0, 392, 192);
-    QTest::newRow("one pixel too wide") << QSize(393, 192) << QRect(0, 0, 392, 191);
-    QTest::newRow("one pixel") << QSize(1, 1) << QRect(195, 95, 1, 1);
-    QTest::newRow("a thread: cut to nothing") << QSize(10000, 1) << QRect(0, 96, 392, 0);
+    QTest::addColumn<QRect>("drawn");     // relative to the 392 × 192 inner area
+    QTest::addColumn<QSize>("scaledTo");  // what a decoder scales to: never below 1 × 1
+    QTest::newRow("small: own size, centred")
+        << QSize(200, 100) << QRect(96, 46, 200, 100) << QSize(200, 100);
+    QTest::newRow("4:3 large: full height")
+        << QSize(1600, 1200) << QRect(68, 0, 256, 192) << QSize(256, 192);
+    QTest::newRow("wide: full width") << QSize(800, 100) << QRect(0, 71, 392, 49) << QSize(392, 49);
+    QTest::newRow("exactly the area")
+        << QSize(392, 192) << QRect(0, 0, 392, 192) << QSize(392, 192);
+    QTest::newRow("one pixel too wide")
+        << QSize(393, 192) << QRect(0, 0, 392, 191) << QSize(392, 191);
+    QTest::newRow("one pixel") << QSize(1, 1) << QRect(195, 95, 1, 1) << QSize(1, 1);
+    QTest::newRow("a thread: cut to nothing")
+        << QSize(10000, 1) << QRect(0, 96, 392, 0) << QSize(392, 1);
   }
 
   void fit() {
     QFETCH(QSize, picture);
     QFETCH(QRect, drawn);
+    QFETCH(QSize, scaledTo);
     const PictureRect rect = FitPicture(392, 192, picture.width(), picture.height());
     QCOMPARE(QRect(rect.x, rect.y, rect.width, rect.height), drawn);
+    const PixelSize size = DrawnSize({392, 192}, {picture.width(), picture.height()});
+    QCOMPARE(QSize(size.width, size.height), scaledTo);
   }
 
   void gradient_data() {
