@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <set>
+#include <utility>
 
 #include "app/window/edit_boxes.h"
 #include "app/window/file_dialog.h"
@@ -17,12 +18,17 @@
 namespace veyla::window {
 namespace {
 
-// Every container is the window or a group box of the window; no name is used twice.
+// Every container is the window or a group box of the window; no name is used twice; there is
+// at most one file dialog.
 bool HoldsTogether(std::span<const ControlDefinition> controls) {
   std::set<std::string_view> names;
   std::set<std::string_view> groups;
+  int dialogs = 0;
   for (const ControlDefinition& control : controls) {
     if (control.name == kWindowName || !names.insert(control.name).second) {
+      return false;
+    }
+    if (control.kind == ControlKind::FileDialog && ++dialogs > 1) {
       return false;
     }
     if (control.kind == ControlKind::GroupBox) {
@@ -82,6 +88,19 @@ QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
   return nullptr;
 }
 
+void PlaceAndColour(QWidget& widget, const ControlDefinition& control) {
+  widget.setGeometry(control.x, control.y, control.width, control.height);
+  const bool editBox = control.kind == ControlKind::MultiLineEdit ||
+                       control.kind == ControlKind::LineEdit ||
+                       control.kind == ControlKind::MaskedLineEdit;
+  if (editBox && control.colours) {
+    ApplyEditColours(widget, *control.colours);
+  }
+  if (!control.visible) {
+    widget.hide();
+  }
+}
+
 }  // namespace
 
 MainWindow::MainWindow() : QWidget(nullptr) {}
@@ -99,6 +118,17 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition
 }
 
 bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt) {
+  SetWindowProperties();
+  if (!CreateControls(controls, std::move(prompt))) {
+    return false;
+  }
+  StackInDefinitionOrder(controls);
+  ChainFocusCycle();
+  CloseOnEscape();
+  return true;
+}
+
+void MainWindow::SetWindowProperties() {
   setObjectName(QStringFromUtf8(kWindowName));
   setWindowTitle(QStringFromUtf8(kWindowTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -113,8 +143,11 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   background.setColor(QPalette::Window, background.color(QPalette::Button));
   setPalette(background);
   setAutoFillBackground(true);
+}
 
-  // Containers first, so every control finds its parent.
+bool MainWindow::CreateControls(std::span<const ControlDefinition> controls,
+                                FileDialogPrompt prompt) {
+  // Group boxes first, so that every control finds its container whatever the row order.
   std::map<std::string_view, QWidget*> containers{{kWindowName, this}};
   for (const ControlDefinition& control : controls) {
     if (control.kind == ControlKind::GroupBox) {
@@ -122,33 +155,28 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
     }
   }
   for (const ControlDefinition& control : controls) {
-    QWidget* container = containers.at(control.container);
     QObject* made = nullptr;
     if (control.kind == ControlKind::GroupBox) {
       made = containers.at(control.name);
     } else if (control.kind == ControlKind::FileDialog) {
-      made = new FileDialogControl(prompt, this, container);
+      // HoldsTogether allows one dialog, so the prompt is needed only here.
+      made = new FileDialogControl(std::move(prompt), this, containers.at(control.container));
     } else {
-      made = MakeWidget(control, container);
+      made = MakeWidget(control, containers.at(control.container));
     }
     if (made == nullptr) {
       return false;
     }
     made->setObjectName(QStringFromUtf8(control.name));
     if (auto* widget = qobject_cast<QWidget*>(made)) {
-      widget->setGeometry(control.x, control.y, control.width, control.height);
-      if (control.colours &&
-          (control.kind == ControlKind::MultiLineEdit || control.kind == ControlKind::LineEdit ||
-           control.kind == ControlKind::MaskedLineEdit)) {
-        ApplyEditColours(*widget, *control.colours);
-      }
-      if (!control.visible) {
-        widget->hide();
-      }
+      PlaceAndColour(*widget, control);
     }
     controls_.emplace(std::string(control.name), made);
   }
+  return true;
+}
 
+void MainWindow::StackInDefinitionOrder(std::span<const ControlDefinition> controls) {
   // Within a container the first control is on top: lowering each in turn leaves the last
   // one at the bottom.
   for (const ControlDefinition& control : controls) {
@@ -156,7 +184,9 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
       widget->lower();
     }
   }
+}
 
+void MainWindow::ChainFocusCycle() {
   QWidget* previous = nullptr;
   for (std::string_view name : kFocusCycle) {
     auto* widget = qobject_cast<QWidget*>(Control(name));
@@ -168,11 +198,13 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
     }
     previous = widget;
   }
+}
 
+void MainWindow::CloseOnEscape() {
+  // A window-wide shortcut, so that no control (a line edit included) keeps Esc for itself.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
-  return true;
 }
 
 void MainWindow::ShowFirstTime() {

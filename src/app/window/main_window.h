@@ -28,8 +28,8 @@ class MainWindow : public QWidget {
 
  public:
   // Builds the window and every control of `controls`, each visible or hidden as defined, not
-  // yet shown. nullptr when the definition does not hold together: a name used twice, or a
-  // container that is neither the window nor one of its group boxes.
+  // yet shown. nullptr when the definition does not hold together: a name used twice, a
+  // container that is neither the window nor one of its group boxes, or a second file dialog.
   static std::unique_ptr<MainWindow> Create(std::span<const ControlDefinition> controls,
                                             FileDialogPrompt prompt);
 
@@ -49,6 +49,11 @@ class MainWindow : public QWidget {
  private:
   MainWindow();
   bool Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt);
+  void SetWindowProperties();
+  bool CreateControls(std::span<const ControlDefinition> controls, FileDialogPrompt prompt);
+  void StackInDefinitionOrder(std::span<const ControlDefinition> controls);
+  void ChainFocusCycle();
+  void CloseOnEscape();
 
   std::map<std::string, QObject*, std::less<>> controls_;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <vector>
 
 #include "app/window/file_dialog.h"
 #include "app/window/picture_box.h"
@@ -138,6 +139,42 @@ class WindowLayoutTest : public QObject {
     QVERIFY(credit.endsWith("\r\n"));
     QVERIFY(credit.size() > 2);
     QVERIFY(!credit.chopped(2).contains('\n'));
+  }
+
+  // A definition that does not hold together builds no window at all; the same definition
+  // with the fault taken out does.
+  void brokenDefinitionsBuildNoWindow() {
+    using K = ControlKind;
+    const ControlDefinition group{"分组框1", K::GroupBox, kWindowName, 0, 0, 10, 10, "", true, {}};
+    const ControlDefinition button{"按钮9", K::PushButton, "分组框1", 0, 0, 10, 10, "x", true, {}};
+    const ControlDefinition dialog{"对话框1", K::FileDialog, "分组框1", 0, 0, 0, 0, "", false, {}};
+    const auto withContainer = [](ControlDefinition control, std::string_view container) {
+      control.container = container;
+      return control;
+    };
+    const auto withName = [](ControlDefinition control, std::string_view name) {
+      control.name = name;
+      return control;
+    };
+    const auto asGroup = [](ControlDefinition control) {
+      control.kind = K::GroupBox;
+      return control;
+    };
+    const struct {
+      const char* fault;
+      std::vector<ControlDefinition> faulty;
+    } cases[] = {
+        {"container is no group box", {group, withContainer(button, "分组框7")}},
+        {"name used twice", {group, button, withContainer(button, kWindowName)}},
+        {"group box inside a group box", {group, asGroup(withName(button, "分组框2"))}},
+        {"two file dialogs", {group, dialog, withName(dialog, "对话框2")}},
+        {"a control named like the window", {group, withName(button, kWindowName)}},
+    };
+    const auto answerNothing = [](QWidget*, const QString&) { return std::optional<QString>(); };
+    QVERIFY(MainWindow::Create(std::vector{group, button, dialog}, answerNothing));
+    for (const auto& [fault, faulty] : cases) {
+      QVERIFY2(!MainWindow::Create(faulty, answerNothing), fault);
+    }
   }
 
   void windowProperties() {
