@@ -33,7 +33,8 @@ std::string_view ControlName(app::EditBox box) {
 
 Text StoredFromQString(const QString& shown) {
   const QByteArray utf8 = shown.toUtf8();
-  return text::Gb18030FromUtf8(std::string_view(utf8.constData(), utf8.size()));
+  return text::Gb18030FromUtf8(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 QString QStringFromStored(const Text& stored) {

@@ -26,11 +26,11 @@ class KeyboardTest : public QObject {
                             Q("编辑框2"), Q("编辑框1"), Q("文件名编辑框"), Q("浏览按钮")};
     QCOMPARE(QApplication::focusWidget()->objectName(), cycle.front());
 
-    for (int step = 1; step <= cycle.size(); ++step) {
+    for (qsizetype step = 1; step <= cycle.size(); ++step) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), cycle[step % cycle.size()]);
     }
-    for (int step = cycle.size() - 1; step >= 0; --step) {
+    for (qsizetype step = cycle.size() - 1; step >= 0; --step) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
       QCOMPARE(QApplication::focusWidget()->objectName(), cycle[step]);
     }
