@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
-  # window, picture decoding, fonts the status line falls back to
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev fonts-noto-cjk
+  # window, picture decoding; the window's Ming face and the status line's fallback
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev
+  fonts-arphic-uming fonts-noto-cjk
   # tests, benchmarks, the reference DES in the cross-check
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   # fuzzing (libFuzzer ships with clang's runtime)

@@ -14,6 +14,7 @@
 #include "app/window/picture_box.h"
 #include "app/window/push_button.h"
 #include "app/window/utf8_text.h"
+#include "app/window/window_font.h"
 
 namespace veyla::window {
 namespace {
@@ -134,6 +135,7 @@ void MainWindow::SetWindowProperties() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
+  setFont(WindowDefaultFont());
   QIcon icon;
   for (const char* size : {"48", "128", "256"}) {
     icon.addFile(QStringLiteral(":/icons/veyla-%1.png").arg(QLatin1String(size)));

@@ -7,10 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <vector>
 
 #include "app/window/file_dialog.h"
+#include "app/window/framed_border.h"
 #include "app/window/picture_box.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
@@ -195,6 +199,54 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!window->windowIcon().availableSizes().isEmpty());
     QCOMPARE(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>(*window, "编辑框3"));
+  }
+
+  // The window's own face is a Song/Ming face at 12 pixels with 12-pixel lines, and at those
+  // metrics the whole help text, wrapped to its label, fits inside the label's border.
+  void helpTextFitsItsLabel() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    auto* help = Find<QLabel>(*window, "标签7");
+    const QFontInfo face(help->font());
+    QVERIFY2(face.family() == "SimSun" || face.family() == "AR PL UMing CN",
+             qPrintable(face.family()));
+    QCOMPARE(face.pixelSize(), 12);
+    const QFontMetrics metrics(help->font());
+    QVERIFY2(metrics.lineSpacing() <= 12, qPrintable(QString::number(metrics.lineSpacing())));
+
+    const QRect inner = InsideFramedBorder(help->rect());
+    QString shown = help->text();
+    shown.replace("\r\n", "\n");
+    const QRect needed = metrics.boundingRect(QRect(0, 0, inner.width(), 10 * inner.height()),
+                                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                              shown.trimmed());
+    QVERIFY2(needed.height() <= inner.height(),
+             qPrintable(QString("%1 > %2").arg(needed.height()).arg(inner.height())));
+  }
+
+  // Every caption, in the face its control uses, fits inside the control: labels on one line,
+  // buttons wrapped within their contents.
+  void captionsFitTheirControls() {
+    auto window = ShowWindow();
+    QVERIFY(window);
+    for (auto* label : window->findChildren<QLabel*>()) {
+      if (label->objectName() == Q("标签7") || label->text().isEmpty()) continue;
+      const QFontMetrics metrics(label->font());
+      const QRect ink = metrics.tightBoundingRect(label->text());
+      QVERIFY2(ink.right() < label->width() && metrics.height() <= label->height(),
+               qPrintable(label->objectName()));
+    }
+    for (auto* button : window->findChildren<QPushButton*>()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect contents =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QRect needed = QFontMetrics(button->font())
+                               .boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap,
+                                             button->text());
+      QVERIFY2(contents.contains(needed), qPrintable(button->objectName()));
+    }
   }
 
   // 标签6 uses SimSun at 14 pixels, or an installed Simplified Chinese face where it is absent.
