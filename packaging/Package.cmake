@@ -28,11 +28,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the linked libraries: the CJK font the Chinese texts need and, for the window, Qt's
-# platform plugins (libqt6gui6 only recommends them, and without one no window can open) and
-# the Ming face whose 12-pixel lines the window's controls are sized for.
+# platform plugins (libqt6gui6 only recommends them, and without one no window can open), the
+# Ming face whose 12-pixel lines the window's controls are sized for, and Qt's Chinese texts
+# for the file dialog.
 set(veyla_extra_depends fonts-noto-cjk)
 if(TARGET veyla)
-  list(APPEND veyla_extra_depends qt6-qpa-plugins fonts-arphic-uming)
+  list(APPEND veyla_extra_depends qt6-qpa-plugins fonts-arphic-uming qt6-translations-l10n)
 endif()
 list(JOIN veyla_extra_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 

@@ -20,9 +20,20 @@ namespace veyla::window {
 using FileDialogPrompt =
     std::function<std::optional<QString>(QWidget* owner, const QString& offered)>;
 
+// The patterns behind the one filter entry: .jpg and .jpeg, in any letter case.
+inline constexpr const char* kPictureNamePatterns = "*.[jJ][pP][gG] *.[jJ][pP][eE][gG]";
+
 // Title, the single "*.jpg" filter, existing files only, Qt's own (non-native) dialog so it
 // behaves the same on every platform.
 void ConfigurePictureFileDialog(QFileDialog& dialog);
+
+// Where the dialog opens before any picture was chosen: the user's Pictures folder (XDG) when
+// it exists, else the home folder. Never the program's own folder, the working folder.
+QString InitialPictureFolder();
+
+// Offers `offered` (the last choice, a full path) in the dialog, so it opens in that file's
+// folder; with nothing offered it opens in InitialPictureFolder().
+void OfferInFileDialog(QFileDialog& dialog, const QString& offered);
 
 // The program's prompt: a QFileDialog configured as above.
 std::optional<QString> PromptWithFileDialog(QWidget* owner, const QString& offered);
