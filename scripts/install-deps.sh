@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
-  # window, picture decoding; the window's Ming face and the status line's fallback; Qt's own
-  # texts in Chinese (the file dialog)
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev
+  # window, picture decoding and the camera's orientation; the window's Ming face and the status
+  # line's fallback; Qt's own texts in Chinese (the file dialog)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev libexif-dev
   fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n
   # tests, benchmarks, the reference DES in the cross-check
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl

@@ -1,18 +1,57 @@
 #include "app/window/decoded_picture.h"
 
+#include <QTransform>
 #include <utility>
 
 namespace veyla::window {
+namespace {
 
-std::optional<DecodedPicture> ScaledForArea(QImage decoded, PixelSize original, PixelSize area) {
-  const PixelSize drawn = DrawnSize(area, original);
+PixelSize Swapped(PixelSize size) {
+  return {size.height, size.width};
+}
+
+}  // namespace
+
+PixelSize UprightSize(PixelSize stored, Orientation orientation) {
+  return SwapsSides(orientation) ? Swapped(stored) : stored;
+}
+
+QImage TurnedUpright(const QImage& stored, Orientation orientation) {
+  const QTransform clockwise = QTransform().rotate(90);
+  switch (orientation) {
+    case Orientation::Upright:
+      return stored;
+    case Orientation::MirrorHorizontally:
+      return stored.mirrored(true, false);
+    case Orientation::Rotate180:
+      return stored.mirrored(true, true);
+    case Orientation::MirrorVertically:
+      return stored.mirrored(false, true);
+    case Orientation::Transpose:
+      return stored.mirrored(false, true).transformed(clockwise);
+    case Orientation::RotateClockwise:
+      return stored.transformed(clockwise);
+    case Orientation::Transverse:
+      return stored.mirrored(true, false).transformed(clockwise);
+    case Orientation::RotateAnticlockwise:
+      return stored.transformed(QTransform().rotate(270));
+  }
+  return stored;
+}
+
+std::optional<DecodedPicture> ScaledForArea(QImage decoded, PixelSize stored, PixelSize area,
+                                            Orientation orientation) {
+  const PixelSize original = UprightSize(stored, orientation);
+  // Scaled while still as stored, so that only the small image is turned.
+  const PixelSize drawn = UprightSize(DrawnSize(area, original), orientation);
   const QSize size(drawn.width, drawn.height);
+  if (decoded.size() != size) {
+    decoded = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
   DecodedPicture picture;
   picture.originalWidth = original.width;
   picture.originalHeight = original.height;
-  picture.image = decoded.size() == size
-                      ? std::move(decoded)
-                      : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  picture.image = TurnedUpright(decoded, orientation);
   if (picture.image.isNull()) {
     return std::nullopt;
   }

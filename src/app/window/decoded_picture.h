@@ -4,13 +4,15 @@
 #include <QImage>
 #include <optional>
 
+#include "app/window/exif_orientation.h"
 #include "app/window/picture_fit.h"
 
 namespace veyla::window {
 
 struct DecodedPicture {
-  QImage image;           // at the drawn size (see picture_fit.h); never larger than the file's
-  int originalWidth = 0;  // the picture's own size, as the file gives it
+  QImage image;           // upright, at the drawn size (see picture_fit.h); never larger than
+                          // the file's
+  int originalWidth = 0;  // the picture's own size, upright
   int originalHeight = 0;
 };
 
@@ -18,9 +20,16 @@ struct DecodedPicture {
 // that would need more (a forged or absurd size) is treated as no picture.
 inline constexpr qsizetype kMaxDecodedBytes = qsizetype{256} * 1024 * 1024;
 
-// The last step of every decoder: `decoded` (the whole picture, at its own size or already
-// reduced) scaled to the size a picture of `original` is drawn at in `area`. nullopt when the
-// scaled image cannot be made.
-std::optional<DecodedPicture> ScaledForArea(QImage decoded, PixelSize original, PixelSize area);
+// The last step of every decoder: `decoded` (the whole picture as stored, at its own size or
+// already reduced) scaled to the size the upright picture is drawn at in `area`, and turned
+// upright. `stored` is the picture's own size as stored. nullopt when the image cannot be made.
+std::optional<DecodedPicture> ScaledForArea(QImage decoded, PixelSize stored, PixelSize area,
+                                            Orientation orientation = Orientation::Upright);
+
+// The picture's own size once it is upright.
+PixelSize UprightSize(PixelSize stored, Orientation orientation);
+
+// `stored` turned upright.
+QImage TurnedUpright(const QImage& stored, Orientation orientation);
 
 }  // namespace veyla::window

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <span>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "app/window/exif_orientation.h"
 #include "app/window/picture_fit.h"
 
 namespace veyla::window {
@@ -132,7 +134,8 @@ struct Job {
   PixelSize area;
   JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize;
 
-  PixelSize original;
+  PixelSize original;  // as stored
+  Orientation orientation = Orientation::Upright;
   QImage decoded;
   std::vector<std::uint8_t> cmykRow;
 };
@@ -163,11 +166,25 @@ bool ReadHeader(Job& job) {
   jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
   cinfo.src = &job.source.pub;
   cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  // Keeps the APP1 segments, where a camera records its Exif block.
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     return false;
   }
   job.original = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
   return true;
+}
+
+// The orientation of the first Exif block among the saved APP1 segments; Upright without one.
+Orientation RecordedOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr;
+       marker = marker->next) {
+    const std::span<const std::uint8_t> payload(marker->data, marker->data_length);
+    if (marker->marker == JPEG_APP0 + 1 && IsExifBlock(payload)) {
+      return OrientationFromExif(payload);
+    }
+  }
+  return Orientation::Upright;
 }
 
 // Colour layouts other than these have no agreed meaning; they are shown as no picture.
@@ -192,10 +209,12 @@ bool DecodesToCmyk(const jpeg_decompress_struct& cinfo) {
 }
 
 // The smallest M/8 whose output still covers the drawn size, so that the final smooth scale
-// only ever shrinks; 8/8 always covers it.
+// only ever shrinks; 8/8 always covers it. The fit is the upright picture's; libjpeg works on
+// the picture as stored.
 void ChooseDctScale(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
-  const PixelSize drawn = DrawnSize(job.area, job.original);
+  const PixelSize drawn = UprightSize(
+      DrawnSize(job.area, UprightSize(job.original, job.orientation)), job.orientation);
   const auto wantWidth = static_cast<JDIMENSION>(drawn.width);
   const auto wantHeight = static_cast<JDIMENSION>(drawn.height);
   cinfo.scale_denom = 8;
@@ -267,6 +286,7 @@ bool RunDecoder(Job& job) {
   if (!ReadHeader(job) || !ChooseOutputColours(job.cinfo)) {
     return false;
   }
+  job.orientation = RecordedOrientation(job.cinfo);
   ChooseDctScale(job);
   if (!OutputWithinLimit(job.cinfo) || !StartOutput(job) || !ReadRows(job)) {
     return false;
@@ -307,7 +327,7 @@ std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidt
   if (stats != nullptr) {
     *stats = {job.decoded.width(), job.decoded.height(), job.decoded.sizeInBytes()};
   }
-  return ScaledForArea(std::move(job.decoded), job.original, job.area);
+  return ScaledForArea(std::move(job.decoded), job.original, job.area, job.orientation);
 }
 
 }  // namespace veyla::window

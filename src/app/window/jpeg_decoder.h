@@ -1,7 +1,8 @@
 #pragma once
-// JPEG pictures for the picture box, through libjpeg(-turbo), read straight from the file.
+// JPEG pictures for the picture box, through libjpeg(-turbo), read straight from the file,
+// turned upright as the camera recorded in its Exif block (exif_orientation.h).
 //
-// The decoder reads the header, works out the size the picture is drawn at in a box of
+// The decoder reads the header, works out the size the upright picture is drawn at in a box of
 // `areaWidth` × `areaHeight` (picture_fit.h), lets libjpeg scale in the DCT domain to the
 // smallest size of M/8 (M = 1..8) that is not below the drawn size, and smooth-scales that to
 // the drawn size. Greyscale, colour (YCbCr/RGB) and CMYK/YCCK pictures (the Adobe convention:
@@ -26,7 +27,7 @@ enum class JpegScaling {
   FullSize,                   // decode every pixel, then scale: for comparison only
 };
 
-// What the decoder built before the final scaling, for measurements.
+// What the decoder built (the picture as stored) before the final scaling, for measurements.
 struct JpegDecodeStats {
   int decodedWidth = 0;
   int decodedHeight = 0;
