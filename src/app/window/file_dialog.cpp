@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <utility>
 
 namespace veyla::window {
 
@@ -54,7 +55,8 @@ FileDialogControl::FileDialogControl(FileDialogPrompt prompt, QWidget* owner, QO
     : QObject(parent), prompt_(std::move(prompt)), owner_(owner) {}
 
 bool FileDialogControl::Open() {
-  const std::optional<QString> chosen = prompt_(owner_, fileName_);
+  const std::optional<QString> chosen =
+      answer_ ? std::exchange(answer_, std::nullopt) : prompt_(owner_, fileName_);
   if (!chosen) {
     return false;
   }

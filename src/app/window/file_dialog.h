@@ -48,6 +48,11 @@ class FileDialogControl : public QObject {
   // Shows the dialog offering the current file name. True when the user confirmed a file,
   // whose full path becomes the file name; a cancelled dialog leaves the name alone.
   bool Open();
+  // Makes the next Open() confirm `path` at once, without showing anything, as if the user had
+  // chosen it: how a picture given on the command line or dropped on the window is chosen.
+  void AnswerNextWith(const QString& path) { answer_ = path; }
+  // Drops an answer that no Open() took.
+  void ForgetAnswer() { answer_.reset(); }
   // Empty until the first confirmed choice.
   const QString& FileName() const { return fileName_; }
 
@@ -55,6 +60,7 @@ class FileDialogControl : public QObject {
   FileDialogPrompt prompt_;
   QWidget* owner_;
   QString fileName_;
+  std::optional<QString> answer_;
 };
 
 }  // namespace veyla::window

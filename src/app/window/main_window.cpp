@@ -1,10 +1,14 @@
 #include "app/window/main_window.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QShortcut>
+#include <QUrl>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -89,6 +93,18 @@ QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
   return nullptr;
 }
 
+// The one local file a drag carries; nullopt for several files, a remote one, or no file.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) {
+    return std::nullopt;
+  }
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile() || urls.front().toLocalFile().isEmpty()) {
+    return std::nullopt;
+  }
+  return urls.front().toLocalFile();
+}
+
 void PlaceAndColour(QWidget& widget, const ControlDefinition& control) {
   widget.setGeometry(control.x, control.y, control.width, control.height);
   const bool editBox = control.kind == ControlKind::MultiLineEdit ||
@@ -126,6 +142,7 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   StackInDefinitionOrder(controls);
   ChainFocusCycle();
   CloseOnEscape();
+  AcceptFileDrops();
   return true;
 }
 
@@ -207,6 +224,42 @@ void MainWindow::CloseOnEscape() {
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::AcceptFileDrops() {
+  setAcceptDrops(true);
+  // The edit boxes take drops of their own (text); a file dropped on them is the window's.
+  for (QWidget* control : findChildren<QWidget*>()) {
+    control->installEventFilter(this);
+  }
+}
+
+bool MainWindow::TakeFileDrag(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return false;
+  }
+  auto* drag = static_cast<QDropEvent*>(event);  // QDragEnterEvent and QDragMoveEvent are ones
+  const std::optional<QString> file = DroppedFile(drag->mimeData());
+  // Copy or link, never move: a file manager deletes the source of a move once it is dropped.
+  const Qt::DropActions possible = drag->possibleActions();
+  if (!file || !(possible & (Qt::CopyAction | Qt::LinkAction))) {
+    return false;
+  }
+  drag->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+  drag->accept();
+  if (type == QEvent::Drop) {
+    emit PictureDropped(*file);
+  }
+  return true;
+}
+
+bool MainWindow::event(QEvent* event) {
+  return TakeFileDrag(event) || QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  return TakeFileDrag(event) || QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::ShowFirstTime() {

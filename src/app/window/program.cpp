@@ -1,6 +1,8 @@
 #include "app/window/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <cstdlib>
 #include <new>
@@ -33,6 +35,10 @@ void ShowFatalErrorBox(const QString& text) {
   box.exec();
 }
 
+QString PicturePathFromArgument(const std::string& argument, const QString& startFolder) {
+  return QDir::cleanPath(QDir(startFolder).absoluteFilePath(QFile::decodeName(argument.c_str())));
+}
+
 void EndProcessNow(int exitCode) {
   std::_Exit(exitCode);
 }
@@ -49,7 +55,7 @@ Program::Program(ProgramHooks hooks) : hooks_(std::move(hooks)) {}
 
 Program::~Program() = default;
 
-int Program::Run() {
+int Program::Run(const std::optional<QString>& startingPicture) {
   exitRoutine_ = [this] {
     if (hooks_.releaseGlobals) {
       hooks_.releaseGlobals(state_);
@@ -68,6 +74,8 @@ int Program::Run() {
   operations_ = std::make_unique<WindowOperations>(*window_);
   BindClickHandlers(*window_, hooks_.clicks,
                     [this](const ClickHandler& handler) { RunClickHandler(handler); });
+  QObject::connect(window_.get(), &MainWindow::PictureDropped, window_.get(),
+                   [this](const QString& path) { ChoosePicture(path); });
 
   try {
     if (hooks_.onMainWindowCreated) {
@@ -78,6 +86,12 @@ int Program::Run() {
     return -1;
   }
   window_->ShowFirstTime();
+  if (startingPicture) {
+    ChoosePicture(*startingPicture);
+    if (failed_) {
+      return -1;
+    }
+  }
 
   const int exitCode = QApplication::exec();
 
@@ -99,6 +113,16 @@ void Program::RunClickHandler(const ClickHandler& handler) {
   } catch (const std::bad_alloc&) {
     FailForLackOfStorage();
   }
+}
+
+void Program::ChoosePicture(const QString& path) {
+  FileDialogControl* dialog = window_->FileDialog();
+  if (dialog == nullptr || !hooks_.clicks.selectPicture) {
+    return;
+  }
+  dialog->AnswerNextWith(path);
+  RunClickHandler(hooks_.clicks.selectPicture);
+  dialog->ForgetAnswer();
 }
 
 void Program::FailForLackOfStorage() {
