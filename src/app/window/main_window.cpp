@@ -19,6 +19,7 @@
 #include "app/window/push_button.h"
 #include "app/window/utf8_text.h"
 #include "app/window/window_font.h"
+#include "app/window/window_palette.h"
 
 namespace veyla::window {
 namespace {
@@ -158,9 +159,7 @@ void MainWindow::SetWindowProperties() {
     icon.addFile(QStringLiteral(":/icons/veyla-%1.png").arg(QLatin1String(size)));
   }
   setWindowIcon(icon);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, background.color(QPalette::Button));
-  setPalette(background);
+  setPalette(WindowPalette());
   setAutoFillBackground(true);
 }
 

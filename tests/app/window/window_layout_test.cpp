@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "app/window/file_dialog.h"
@@ -260,6 +261,42 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!font.italic());
     QVERIFY(!font.underline());
     QCOMPARE(font.weight(), int(QFont::Normal));
+  }
+
+  // The window's colours are its own: under a dark desktop palette it looks exactly as under
+  // the default one, with black on white in the edit boxes and black on the light window
+  // background in the labels.
+  void darkThemeChangesNothing() {
+    const QPalette desktop = QApplication::palette();
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);  // a caret that does not blink looks the same twice
+    const auto shot = [] {
+      auto window = ShowWindow();
+      return window ? window->grab().toImage() : QImage();
+    };
+    const QImage usual = shot();
+    QPalette dark(QColor(53, 53, 53));  // a dark button face: Qt derives a dark theme from it
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    const QImage underDark = shot();
+    QApplication::setPalette(desktop);
+    QApplication::setCursorFlashTime(flashTime);
+
+    QVERIFY(!usual.isNull() && !underDark.isNull());
+    QVERIFY(underDark == usual);
+    const auto at = [&](int x, int y) { return QColor(underDark.pixel(x, y)); };
+    QCOMPARE(at(24 + 170, 184 + 16), QColor(Qt::white));          // 编辑框2
+    QCOMPARE(at(414 + 128, 40 + 10), QColor(Qt::white));          // 文件名编辑框
+    QCOMPARE(at(480 + 124, 400 + 10), QColor(Qt::white));         // 编辑框4
+    QCOMPARE(at(24 + 170, 56 + 30), QColor(Qt::white));           // 编辑框1
+    int darkest = 255;
+    for (int x = 16; x < 16 + 184; ++x) {
+      for (int y = 24; y < 24 + 24; ++y) darkest = std::min(darkest, at(x, y).value());
+    }
+    QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));  // black text in 标签4
   }
 
   // Within a container the controls are stacked in the definition's order, the first on top.
