@@ -51,6 +51,7 @@ starts with "-". veyla-cli hides and reads messages from the command line.
 Exit status:
   0    the window was closed
   1    the command line was not one of the above
+  2    no graphical display was found
   255  a fatal error, after its error box
 )";
 }

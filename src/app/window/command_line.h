@@ -13,9 +13,10 @@
 namespace veyla::window {
 
 // Exit codes of the window program.
-inline constexpr int kExitClosed = 0;  // the window was closed
-inline constexpr int kExitUsage = 1;   // a command line the program does not take
-inline constexpr int kExitFatal = -1;  // a fatal error, after its error box (255)
+inline constexpr int kExitClosed = 0;     // the window was closed
+inline constexpr int kExitUsage = 1;      // a command line the program does not take
+inline constexpr int kExitNoDisplay = 2;  // no graphical display to open the window on
+inline constexpr int kExitFatal = -1;     // a fatal error, after its error box (255)
 
 struct StartWindow {
   std::optional<std::string> picture;  // FILE as given, bytes in the file system's encoding

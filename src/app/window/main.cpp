@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -10,6 +11,7 @@
 #include "app/window/command_line.h"
 #include "app/window/program.h"
 #include "app/window/qt_translations.h"
+#include "app/window/start_up_messages.h"
 #include "app/window/veyla_application.h"
 #include "platform/file.h"
 
@@ -37,7 +39,9 @@ int RunWindow(const StartWindow& start, char* programName) {
   // Qt sees no argument of the command line: everything on it is the program's own.
   int qtArgc = 1;
   char* qtArgv[] = {programName, nullptr};
+  auto startUp = std::make_unique<veyla::window::StartUpMessages>();
   veyla::window::VeylaApplication application(qtArgc, qtArgv);
+  startUp.reset();
   veyla::window::InstallQtChineseTranslations();
   // Relative file names typed into the file-name box resolve against the program's folder.
   QDir::setCurrent(QCoreApplication::applicationDirPath());

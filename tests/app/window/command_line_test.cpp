@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ struct Finished {
   QByteArray err;
 };
 
-Finished RunProgram(const QStringList& arguments) {
+Finished RunProgram(const QStringList& arguments,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess program;
+  program.setProcessEnvironment(environment);
   program.start(QString::fromUtf8(VEYLA_WINDOW_PATH), arguments);
   program.closeWriteChannel();
   if (!program.waitForFinished(20000)) {
@@ -107,6 +110,28 @@ class CommandLineTest : public QObject {
     QCOMPARE(wrong.code, kExitUsage);
     QVERIFY(wrong.out.isEmpty());
     QCOMPARE(wrong.err, QByteArray("veyla: takes at most one FILE\nTry 'veyla --help'.\n"));
+  }
+
+  // Without a display to open the window on, the program says so in one line and ends with
+  // its own exit code instead of Qt's abort.
+  void programWithoutDisplay_data() {
+    QTest::addColumn<QString>("display");  // empty: no DISPLAY at all
+    QTest::newRow("no display set") << QString();
+    QTest::newRow("a display nobody runs") << ":97";
+  }
+
+  void programWithoutDisplay() {
+    QFETCH(QString, display);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(name);
+    }
+    if (!display.isEmpty()) environment.insert("DISPLAY", display);
+    const Finished run = RunProgram({}, environment);
+    QCOMPARE(run.code, kExitNoDisplay);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.startsWith("veyla: no graphical display found"), run.err.constData());
   }
 };
 
