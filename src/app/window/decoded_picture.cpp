@@ -39,12 +39,19 @@ QImage TurnedUpright(const QImage& stored, Orientation orientation) {
   return stored;
 }
 
+PixelSize TargetSize(PixelSize stored, PixelSize area, Orientation orientation,
+                     double devicePixelRatio) {
+  const PixelSize original = UprightSize(stored, orientation);
+  const PixelSize drawn = DrawnSize(area, original);
+  return UprightSize(DeviceSize(drawn, original, devicePixelRatio), orientation);
+}
+
 std::optional<DecodedPicture> ScaledForArea(QImage decoded, PixelSize stored, PixelSize area,
-                                            Orientation orientation) {
+                                            Orientation orientation, double devicePixelRatio) {
   const PixelSize original = UprightSize(stored, orientation);
   // Scaled while still as stored, so that only the small image is turned.
-  const PixelSize drawn = UprightSize(DrawnSize(area, original), orientation);
-  const QSize size(drawn.width, drawn.height);
+  const PixelSize target = TargetSize(stored, area, orientation, devicePixelRatio);
+  const QSize size(target.width, target.height);
   if (decoded.size() != size) {
     decoded = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }

@@ -132,6 +132,7 @@ struct Job {
   ErrorManager errors{};
   ChunkSource source{};
   PixelSize area;
+  double devicePixelRatio = 1.0;
   JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize;
 
   PixelSize original;  // as stored
@@ -208,15 +209,14 @@ bool DecodesToCmyk(const jpeg_decompress_struct& cinfo) {
   return cinfo.out_color_space == JCS_CMYK;
 }
 
-// The smallest M/8 whose output still covers the drawn size, so that the final smooth scale
-// only ever shrinks; 8/8 always covers it. The fit is the upright picture's; libjpeg works on
-// the picture as stored.
+// The smallest M/8 whose output still covers the target size, so that the final smooth scale
+// only ever shrinks; 8/8 always covers it.
 void ChooseDctScale(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
-  const PixelSize drawn = UprightSize(
-      DrawnSize(job.area, UprightSize(job.original, job.orientation)), job.orientation);
-  const auto wantWidth = static_cast<JDIMENSION>(drawn.width);
-  const auto wantHeight = static_cast<JDIMENSION>(drawn.height);
+  const PixelSize target =
+      TargetSize(job.original, job.area, job.orientation, job.devicePixelRatio);
+  const auto wantWidth = static_cast<JDIMENSION>(target.width);
+  const auto wantHeight = static_cast<JDIMENSION>(target.height);
   cinfo.scale_denom = 8;
   for (unsigned int eighths = job.scaling == JpegScaling::FullSize ? 8 : 1; eighths <= 8;
        ++eighths) {
@@ -316,10 +316,12 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> front) {
 }
 
 std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidth, int areaHeight,
-                                                JpegScaling scaling, JpegDecodeStats* stats) {
+                                                JpegScaling scaling, JpegDecodeStats* stats,
+                                                double devicePixelRatio) {
   Job job;
   ConnectLibjpeg(job, chunks);
   job.area = {areaWidth, areaHeight};
+  job.devicePixelRatio = devicePixelRatio;
   job.scaling = scaling;
   if (!RunDecoder(job)) {
     return std::nullopt;
@@ -327,7 +329,8 @@ std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidt
   if (stats != nullptr) {
     *stats = {job.decoded.width(), job.decoded.height(), job.decoded.sizeInBytes()};
   }
-  return ScaledForArea(std::move(job.decoded), job.original, job.area, job.orientation);
+  return ScaledForArea(std::move(job.decoded), job.original, job.area, job.orientation,
+                       job.devicePixelRatio);
 }
 
 }  // namespace veyla::window

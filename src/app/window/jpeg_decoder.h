@@ -5,7 +5,7 @@
 // The decoder reads the header, works out the size the upright picture is drawn at in a box of
 // `areaWidth` × `areaHeight` (picture_fit.h), lets libjpeg scale in the DCT domain to the
 // smallest size of M/8 (M = 1..8) that is not below the drawn size, and smooth-scales that to
-// the drawn size. Greyscale, colour (YCbCr/RGB) and CMYK/YCCK pictures (the Adobe convention:
+// the drawn size (in device pixels). Greyscale, colour (YCbCr/RGB) and CMYK/YCCK pictures (the Adobe convention:
 // a file with an Adobe marker stores inverted values), baseline and progressive.
 //
 // Bytes after the image's end are never read. A damaged, truncated or unsupported file gives
@@ -34,10 +34,12 @@ struct JpegDecodeStats {
   qsizetype decodedBytes = 0;
 };
 
-// Decodes the JPEG whose bytes `chunks` delivers from its first byte on.
+// Decodes the JPEG whose bytes `chunks` delivers from its first byte on, for a screen with
+// `devicePixelRatio` device pixels to a pixel of the window (decoded_picture.h).
 std::optional<DecodedPicture> DecodeJpegForArea(
     FileChunks& chunks, int areaWidth, int areaHeight,
-    JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize, JpegDecodeStats* stats = nullptr);
+    JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize, JpegDecodeStats* stats = nullptr,
+    double devicePixelRatio = 1.0);
 
 // True when `front` starts like a JPEG file (start-of-image marker, then a marker).
 bool LooksLikeJpeg(std::span<const std::uint8_t> front);

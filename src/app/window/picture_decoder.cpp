@@ -71,7 +71,7 @@ class ChunkDevice : public QIODevice {
 };
 
 std::optional<DecodedPicture> DecodeWithQt(FileChunks& chunks, const char* format, int areaWidth,
-                                           int areaHeight) {
+                                           int areaHeight, double devicePixelRatio) {
   ChunkDevice device(chunks);
   QImageReader reader(&device, format);
   QImage full = reader.read();
@@ -79,20 +79,22 @@ std::optional<DecodedPicture> DecodeWithQt(FileChunks& chunks, const char* forma
     return std::nullopt;
   }
   const PixelSize original{full.width(), full.height()};
-  return ScaledForArea(std::move(full), original, {areaWidth, areaHeight});
+  return ScaledForArea(std::move(full), original, {areaWidth, areaHeight}, Orientation::Upright,
+                       devicePixelRatio);
 }
 
 }  // namespace
 
 std::optional<DecodedPicture> DecodePictureForArea(platform::File& file, int areaWidth,
-                                                   int areaHeight) {
+                                                   int areaHeight, double devicePixelRatio) {
   FileChunks chunks(file);
   const auto front = chunks.Front();
   if (LooksLikeJpeg(front)) {
-    return DecodeJpegForArea(chunks, areaWidth, areaHeight);
+    return DecodeJpegForArea(chunks, areaWidth, areaHeight,
+                             JpegScaling::SmallestNotBelowDrawnSize, nullptr, devicePixelRatio);
   }
   if (const char* format = QtFormatOf(front)) {
-    return DecodeWithQt(chunks, format, areaWidth, areaHeight);
+    return DecodeWithQt(chunks, format, areaWidth, areaHeight, devicePixelRatio);
   }
   return std::nullopt;
 }

@@ -33,4 +33,10 @@ PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pict
 // that a sliver cut to no pixels still has a size a scaler can produce.
 PixelSize DrawnSize(PixelSize area, PixelSize picture);
 
+// On a screen with `devicePixelRatio` device pixels to a pixel of the window, the drawn size
+// in device pixels, so the picture stays as sharp as the screen allows: `drawn` times the ratio,
+// rounded, but never more than the picture's own size (a small picture is not enlarged to
+// fake detail it lacks) and at least 1 × 1.
+PixelSize DeviceSize(PixelSize drawn, PixelSize picture, double devicePixelRatio);
+
 }  // namespace veyla::window

@@ -128,6 +128,33 @@ class PictureTest : public QObject {
     QCOMPARE(QSize(size.width, size.height), scaledTo);
   }
 
+  void deviceSize_data() {
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("device");
+    QTest::newRow("one to one") << QSize(256, 192) << QSize(1600, 1200) << 1.0 << QSize(256, 192);
+    QTest::newRow("twice") << QSize(256, 192) << QSize(1600, 1200) << 2.0 << QSize(512, 384);
+    QTest::newRow("one and a half, rounded")
+        << QSize(255, 191) << QSize(1600, 1200) << 1.5 << QSize(383, 287);
+    QTest::newRow("small picture: never enlarged")
+        << QSize(200, 100) << QSize(200, 100) << 2.0 << QSize(200, 100);
+    QTest::newRow("between: as many as the picture has")
+        << QSize(392, 150) << QSize(500, 191) << 2.0 << QSize(500, 191);
+    QTest::newRow("a sliver keeps one pixel") << QSize(392, 1) << QSize(10000, 1) << 0.4
+                                              << QSize(157, 1);
+  }
+
+  void deviceSize() {
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, picture);
+    QFETCH(double, ratio);
+    QFETCH(QSize, device);
+    const PixelSize size =
+        DeviceSize({drawn.width(), drawn.height()}, {picture.width(), picture.height()}, ratio);
+    QCOMPARE(QSize(size.width, size.height), device);
+  }
+
   void gradient_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("width");
