@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QDropEvent>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMimeData>
@@ -14,6 +13,7 @@
 
 #include "app/window/edit_boxes.h"
 #include "app/window/file_dialog.h"
+#include "app/window/group_box.h"
 #include "app/window/labels.h"
 #include "app/window/picture_box.h"
 #include "app/window/push_button.h"
@@ -59,6 +59,9 @@ QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
       auto* label = new QLabel(text, container);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      // A label fills its area with the window's background before drawing its text.
+      label->setAutoFillBackground(true);
+      label->setBackgroundRole(QPalette::Window);
       return label;
     }
     case ControlKind::StatusLine: {
@@ -85,7 +88,7 @@ QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
     case ControlKind::PushButton:
       return new PushButton(text, container);
     case ControlKind::GroupBox:
-      return new QGroupBox(text, container);
+      return new GroupBox(container);
     case ControlKind::PictureBox:
       return new PictureBox(container);
     case ControlKind::FileDialog:
@@ -113,6 +116,9 @@ void PlaceAndColour(QWidget& widget, const ControlDefinition& control) {
                        control.kind == ControlKind::MaskedLineEdit;
   if (editBox && control.colours) {
     ApplyEditColours(widget, *control.colours);
+  }
+  if (editBox) {
+    ShowSelectionOnlyWhileFocused(widget);
   }
   if (!control.visible) {
     widget.hide();

@@ -292,6 +292,7 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(at(414 + 128, 40 + 10), QColor(Qt::white));          // 文件名编辑框
     QCOMPARE(at(480 + 124, 400 + 10), QColor(Qt::white));         // 编辑框4
     QCOMPARE(at(24 + 170, 56 + 30), QColor(Qt::white));           // 编辑框1
+    QCOMPARE(at(16 + 180, 24 + 2), QColor(239, 239, 239));        // 标签4, beside its text
     int darkest = 255;
     for (int x = 16; x < 16 + 184; ++x) {
       for (int y = 24; y < 24 + 24; ++y) darkest = std::min(darkest, at(x, y).value());
@@ -338,7 +339,17 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(at(24 + 4, 288 + 160), QColor(192, 192, 192));
     QCOMPARE(at(24 + 336 - 5, 288 + 160), QColor(128, 128, 128));
     // 图片框2 at (400, 80) shows only the window's background.
-    QCOMPARE(at(400 + 200, 80 + 100), window->palette().color(QPalette::Window));
+    const QColor background = window->palette().color(QPalette::Window);
+    QCOMPARE(at(400 + 200, 80 + 100), background);
+    // Labels 1 to 5 and the inside of both group boxes have the window's background too, at
+    // points beside each label's text.
+    for (const QPoint point : {QPoint(16 + 180, 24 + 2), QPoint(16 + 340, 152 + 2),
+                               QPoint(400 + 165, 16 + 1), QPoint(408 + 16, 296 + 3),
+                               QPoint(416 + 54, 400 + 2), QPoint(200, 275), QPoint(600, 490)}) {
+      QVERIFY2(at(point.x(), point.y()) == background,
+               qPrintable(QString("(%1, %2) is %3").arg(point.x()).arg(point.y())
+                              .arg(at(point.x(), point.y()).name())));
+    }
   }
 };
 
