@@ -18,9 +18,9 @@ enum class Orientation : std::uint8_t {
   MirrorHorizontally = 2,
   Rotate180 = 3,
   MirrorVertically = 4,
-  Transpose = 5,          // mirror along the top-left to bottom-right diagonal
-  RotateClockwise = 6,    // by 90 degrees
-  Transverse = 7,         // mirror along the top-right to bottom-left diagonal
+  Transpose = 5,        // mirror along the top-left to bottom-right diagonal
+  RotateClockwise = 6,  // by 90 degrees
+  Transverse = 7,       // mirror along the top-right to bottom-left diagonal
   RotateAnticlockwise = 8,
 };
 

@@ -28,7 +28,7 @@ inline constexpr const char* kPictureNamePatterns = "*.[jJ][pP][gG] *.[jJ][pP][e
 void ConfigurePictureFileDialog(QFileDialog& dialog);
 
 // Where the dialog opens before any picture was chosen: the user's Pictures folder (XDG) when
-// it exists, else the home folder. Never the program's own folder, the working folder.
+// it exists, else the home folder; never the working folder, which is the program's own.
 QString InitialPictureFolder();
 
 // Offers `offered` (the last choice, a full path) in the dialog, so it opens in that file's

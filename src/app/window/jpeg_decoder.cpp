@@ -1,16 +1,17 @@
 #include "app/window/jpeg_decoder.h"
 
+// clang-format off
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <cstddef>
 #include <cstdio>
-
 #include <jerror.h>
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <csetjmp>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -178,8 +179,7 @@ bool ReadHeader(Job& job) {
 
 // The orientation of the first Exif block among the saved APP1 segments; Upright without one.
 Orientation RecordedOrientation(const jpeg_decompress_struct& cinfo) {
-  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr;
-       marker = marker->next) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
     const std::span<const std::uint8_t> payload(marker->data, marker->data_length);
     if (marker->marker == JPEG_APP0 + 1 && IsExifBlock(payload)) {
       return OrientationFromExif(payload);

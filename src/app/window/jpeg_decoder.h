@@ -2,11 +2,11 @@
 // JPEG pictures for the picture box, through libjpeg(-turbo), read straight from the file,
 // turned upright as the camera recorded in its Exif block (exif_orientation.h).
 //
-// The decoder reads the header, works out the size the upright picture is drawn at in a box of
-// `areaWidth` × `areaHeight` (picture_fit.h), lets libjpeg scale in the DCT domain to the
-// smallest size of M/8 (M = 1..8) that is not below the drawn size, and smooth-scales that to
-// the drawn size (in device pixels). Greyscale, colour (YCbCr/RGB) and CMYK/YCCK pictures (the Adobe convention:
-// a file with an Adobe marker stores inverted values), baseline and progressive.
+// The decoder reads the header, works out the size in device pixels the upright picture is drawn
+// at in a box of `areaWidth` × `areaHeight` (picture_fit.h), lets libjpeg scale in the DCT
+// domain to the smallest size of M/8 (M = 1..8) that is not below it, and smooth-scales that to
+// it. Greyscale, colour (YCbCr/RGB) and CMYK/YCCK pictures (the Adobe convention: a file with
+// an Adobe marker stores inverted values), baseline and progressive.
 //
 // Bytes after the image's end are never read. A damaged, truncated or unsupported file gives
 // nullopt: errors return to the decoder instead of ending the process, and libjpeg's messages

@@ -90,8 +90,8 @@ std::optional<DecodedPicture> DecodePictureForArea(platform::File& file, int are
   FileChunks chunks(file);
   const auto front = chunks.Front();
   if (LooksLikeJpeg(front)) {
-    return DecodeJpegForArea(chunks, areaWidth, areaHeight,
-                             JpegScaling::SmallestNotBelowDrawnSize, nullptr, devicePixelRatio);
+    return DecodeJpegForArea(chunks, areaWidth, areaHeight, JpegScaling::SmallestNotBelowDrawnSize,
+                             nullptr, devicePixelRatio);
   }
   if (const char* format = QtFormatOf(front)) {
     return DecodeWithQt(chunks, format, areaWidth, areaHeight, devicePixelRatio);

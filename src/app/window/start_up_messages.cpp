@@ -46,8 +46,8 @@ StartUpMessages::StartUpMessages() {
 StartUpMessages::~StartUpMessages() {
   qInstallMessageHandler(previousHandler);
   for (const HeldMessage& message : held) {
-    const QMessageLogContext context(message.file.c_str(), message.line,
-                                     message.function.c_str(), message.category.c_str());
+    const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
+                                     message.category.c_str());
     qt_message_output(message.type, context, message.text);
   }
   held.clear();

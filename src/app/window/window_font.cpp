@@ -6,8 +6,8 @@ namespace veyla::window {
 
 QFont WindowDefaultFont() {
   QFont font;
-  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                    QStringLiteral("AR PL UMing CN")});
+  font.setFamilies(
+      {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN")});
   font.setPixelSize(kWindowFontPixels);
   font.setWeight(QFont::Normal);
   font.setStyleHint(QFont::Serif);

@@ -1,6 +1,8 @@
 // The window program's command line: what it takes, what it refuses, and FILE as the full path
 // the file dialog would give; and the real program's answers on its command line.
 
+#include "app/window/command_line.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/command_line.h"
 #include "app/window/program.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
@@ -23,8 +24,8 @@ struct Finished {
   QByteArray err;
 };
 
-Finished RunProgram(const QStringList& arguments,
-                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+Finished RunProgram(const QStringList& arguments, const QProcessEnvironment& environment =
+                                                      QProcessEnvironment::systemEnvironment()) {
   QProcess program;
   program.setProcessEnvironment(environment);
   program.start(QString::fromUtf8(VEYLA_WINDOW_PATH), arguments);
@@ -56,10 +57,9 @@ class CommandLineTest : public QObject {
     QTest::newRow("only --") << QStringList{"--"} << "start";
     QTest::newRow("an option of another program")
         << QStringList{"--version"} << "error: unknown option '--version'";
-    QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen"}
-                                     << "error: unknown option '-platform'";
-    QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"}
-                               << "error: takes at most one FILE";
+    QTest::newRow("Qt's own option")
+        << QStringList{"-platform", "offscreen"} << "error: unknown option '-platform'";
+    QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"} << "error: takes at most one FILE";
     QTest::newRow("an empty name") << QStringList{""} << "error: FILE is empty";
   }
 
@@ -88,7 +88,8 @@ class CommandLineTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::newRow("relative") << Q("照片.jpg") << Q("/home/user/图片/照片.jpg");
     QTest::newRow("with ./ and ..") << "./a/../b.jpg" << Q("/home/user/图片/b.jpg");
-    QTest::newRow("absolute") << "/tmp/c.JPEG" << "/tmp/c.JPEG";
+    QTest::newRow("absolute") << "/tmp/c.JPEG"
+                              << "/tmp/c.JPEG";
   }
 
   void fileBecomesAFullPath() {

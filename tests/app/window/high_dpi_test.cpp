@@ -22,7 +22,8 @@ constexpr int kRatio = 2;
 void WriteJpeg(const QString& path, const JpegRecipe& recipe) {
   const auto bytes = MakeJpeg(recipe, DetailedPixel);
   std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

@@ -6,17 +6,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <deque>
 
 #include "app/window/file_dialog.h"
@@ -228,7 +228,8 @@ class OperationsTest : public QObject {
     const QStringList expectedFolders{canonical(pictures), canonical(home.path()),
                                       canonical(elsewhere)};
     const EnvironmentOverride homeIs("HOME", QFile::encodeName(home.path()));
-    const EnvironmentOverride configIs("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const EnvironmentOverride configIs("XDG_CONFIG_HOME",
+                                       QFile::encodeName(home.filePath(".config")));
 
     auto window = MainWindow::Create(kControls, PromptWithFileDialog);
     QStringList openedIn;

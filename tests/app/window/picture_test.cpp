@@ -54,13 +54,12 @@ QRgb Flat(QRgb colour) {
 std::vector<std::uint8_t> OrientationTiff(int value, bool bigEndian) {
   const auto v = static_cast<std::uint8_t>(value);
   if (bigEndian) {
-    return {'M', 'M', 0, 42, 0, 0, 0, 8,  // header, first directory at 8
-            0, 1,                         // one entry
-            0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, v, 0, 0,  // orientation, SHORT, 1 value
-            0, 0, 0, 0};                  // no next directory
+    return {'M',  'M',  0, 42, 0, 0, 0, 8,              // header, first directory at 8
+            0,    1,                                    // one entry
+            0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, v, 0, 0,  // orientation, SHORT, 1 value
+            0,    0,    0, 0};                          // no next directory
   }
-  return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, v, 0, 0, 0,
-          0, 0, 0, 0};
+  return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, v, 0, 0, 0, 0, 0, 0, 0};
 }
 
 // `jpeg` with an APP1 segment holding `payload` right after its start-of-image marker.
@@ -85,10 +84,14 @@ std::vector<std::uint8_t> ExifBlock(const std::vector<std::uint8_t>& tiff) {
 // Four quadrants of a stored picture, by the letters used below: red, green, blue, yellow.
 QRgb QuadrantColour(char letter) {
   switch (letter) {
-    case 'R': return qRgb(220, 30, 30);
-    case 'G': return qRgb(30, 200, 30);
-    case 'B': return qRgb(30, 30, 220);
-    default: return qRgb(230, 220, 30);
+    case 'R':
+      return qRgb(220, 30, 30);
+    case 'G':
+      return qRgb(30, 200, 30);
+    case 'B':
+      return qRgb(30, 30, 220);
+    default:
+      return qRgb(230, 220, 30);
   }
 }
 
@@ -141,8 +144,8 @@ class PictureTest : public QObject {
         << QSize(200, 100) << QSize(200, 100) << 2.0 << QSize(200, 100);
     QTest::newRow("between: as many as the picture has")
         << QSize(392, 150) << QSize(500, 191) << 2.0 << QSize(500, 191);
-    QTest::newRow("a sliver keeps one pixel") << QSize(392, 1) << QSize(10000, 1) << 0.4
-                                              << QSize(157, 1);
+    QTest::newRow("a sliver keeps one pixel")
+        << QSize(392, 1) << QSize(10000, 1) << 0.4 << QSize(157, 1);
   }
 
   void deviceSize() {

@@ -5,8 +5,8 @@
 #include "app/window/program.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -68,11 +68,13 @@ QAbstractButton* ButtonOf(Program& program, const char* name) {
 // A JPEG with a hidden block appended: a picture that holds a message.
 QString WriteCarrier(const QTemporaryDir& dir, const char* name) {
   auto bytes = MakeJpeg({120, 80}, DetailedPixel);
-  const ByteString block = carrier::EncodeBlock(cipher::EncryptData(ByteString{'h', 'i'}, "kvb"), 0);
+  const ByteString block =
+      carrier::EncodeBlock(cipher::EncryptData(ByteString{'h', 'i'}, "kvb"), 0);
   bytes.insert(bytes.end(), block.begin(), block.end());
   const QString path = dir.filePath(Q(name));
   std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -189,8 +191,9 @@ class ProgramTest : public QObject {
 
     QCOMPARE(program.Run(), 0);
     QVERIFY(pictureShown);
-    QCOMPARE(statuses, QStringList({Q("普通图片"), Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！"),
-                                    Q("您选择了有Veyla的图片"), Q("您选择了有Veyla的图片")}));
+    QCOMPARE(statuses,
+             QStringList({Q("普通图片"), Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！"),
+                          Q("您选择了有Veyla的图片"), Q("您选择了有Veyla的图片")}));
     QCOMPARE(revealed, Q("你好\n世界"));
   }
 

@@ -218,9 +218,9 @@ class WindowLayoutTest : public QObject {
     const QRect inner = InsideFramedBorder(help->rect());
     QString shown = help->text();
     shown.replace("\r\n", "\n");
-    const QRect needed = metrics.boundingRect(QRect(0, 0, inner.width(), 10 * inner.height()),
-                                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                              shown.trimmed());
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, inner.width(), 10 * inner.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown.trimmed());
     QVERIFY2(needed.height() <= inner.height(),
              qPrintable(QString("%1 > %2").arg(needed.height()).arg(inner.height())));
   }
@@ -243,9 +243,9 @@ class WindowLayoutTest : public QObject {
       option.text = button->text();
       const QRect contents =
           button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-      const QRect needed = QFontMetrics(button->font())
-                               .boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap,
-                                             button->text());
+      const QRect needed =
+          QFontMetrics(button->font())
+              .boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap, button->text());
       QVERIFY2(contents.contains(needed), qPrintable(button->objectName()));
     }
   }
@@ -288,11 +288,11 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!usual.isNull() && !underDark.isNull());
     QVERIFY(underDark == usual);
     const auto at = [&](int x, int y) { return QColor(underDark.pixel(x, y)); };
-    QCOMPARE(at(24 + 170, 184 + 16), QColor(Qt::white));          // 编辑框2
-    QCOMPARE(at(414 + 128, 40 + 10), QColor(Qt::white));          // 文件名编辑框
-    QCOMPARE(at(480 + 124, 400 + 10), QColor(Qt::white));         // 编辑框4
-    QCOMPARE(at(24 + 170, 56 + 30), QColor(Qt::white));           // 编辑框1
-    QCOMPARE(at(16 + 180, 24 + 2), QColor(239, 239, 239));        // 标签4, beside its text
+    QCOMPARE(at(24 + 170, 184 + 16), QColor(Qt::white));    // 编辑框2
+    QCOMPARE(at(414 + 128, 40 + 10), QColor(Qt::white));    // 文件名编辑框
+    QCOMPARE(at(480 + 124, 400 + 10), QColor(Qt::white));   // 编辑框4
+    QCOMPARE(at(24 + 170, 56 + 30), QColor(Qt::white));     // 编辑框1
+    QCOMPARE(at(16 + 180, 24 + 2), QColor(239, 239, 239));  // 标签4, beside its text
     int darkest = 255;
     for (int x = 16; x < 16 + 184; ++x) {
       for (int y = 24; y < 24 + 24; ++y) darkest = std::min(darkest, at(x, y).value());
@@ -347,7 +347,9 @@ class WindowLayoutTest : public QObject {
                                QPoint(400 + 165, 16 + 1), QPoint(408 + 16, 296 + 3),
                                QPoint(416 + 54, 400 + 2), QPoint(200, 275), QPoint(600, 490)}) {
       QVERIFY2(at(point.x(), point.y()) == background,
-               qPrintable(QString("(%1, %2) is %3").arg(point.x()).arg(point.y())
+               qPrintable(QString("(%1, %2) is %3")
+                              .arg(point.x())
+                              .arg(point.y())
                               .arg(at(point.x(), point.y()).name())));
     }
   }
