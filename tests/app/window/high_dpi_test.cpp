@@ -2,29 +2,25 @@
 // by ctest): the same proportions, with the gradient and the picture made at device pixels.
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 
 #include "app/window/framed_border.h"
 #include "app/window/gradient.h"
 #include "app/window/picture_box.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
 namespace veyla::window::testing {
 namespace {
 
-constexpr int kRatio = 2;
+using veyla::testing::DetailedPixel;
+using veyla::testing::MakeJpeg;
+using veyla::testing::WriteFileBytes;
 
-void WriteJpeg(const QString& path, const JpegRecipe& recipe) {
-  const auto bytes = MakeJpeg(recipe, DetailedPixel);
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+constexpr int kRatio = 2;
 
 }  // namespace
 
@@ -68,16 +64,15 @@ class HighDpiTest : public QObject {
   // A large picture is made at the drawn size in device pixels and drawn pixel for pixel; a
   // small one keeps its size in window pixels and is not enlarged by the decoder.
   void pictureAtDevicePixels() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    WriteJpeg(dir.filePath("large.jpg"), {1600, 1200});
-    WriteJpeg(dir.filePath("small.jpg"), {200, 100});
+    const veyla::testing::ScratchDir dir;
+    WriteFileBytes(dir / "large.jpg", MakeJpeg({1600, 1200}, DetailedPixel));
+    WriteFileBytes(dir / "small.jpg", MakeJpeg({200, 100}, DetailedPixel));
     auto window = ShowWindow();
     QVERIFY(window);
     PictureBox* box = window->Pictures();
     const QRect inner = box->InnerArea();
 
-    box->ShowPictureFile(dir.filePath("large.jpg").toStdString());
+    box->ShowPictureFile(dir / "large.jpg");
     QCOMPARE(box->PictureArea(), QRect(inner.topLeft() + QPoint(68, 0), QSize(256, 192)));
     const QImage picture = box->Picture();
     QCOMPARE(picture.size(), QSize(256, 192) * kRatio);
@@ -87,7 +82,7 @@ class HighDpiTest : public QObject {
       QCOMPARE(QColor(shot.pixel(origin + at)), QColor(picture.pixel(at)));
     }
 
-    box->ShowPictureFile(dir.filePath("small.jpg").toStdString());
+    box->ShowPictureFile(dir / "small.jpg");
     QCOMPARE(box->PictureArea(), QRect(inner.topLeft() + QPoint(96, 46), QSize(200, 100)));
     QCOMPARE(box->Picture().size(), QSize(200, 100));
   }

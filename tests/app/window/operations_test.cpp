@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +23,8 @@
 #include "app/window/picture_box.h"
 #include "app/window/qt_translations.h"
 #include "app/window/window_operations.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -154,13 +155,12 @@ class OperationsTest : public QObject {
 
   // The one entry lists .jpg and .jpeg files in any letter case, and nothing else.
   void filterListsEveryJpegName() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const veyla::testing::ScratchDir scratch;
+    const QDir dir(QString::fromStdString(scratch.path().string()));
     const QStringList jpegs{"a.jpg", "B.JPG", "c.Jpeg", "d.jpeg", Q("照片.JPEG")};
     const QStringList others{"e.png", "f.txt", "g.jpg.txt", "h.jpgx", "jpg"};
     for (const QString& name : jpegs + others) {
-      QFile file(dir.filePath(name));
-      QVERIFY(file.open(QIODevice::WriteOnly));
+      veyla::testing::WriteFileBytes(scratch / name.toStdString(), {});
     }
     QFileDialog dialog;
     ConfigurePictureFileDialog(dialog);
@@ -210,20 +210,16 @@ class OperationsTest : public QObject {
   // The program's dialog, opened by the browse button: first in the user's Pictures folder,
   // else in the home folder; after a choice in the chosen picture's folder.
   void fileDialogOpensWhereThePicturesAre() {
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
+    const veyla::testing::ScratchDir scratch;
+    const QDir home(QString::fromStdString(scratch.path().string()));
     const QString pictures = home.filePath(Q("图片"));
     const QString elsewhere = home.filePath("elsewhere");
     QVERIFY(QDir().mkpath(pictures) && QDir().mkpath(elsewhere) &&
             QDir().mkpath(home.filePath(".config")));
-    {
-      QFile dirs(home.filePath(".config/user-dirs.dirs"));
-      QVERIFY(dirs.open(QIODevice::WriteOnly));
-      dirs.write(Q("XDG_PICTURES_DIR=\"$HOME/图片\"\n").toUtf8());
-    }
-    QFile photo(elsewhere + "/photo.jpg");
-    QVERIFY(photo.open(QIODevice::WriteOnly));
-    photo.close();
+    veyla::testing::WriteFileBytes(scratch / ".config/user-dirs.dirs",
+                                   veyla::testing::Bytes("XDG_PICTURES_DIR=\"$HOME/图片\"\n"));
+    const QString photo = elsewhere + "/photo.jpg";
+    veyla::testing::WriteFileBytes(photo.toStdString(), {});
     const auto canonical = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
     const QStringList expectedFolders{canonical(pictures), canonical(home.path()),
                                       canonical(elsewhere)};
@@ -254,14 +250,14 @@ class OperationsTest : public QObject {
     answerNextDialog({});
     const bool firstChose = operations.OpenFileDialog();
     QDir(pictures).removeRecursively();
-    answerNextDialog(photo.fileName());
+    answerNextDialog(photo);
     const bool secondChose = operations.OpenFileDialog();
     answerNextDialog({});
     operations.OpenFileDialog();
 
     QVERIFY(!firstChose);
     QVERIFY(secondChose);
-    QCOMPARE(operations.DialogFileName(), Stored(photo.fileName().toStdString()));
+    QCOMPARE(operations.DialogFileName(), Stored(photo.toStdString()));
     QCOMPARE(openedIn, expectedFolders);
     QCOMPARE(offeredName, QString("photo.jpg"));
   }

@@ -10,11 +10,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <fstream>
 #include <new>
 #include <vector>
 
@@ -22,9 +20,10 @@
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
 #include "app/window/veyla_application.h"
-#include "carrier/hidden_block.h"
-#include "cipher/message_cipher.h"
+#include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -65,17 +64,16 @@ QAbstractButton* ButtonOf(Program& program, const char* name) {
   return program.Window()->Button(Q(name).toStdString());
 }
 
+QString PathIn(const veyla::testing::ScratchDir& dir, const char* name) {
+  return QString::fromStdString((dir / name).string());
+}
+
 // A JPEG with a hidden block appended: a picture that holds a message.
-QString WriteCarrier(const QTemporaryDir& dir, const char* name) {
-  auto bytes = MakeJpeg({120, 80}, DetailedPixel);
-  const ByteString block =
-      carrier::EncodeBlock(cipher::EncryptData(ByteString{'h', 'i'}, "kvb"), 0);
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  const QString path = dir.filePath(Q(name));
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return path;
+QString WriteCarrier(const veyla::testing::ScratchDir& dir, const char* name) {
+  using namespace veyla::testing;
+  WriteFileBytes(dir / name,
+                 Concat({MakeJpeg({120, 80}, DetailedPixel), HiddenBlock(Bytes("hi"), "kvb", 0)}));
+  return PathIn(dir, name);
 }
 
 // What a chosen picture leaves in the window.
@@ -151,15 +149,11 @@ class ProgramTest : public QObject {
   // The program's own handlers through the window: choose a picture, hide a message with a
   // password, choose it again, read the message back.
   void hideAndReadThroughTheWindow() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString picture = dir.filePath(Q("照片.jpg"));
-    {
-      const auto bytes = MakeJpeg({120, 80}, DetailedPixel);
-      std::ofstream out(picture.toStdString(), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    }
+    const veyla::testing::ScratchDir dir;
+    const auto path = dir / "照片.jpg";
+    veyla::testing::WriteFileBytes(
+        path, veyla::testing::MakeJpeg({120, 80}, veyla::testing::DetailedPixel));
+    const QString picture = QString::fromStdString(path.string());
     Recorder recorder;
     ProgramHooks hooks = recorder.Hooks();
     hooks.clicks = ProgramClickHandlers();
@@ -201,8 +195,7 @@ class ProgramTest : public QObject {
   // chosen it, without showing the dialog; the dialog then offers FILE. A missing FILE reads
   // like a file that cannot be opened.
   void startingPictureIsChosenAsThroughTheDialog() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const veyla::testing::ScratchDir dir;
     const QString carrier = WriteCarrier(dir, "带消息.jpg");
 
     Recorder throughDialog;
@@ -218,7 +211,7 @@ class ProgramTest : public QObject {
     });
     QCOMPARE(chosenInDialog.Run(), 0);
 
-    const QString missing = dir.filePath("missing.jpg");
+    const QString missing = PathIn(dir, "missing.jpg");
     for (const QString& given : {carrier, missing}) {
       Recorder recorder;
       ProgramHooks startHooks = recorder.Hooks();
@@ -250,8 +243,7 @@ class ProgramTest : public QObject {
   // A single local file dropped anywhere on the window, an edit box included, is chosen the
   // same way; several files, a remote one, or a drag that may only move are not taken.
   void droppedFileIsChosen() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const veyla::testing::ScratchDir dir;
     const QString carrier = WriteCarrier(dir, "dropped.jpg");
     Recorder recorder;
     ProgramHooks hooks = recorder.Hooks();
@@ -277,7 +269,7 @@ class ProgramTest : public QObject {
         QList<QUrl> urls;
         Qt::DropActions actions;
       } unwanted[] = {
-          {"two files", {file, QUrl::fromLocalFile(dir.filePath("b.jpg"))}, Qt::CopyAction},
+          {"two files", {file, QUrl::fromLocalFile(PathIn(dir, "b.jpg"))}, Qt::CopyAction},
           {"a remote file", {QUrl("https://example.org/a.jpg")}, Qt::CopyAction},
           {"move only", {file}, Qt::MoveAction},
       };
