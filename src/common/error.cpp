@@ -21,7 +21,9 @@ ErrorKind KindFromErrno(int err) {
     case ETXTBSY:
       return ErrorKind::PermissionDenied;
     case ENOSPC:
+#ifdef EDQUOT  // no disk quotas in the Windows C library's errno values
     case EDQUOT:
+#endif
       return ErrorKind::NoSpace;
     case EFBIG:
       return ErrorKind::FileTooLarge;
