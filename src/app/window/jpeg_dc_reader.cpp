@@ -231,10 +231,17 @@ class DcReader {
     return !(components[0].id == 'R' && components[1].id == 'G' && components[2].id == 'B');
   }
 
+  // The eighth must cover the drawn size, and the eighth and the DC planes together stay within
+  // what any decoder may build (a forged size in a tiny file would otherwise cost a lot of
+  // memory before its data runs out).
   bool TakesPicture() const {
     const PixelSize drawn = DrawnSize(area_, Original());
-    const std::uint64_t bytes = std::uint64_t(frame_->EighthWidth()) *
-                                std::uint64_t(frame_->EighthHeight()) * 4;
+    std::uint64_t bytes = std::uint64_t(frame_->EighthWidth()) *
+                          std::uint64_t(frame_->EighthHeight()) * 4;
+    for (const DcComponent& component : frame_->components) {
+      bytes += std::uint64_t(component.planeWidth) * std::uint64_t(component.planeHeight) *
+               sizeof(std::int16_t);
+    }
     return ColoursAreOurs() && frame_->EighthWidth() >= drawn.width &&
            frame_->EighthHeight() >= drawn.height &&
            bytes <= static_cast<std::uint64_t>(kMaxDecodedBytes);

@@ -13,11 +13,12 @@
 // drawn from what it sent, as libjpeg draws it.
 //
 // It takes the common kind: Huffman-coded, 8 bits, greyscale or YCbCr, sampling factors that
-// divide each other, with or without restart intervals. Anything else, and any picture whose
-// eighth would be smaller than the size it is drawn at in `area`, it turns down (NotHandled)
-// after reading no further than the first scan's header, and hands back the bytes it took so
-// that libjpeg can start from the beginning. Once it has taken a picture on, a fault in the
-// data makes it Damaged.
+// divide each other, with or without restart intervals. Anything else, any picture whose
+// eighth would be smaller than the size it is drawn at in `area`, and any whose eighth and DC
+// values would take more than kMaxDecodedBytes, it turns down (NotHandled) after reading no
+// further than the first scan's header, and hands back the bytes it took so that libjpeg can
+// start from the beginning. Once it has taken a picture on, a fault in the data makes it
+// Damaged.
 
 #include <QImage>
 #include <cstdint>

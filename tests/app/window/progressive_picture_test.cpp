@@ -47,6 +47,9 @@ const std::vector<JpegScan> kDcNeverRefined = {
     {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0},
 };
 
+const std::vector<std::uint8_t> kFrameMarker = {0xFF, 0xC2};
+const std::vector<std::uint8_t> kFirstRestartMarker = {0xFF, 0xD0};
+
 // Soft colour fields with a little texture: what a photograph's eighth looks like.
 QRgb Photo(int x, int y) {
   return PhotoLikePixel(x, y, 320, 240);
@@ -335,6 +338,42 @@ class ProgressivePictureTest : public QObject {
         QCOMPARE(fromCut.picture->image, fromWhole.picture->image);
       }
     }
+  }
+
+  // Faults the reader meets after taking a picture on are no picture, whichever decoder would
+  // have drawn the file otherwise.
+  void damageGivesNothing_data() {
+    QTest::addColumn<Bytes>("bytes");
+    JpegRecipe restarts{320, 240, JpegColour::Rgb, true, 90};
+    restarts.restartInterval = 4;
+    const Bytes whole = MakeJpeg(restarts, Photo);
+
+    Bytes forged = whole;  // the frame claims 65,500 × 65,500 pixels
+    const auto frame = std::search(forged.begin(), forged.end(), kFrameMarker.begin(),
+                                   kFrameMarker.end());
+    QVERIFY(frame != forged.end());
+    frame[5] = frame[7] = 0xFF;
+    frame[6] = frame[8] = 0xDC;
+    QTest::newRow("forged size") << forged;
+
+    Bytes restartLost = whole;  // the first restart marker of the first scan
+    const auto restart = std::search(restartLost.begin(), restartLost.end(),
+                                     kFirstRestartMarker.begin(), kFirstRestartMarker.end());
+    QVERIFY(restart != restartLost.end());
+    restartLost.erase(restart, restart + 2);
+    QTest::newRow("a restart marker lost") << restartLost;
+
+    const std::vector<std::size_t> scans = ScanOffsets(whole);
+    QVERIFY(!scans.empty());
+    Bytes noTable = whole;  // the first scan asks for DC table 3, which no segment defines
+    noTable[scans[0] + 6] = 0x30;
+    QTest::newRow("undefined Huffman table") << noTable;
+  }
+
+  void damageGivesNothing() {
+    QFETCH(Bytes, bytes);
+    const Drawn drawn = Draw(files_.Write(bytes), QSize(40, 30));
+    QVERIFY(!drawn.picture);
   }
 
  private:
