@@ -249,7 +249,8 @@ bool EveryDcComplete(const jpeg_decompress_struct& cinfo) {
 // Buffered-image mode: libjpeg reads scan after scan into its coefficient buffer, and the
 // picture is drawn from the buffer as soon as a scan has completed the DC coefficients of every
 // component (however the encoder split them over scans), or at the end of the image. Block
-// smoothing would only guess AC coefficients that the 1/8 scale does not use.
+// smoothing, which guesses the AC coefficients not yet sent, stays off: at 1/8 only the
+// chroma of a 4:2:0 picture uses any, and those that have arrived serve.
 void ConsumeUntilDcComplete(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
   cinfo.buffered_image = TRUE;
