@@ -25,4 +25,4 @@ struct TestClassRegistration {
 
 #define VEYLA_WINDOW_TEST(Class)                                             \
   static const ::veyla::window::testing::TestClassRegistration Class##Entry( \
-      #Class, [] { return std::unique_ptr<QObject>(new Class); })  // NOLINT(bugprone-macro-parentheses): a type name
+      #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); })
