@@ -3,51 +3,22 @@
 // converts to the same bytes, what it stores reads back unchanged, what it reads can be stored
 // again, and the lossy forms always give well-formed text.
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/iconv_converter.h"
 #include "text/encoding.h"
 
 namespace {
 
 using veyla::ErrorKind;
 using veyla::Result;
+using veyla::testing::IconvConverter;
 using veyla::text::DecodeGb18030;
 using veyla::text::EncodeGb18030;
-
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) __builtin_trap();
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  // All of `input` converted, or nothing when iconv refuses any of it.
-  std::optional<std::string> Convert(std::string_view input) {
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string output(4 * input.size() + 8, '\0');
-    // iconv's input pointer is non-const by its declaration; it only reads through it.
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    if (::iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
-        ::iconv(cd_, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-      return {};
-    }
-    output.resize(output.size() - outLeft);
-    return output;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
@@ -60,8 +31,8 @@ std::size_t RefusedAt(const veyla::Error& error) {
 }
 
 struct Reference {
-  Iconv toGb{"GB18030", "UTF-8"};
-  Iconv toUtf8{"UTF-8", "GB18030"};
+  IconvConverter toGb{"GB18030", "UTF-8"};
+  IconvConverter toUtf8{"UTF-8", "GB18030"};
 };
 
 // How many bytes the UTF-8 character with this lead byte has.
@@ -119,6 +90,7 @@ void CheckAsGb18030(std::string_view input, Reference& iconv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Reference iconv;
+  Require(iconv.toGb.ok() && iconv.toUtf8.ok());
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   CheckAsUtf8(input, iconv);
   CheckAsGb18030(input, iconv);

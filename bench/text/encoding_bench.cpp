@@ -3,13 +3,13 @@
 // accents and symbols (mostly four-byte codes, found by search), and emoji (supplementary).
 
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "support/iconv_converter.h"
 #include "text/encoding.h"
 
 namespace {
@@ -37,35 +37,6 @@ std::string Sample(std::int64_t kind) {
   return text;
 }
 
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  ~Iconv() {
-    if (ok()) ::iconv_close(cd_);
-  }
-  // (iconv_t)-1 is iconv_open's documented failure value.
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
-
-  // Converts the whole input into `output`, sized beforehand; false when iconv refuses it.
-  bool Convert(std::string_view input, std::string& output) {
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    output.resize(2 * input.size());
-    // iconv's input pointer is non-const by its declaration; it only reads through it.
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    const bool done = ::iconv(cd_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
-    output.resize(output.size() - outLeft);
-    return done;
-  }
-
- private:
-  iconv_t cd_;
-};
-
 void SetRate(benchmark::State& state, std::size_t inputSize) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(inputSize));
@@ -82,7 +53,7 @@ void BM_EncodeGb18030(benchmark::State& state) {
 
 void BM_IconvToGb18030(benchmark::State& state) {
   const std::string utf8 = Sample(state.range(0));
-  Iconv toGb("GB18030", "UTF-8");
+  veyla::testing::IconvConverter toGb("GB18030", "UTF-8");
   std::string stored;
   for (auto _ : state) {
     if (!toGb.ok() || !toGb.Convert(utf8, stored)) {
@@ -105,7 +76,7 @@ void BM_DecodeGb18030(benchmark::State& state) {
 
 void BM_IconvFromGb18030(benchmark::State& state) {
   const std::string stored = veyla::text::EncodeGb18030(Sample(state.range(0))).value();
-  Iconv toUtf8("UTF-8", "GB18030");
+  veyla::testing::IconvConverter toUtf8("UTF-8", "GB18030");
   std::string shown;
   for (auto _ : state) {
     if (!toUtf8.ok() || !toUtf8.Convert(stored, shown)) {

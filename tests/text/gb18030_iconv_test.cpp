@@ -2,13 +2,13 @@
 // every character, the same character for every code, the same refusals.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "code_space.h"
+#include "support/iconv_converter.h"
 #include "text/encoding.h"
 
 namespace veyla::text {
@@ -18,40 +18,9 @@ using testing::CodePointName;
 using testing::ForEachCode;
 using testing::ForEachCodePoint;
 using testing::Hex;
+using ::veyla::testing::IconvConverter;
 using testing::Mismatches;
 using testing::Utf8Of;
-
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  ~Iconv() {
-    if (ok()) ::iconv_close(cd_);
-  }
-  // (iconv_t)-1 is iconv_open's documented failure value.
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
-
-  // All of `input` converted from the initial state, or nothing when iconv refuses any of it.
-  std::optional<std::string> Convert(std::string_view input) {
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string output(4 * input.size() + 8, '\0');
-    // iconv's input pointer is non-const by its declaration; it only reads through it.
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    if (::iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
-        ::iconv(cd_, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-      return {};
-    }
-    output.resize(output.size() - outLeft);
-    return output;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 class Gb18030AgainstIconv : public ::testing::Test {
  protected:
@@ -64,8 +33,8 @@ class Gb18030AgainstIconv : public ::testing::Test {
     return stored;
   }
 
-  Iconv toGb_{"GB18030", "UTF-8"};
-  Iconv toUtf8_{"UTF-8", "GB18030"};
+  IconvConverter toGb_{"GB18030", "UTF-8"};
+  IconvConverter toUtf8_{"UTF-8", "GB18030"};
 };
 
 TEST_F(Gb18030AgainstIconv, EveryCharacterIsStoredAsIconvStoresItOrRefusedWhenThatWouldChangeIt) {
