@@ -43,6 +43,9 @@ Report ReportFor(const Error& e) {
                     "--password-file, --ask-password or VEYLA_PASSWORD")};
     case ErrorKind::Damaged:
       return {kExitDamaged, Named(e.detail, "the hidden message is damaged or the password is wrong")};
+    case ErrorKind::InvalidText:
+    case ErrorKind::Unrepresentable:
+      return {kExitUsage, Named(e.detail, e.Describe())};
     case ErrorKind::Internal:
       return {kExitUsage, "internal error: " + e.detail};
   }

@@ -17,6 +17,8 @@ const char* KindWords(ErrorKind kind) {
     case ErrorKind::FileTooLarge: return "File too large";
     case ErrorKind::OutOfMemory: return "Not enough memory";
     case ErrorKind::Io: return "Input/output error";
+    case ErrorKind::InvalidText: return "Invalid character encoding";
+    case ErrorKind::Unrepresentable: return "Character cannot be stored as GB18030";
     case ErrorKind::Usage: return "Not understood";
     case ErrorKind::EmptyMessage: return "Empty message";
     case ErrorKind::MessageTooLarge: return "Message too large";
@@ -48,7 +50,9 @@ ErrorKind KindFromErrno(int err) {
     case ETXTBSY:
       return ErrorKind::PermissionDenied;
     case ENOSPC:
+#ifdef EDQUOT  // no disk quotas in the Windows C library's errno values
     case EDQUOT:
+#endif
       return ErrorKind::NoSpace;
     case EFBIG:
       return ErrorKind::FileTooLarge;

@@ -19,6 +19,8 @@ enum class ErrorKind {
                      // hidden block whose length the trailer cannot hold
   OutOfMemory,       // the memory for the data could not be had
   Io,                // any other failure of the system; see sysErrno
+  InvalidText,       // bytes that are not text in the encoding they should be in
+  Unrepresentable,   // a character the stored encoding cannot carry over unchanged
   // The request cannot be carried out as given.
   Usage,            // the command line asks for what the program does not do; see detail
   EmptyMessage,     // there is nothing to hide
