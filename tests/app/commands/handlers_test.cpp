@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "carrier/hidden_block.h"
 #include "cipher/message_cipher.h"
 #include "command_fixture.h"
+#include "common/bytes.h"
 
 namespace veyla::app::testing {
 namespace {
@@ -106,12 +108,15 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
   }
 }
 
-TEST_F(CommandTest, AMissingFileIsTakenUpAsAnOrdinaryPicture) {
+// A file that cannot be opened is taken up, but not passed off as an ordinary picture.
+TEST_F(CommandTest, AMissingFileIsTakenUpAndSaidToBeMissing) {
   Choose(dir_ / "gone.jpg");
   EXPECT_EQ(state_.pictureChosen, 1);
   EXPECT_EQ(state_.readFileNumber, platform::kNoFile);  // never standard input's 0
-  EXPECT_EQ(window_.caption, Stored(status::kOrdinaryPicture));
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：找不到这个文件"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "gone.jpg"));
+  EXPECT_EQ(Read(""), "");
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：找不到这个文件"));
 }
 
 // --- Hiding and reading. ---
@@ -174,10 +179,43 @@ TEST_F(CommandTest, ReadPasswordRules) {
   EXPECT_EQ(window_.caption, Stored(status::kPasswordNeeded));
   EXPECT_EQ(state_.passwordFlag, 1);
 
-  EXPECT_EQ(Read("wrong"), "");  // a wrong password is not reported as such
-  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+  EXPECT_EQ(Read("wrong"), "");
+  EXPECT_EQ(window_.caption, Stored("密码不对，或者隐藏的Veyla已损坏"));
 
   EXPECT_EQ(Read("right"), "locked");
+  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+}
+
+// Blocks that decrypt to nothing say so; an empty block is the empty message, as before.
+TEST_F(CommandTest, BlocksThatYieldNothingSaySo) {
+  ByteString damagedFirstBlock = cipher::EncryptData(BytesFromText("twelve bytes"), "kvb");
+  damagedFirstBlock[2] ^= 0x40;
+  struct Case {
+    const char* what;
+    ByteString ciphertext;  // hidden under "kvb" with flag 0
+    std::int32_t length;    // the trailer's length word
+    std::string_view caption;
+  };
+  const Case cases[] = {
+      {"damaged first block", damagedFirstBlock, 16, status::kWrongPasswordOrDamaged},
+      {"not whole blocks", ByteString(7, 1), 7, status::kWrongPasswordOrDamaged},
+      {"length beyond the file", ByteString(8, 1), 4096, status::kWrongPasswordOrDamaged},
+      {"negative length", ByteString(8, 1), -8, status::kWrongPasswordOrDamaged},
+      {"empty block", {}, 0, status::kCarrierChosen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ByteString bytes = original_;
+    bytes.insert(bytes.end(), c.ciphertext.begin(), c.ciphertext.end());
+    const ByteString trailer = carrier::EncodeBlock({}, 0);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    StoreLeInt32(std::span(bytes).last<12>().subspan<4, 4>(), c.length);
+    WriteBytes(picture_, bytes);
+    Choose(picture_);
+    window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+    EXPECT_EQ(Read(""), "");
+    EXPECT_EQ(window_.caption, Stored(c.caption));
+  }
 }
 
 TEST_F(CommandTest, OddFlagUsesTheTypedTextEvenWhenEmpty) {
@@ -200,6 +238,66 @@ TEST_F(CommandTest, OrdinaryPictureReadsAsNothingHidden) {
   window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
   EXPECT_EQ(Read("x"), "");
   EXPECT_EQ(window_.caption, Stored(status::kNothingHidden));
+}
+
+// --- Text that the stored encoding cannot carry unchanged. ---
+
+// The window refuses such text (U+E78D would come back as U+FE10): it is never hidden or used
+// as a password, and the status line names the box.
+const Error kUnstorable{ErrorKind::Unrepresentable, 0, {}, "byte 6"};
+
+TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
+  Choose(picture_);
+  Hide("第一条", "pw");
+  const ProgramState afterFirst = state_;
+  const ByteString fileAfterFirst = ReadBytes(picture_);
+  struct Case {
+    EditBox box;
+    std::string_view caption;
+  };
+  for (const Case& c :
+       {Case{EditBox::Message, "Veyla没有藏进去：留言含有无法保存的字符，图片未改动"},
+        Case{EditBox::HidePassword, "Veyla没有藏进去：密码含有无法保存的字符，图片未改动"},
+        Case{EditBox::FileName, "Veyla没有藏进去：文件名含有无法保存的字符，图片未改动"}}) {
+    SCOPED_TRACE(c.caption);
+    window_.boxes[EditBox::FileName] = PictureName();
+    window_.unstorable = {{c.box, kUnstorable}};
+    Hide("第二条", "另一个");
+    EXPECT_EQ(window_.caption, Stored(c.caption));
+    EXPECT_EQ(ReadBytes(picture_), fileAfterFirst);
+    // Like an empty message, refused text leaves the last hide in the state.
+    if (c.box != EditBox::FileName) {
+      EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
+      EXPECT_EQ(state_.hidePassword, afterFirst.hidePassword);
+    }
+  }
+}
+
+TEST_F(CommandTest, ReadRefusesAPasswordThatCannotBeStoredOnlyWhenItIsUsed) {
+  Choose(picture_);
+  Hide("有密码", "pw");
+  window_.unstorable = {{EditBox::ReadPassword, kUnstorable}};
+  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+  ReadMessage(state_, window_);
+  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");
+  EXPECT_EQ(window_.caption, Stored("密码含有无法保存的字符"));
+
+  // A block hidden without a password does not look at the box.
+  Hide("无密码", "");
+  ReadMessage(state_, window_);
+  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], Stored("无密码"));
+  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+}
+
+TEST_F(CommandTest, AFileNameThatCannotBeStoredIsTakenUpButNotOpened) {
+  window_.unstorable = {{EditBox::FileName, kUnstorable}};
+  window_.dialogAnswers.push_back(std::nullopt);
+  SelectPicture(state_, window_);
+  EXPECT_EQ(state_.pictureChosen, 1);
+  EXPECT_THAT(window_.pictures, ElementsAre(std::filesystem::path()));
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：文件名含有无法保存的字符"));
+  EXPECT_EQ(Read(""), "");
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：文件名含有无法保存的字符"));
 }
 
 // --- The hidden buttons. ---
