@@ -60,6 +60,37 @@ void Pipe(int ends[2]) {
   if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
+// In the child: puts `bytes` as its limit on `resource`; false when the system refuses.
+bool Limit(int resource, long bytes) {
+  if (bytes < 0) return true;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return ::setrlimit(resource, &limit) == 0;
+}
+
+// In the child: replaces the captured standard output as `output` asks.
+void RedirectOutput(Output output) {
+  int replacement = -1;
+  switch (output) {
+    case Output::Captured:
+      return;
+    case Output::Closed:
+      ::close(STDOUT_FILENO);
+      return;
+    case Output::Full:
+      replacement = ::open("/dev/full", O_WRONLY);
+      break;
+    case Output::ReaderGone: {
+      int ends[2];
+      if (::pipe(ends) != 0) ::_exit(123);
+      ::close(ends[0]);
+      replacement = ends[1];
+      break;
+    }
+  }
+  if (replacement < 0 || ::dup2(replacement, STDOUT_FILENO) != STDOUT_FILENO) ::_exit(123);
+  ::close(replacement);
+}
+
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
@@ -86,12 +117,11 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    if (options.fileSizeLimit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
-                         static_cast<rlim_t>(options.fileSizeLimit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
-    }
+    if (!Limit(RLIMIT_FSIZE, options.fileSizeLimit)) ::_exit(120);
+    if (!Limit(RLIMIT_AS, options.addressSpaceLimit)) ::_exit(120);
     if (options.closeStandardError) ::close(STDERR_FILENO);
+    RedirectOutput(options.output);
+    if (options.brokenPipeIgnored) ::signal(SIGPIPE, SIG_IGN);
     if (options.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(121);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(122);
@@ -164,6 +194,19 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
 CliOptions WithStandardErrorClosed() {
   CliOptions o;
   o.closeStandardError = true;
+  return o;
+}
+
+CliOptions WithOutput(Output output, bool brokenPipeIgnored) {
+  CliOptions o;
+  o.output = output;
+  o.brokenPipeIgnored = brokenPipeIgnored;
+  return o;
+}
+
+CliOptions WithAddressSpaceLimit(long bytes) {
+  CliOptions o;
+  o.addressSpaceLimit = bytes;
   return o;
 }
 

@@ -13,12 +13,23 @@ struct CliRun {
   std::string err;
 };
 
+// Where the program's standard output goes.
+enum class Output {
+  Captured,    // a pipe the test reads: CliRun::out
+  Closed,      // descriptor 1 closed
+  Full,        // /dev/full: every write fails with ENOSPC
+  ReaderGone,  // a pipe whose reading end is already closed
+};
+
 struct CliOptions {
   std::string input;                                             // standard input
   std::vector<std::pair<std::string, std::string>> environment;  // added to a clean copy
   bool asNobody = false;            // drop to user and group 65534 before starting
   long fileSizeLimit = -1;          // RLIMIT_FSIZE for the child, -1 for none
   bool closeStandardError = false;  // start the program with descriptor 2 closed
+  Output output = Output::Captured;
+  bool brokenPipeIgnored = false;   // start with SIGPIPE ignored, as some parents leave it
+  long addressSpaceLimit = -1;      // RLIMIT_AS for the child in bytes, -1 for none
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -27,6 +38,8 @@ CliOptions WithEnvironment(Environment environment);
 CliOptions WithFileSizeLimit(long bytes);
 CliOptions AsNobody();
 CliOptions WithStandardErrorClosed();
+CliOptions WithOutput(Output output, bool brokenPipeIgnored = false);
+CliOptions WithAddressSpaceLimit(long bytes);
 
 // The program's path, from the build.
 const char* CliPath();

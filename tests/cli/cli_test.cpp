@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ ByteString HandTrailer(std::int32_t flag, std::int32_t length) {
   StoreLeInt32(std::span(t).subspan<0, 4>(), flag);
   StoreLeInt32(std::span(t).subspan<4, 4>(), length);
   return Concat(t, Bytes("1973"));
+}
+
+// Options for a run with one environment variable and nothing on standard input.
+CliOptions Env(std::string name, std::string value) {
+  return WithEnvironment({{std::move(name), std::move(value)}});
 }
 
 struct RoundTrip {
@@ -213,6 +219,7 @@ struct ReadCase {
   std::vector<std::string> args;
   int status;
   std::string out;
+  CliOptions run = {};
 };
 
 TEST(Cli, ReadExitStatuses) {
@@ -239,6 +246,21 @@ TEST(Cli, ReadExitStatuses) {
        {},
        0,
        "odd\n"},
+      // A password that is given but empty, or no text, is refused wherever one is used.
+      {"empty VEYLA_PASSWORD", Concat(kPicture, locked), {}, kUsage, "", Env("VEYLA_PASSWORD", "")},
+      {"empty --password", Concat(kPicture, locked), {"--password", ""}, kUsage, ""},
+      {"private-use VEYLA_PASSWORD",
+       Concat(kPicture, locked),
+       {},
+       kUsage,
+       "",
+       Env("VEYLA_PASSWORD", "\uE78D")},
+      {"no password is asked for a block without one",
+       Concat(kPicture, WindowBlock(Bytes("open"), "kvb", 0)),
+       {},
+       0,
+       "open\n",
+       Env("VEYLA_PASSWORD", "")},
   };
   ScratchDir dir;
   const auto carrier = (dir / "c.jpg").string();
@@ -247,13 +269,15 @@ TEST(Cli, ReadExitStatuses) {
     WriteFileBytes(carrier, c.file);
     std::vector<std::string> args = {"read", carrier};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const CliRun run = RunCli(args);
+    const CliRun run = RunCli(args, c.run);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, c.out);
-    // A failure is one line on standard error that names the file.
+    // A failure is one line on standard error; one that concerns the file names it.
     if (c.status != 0) {
-      EXPECT_EQ(run.err.rfind("veyla-cli: " + carrier + ": ", 0), 0u) << run.err;
-      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+      if (c.status != kUsage) {
+        EXPECT_EQ(run.err.rfind("veyla-cli: " + carrier + ": ", 0), 0u) << run.err;
+      }
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
     EXPECT_EQ(ReadFileBytes(carrier), c.file);
   }
@@ -264,7 +288,9 @@ struct HideFailure {
   std::vector<std::string> args;  // after "hide CARRIER"
   CliOptions run;
   int status;
+  std::string says = {};  // what the line on standard error holds, where it matters
 };
+
 
 TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   ScratchDir dir;
@@ -272,6 +298,18 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   const auto carrier = dir / "c.jpg";
   const ByteString before = Concat(kPicture, WindowBlock(Bytes("earlier"), "kvb", 0));
   WriteFileBytes(dir / "empty.bin", {});
+  WriteFileBytes(dir / "line-break.txt", Bytes("\n"));
+  WriteFileBytes(dir / "overlong.txt", Bytes("ok \xC0\x80"));
+  WriteFileBytes(dir / "private-use.txt", Bytes("口令\uE78D"));
+  // One byte more than a block can carry, and text too long however it is stored; sparse,
+  // and refused by their size: reading them would need more memory than the run is given.
+  const auto tooLong = dir / "too-long.bin";
+  WriteFileBytes(tooLong, {});
+  std::filesystem::resize_file(tooLong, cipher::kLongestMessage + 1);
+  const auto tooLongText = dir / "too-long.txt";
+  WriteFileBytes(tooLongText, {});
+  std::filesystem::resize_file(tooLongText, cipher::kLongestMessage / 2 * 3 + 4);
+  const long smallMemory = 256L << 20;
   const auto limitAtSize = static_cast<long>(before.size());
   const HideFailure failures[] = {
       {"empty --message", {"--message", ""}, {}, kUsage},
@@ -293,6 +331,70 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
        WithFileSizeLimit(limitAtSize + 5),
        kFile},
       {"not allowed to write", {"--message", "a"}, AsNobody(), kFile},
+      // A password source that gives nothing is never taken for no password.
+      {"empty --password",
+       {"--message", "a", "--password", ""},
+       {},
+       kUsage,
+       "veyla-cli: the password given with --password is empty"},
+      {"empty password file", {"--message", "a", "--password-file", "@empty.bin"}, {}, kUsage},
+      {"password file holding a line break only",
+       {"--message", "a", "--password-file", "@line-break.txt"},
+       {},
+       kUsage},
+      {"VEYLA_PASSWORD set but empty",
+       {"--message", "a"},
+       Env("VEYLA_PASSWORD", ""),
+       kUsage,
+       "veyla-cli: the password in VEYLA_PASSWORD is empty"},
+      {"message and password both on standard input",
+       {"--password-file", "-"},
+       WithInput("secret"),
+       kUsage,
+       "standard input"},
+      {"data and password both on standard input",
+       {"--data-file", "-", "--password-file", "-"},
+       WithInput("secret"),
+       kUsage},
+      // Text is stored exactly as given, or not at all.
+      {"--message not UTF-8",
+       {"--message", "a\xFF"
+                     "b"},
+       {},
+       kUsage,
+       "veyla-cli: the message given with --message, byte 1: not valid UTF-8"},
+      {"message file with an overlong form",
+       {"--message-file", "@overlong.txt"},
+       {},
+       kUsage,
+       "the message in " + (dir / "overlong.txt").string() + ", byte 3: not valid UTF-8"},
+      {"standard input with a private-use character",
+       {},
+       WithInput("\uE796"),
+       kUsage,
+       "veyla-cli: the message on standard input, byte 0: a character that GB18030 cannot"},
+      {"--password not UTF-8", {"--message", "a", "--password", "\xE4\xB8"}, {}, kUsage},
+      {"password file with a private-use character",
+       {"--message", "a", "--password-file", "@private-use.txt"},
+       {},
+       kUsage,
+       "private-use.txt, byte 6: a character that GB18030 cannot"},
+      {"VEYLA_PASSWORD not UTF-8",
+       {"--message", "a"},
+       Env("VEYLA_PASSWORD", "\xFF"),
+       kUsage,
+       "veyla-cli: the password in VEYLA_PASSWORD, byte 0: not valid UTF-8"},
+      // A message longer than a block can carry is refused before it is read.
+      {"data one byte too long",
+       {"--data-file", "@too-long.bin"},
+       WithAddressSpaceLimit(smallMemory),
+       kUsage,
+       "too-long.bin: the message is longer than a hidden block can hold"},
+      {"text too long however it is stored",
+       {"--message-file", "@too-long.txt"},
+       WithAddressSpaceLimit(smallMemory),
+       kUsage,
+       "too-long.txt: the message is longer than a hidden block can hold"},
   };
   for (const HideFailure& f : failures) {
     SCOPED_TRACE(f.what);
@@ -303,6 +405,7 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
     const CliRun run = RunCli(args, f.run);
     EXPECT_EQ(run.status, f.status) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(f.says), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(carrier), before);
   }
   const CliRun tooLarge =
@@ -383,6 +486,123 @@ TEST(Cli, UsageHelpAndVersion) {
   }
 }
 
+// The first of --help and --version wins over whatever else the line holds; the value of an
+// option and what follows "--" are not options.
+TEST(Cli, HelpAndVersionWinOverEverythingElse) {
+  ScratchDir dir;
+  const auto carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, kPicture);
+  struct Line {
+    std::vector<std::string> args;
+    int status;
+    std::string outStart;
+  };
+  const Line lines[] = {
+      {{"check", carrier, "--unknown", "--help"}, 0, "Usage:"},
+      {{"wipe", "--version"}, 0, "veyla-cli 1.0.0\n"},
+      {{"read", "a", "b", "--password", "-h"}, 1, ""},  // "-h" is the password
+      {{"read", "a", "b", "--raw=x", "-h"}, 0, "Usage:"},
+      {{"--version", "--help"}, 0, "veyla-cli "},
+      {{"hide", carrier, "--", "--help"}, 1, ""},  // two FILEs
+      {{"check", "--", "--version"}, 2, ""},       // a FILE named --version
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(::testing::PrintToString(l.args));
+    const CliRun run = RunCli(l.args);
+    EXPECT_EQ(run.status, l.status) << run.err;
+    EXPECT_EQ(run.out.rfind(l.outStart, 0), 0u) << run.out;
+    if (l.status == 0) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(carrier), kPicture);
+  // The value of --message is the message, even when it reads like an option.
+  ASSERT_EQ(RunCli({"hide", carrier, "--message", "--help"}).status, 0);
+  EXPECT_EQ(RunCli({"read", carrier}).out, "--help\n");
+}
+
+// Output that cannot be written is a failure (exit 2, said on standard error), whatever the
+// command. A reader that went away ends the program by SIGPIPE, as it ends other tools, unless
+// the signal is ignored; then it is a failure like any other.
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
+  ScratchDir dir;
+  const auto carrier = (dir / "c.jpg").string();
+  const ByteString file = Concat(kPicture, WindowBlock(Bytes("m"), "kvb", 0));
+  WriteFileBytes(carrier, file);
+  struct Sink {
+    const char* what;
+    CliOptions run;
+    int status;
+    std::string err;
+  };
+  const Sink sinks[] = {
+      {"closed", WithOutput(Output::Closed), kFile,
+       "veyla-cli: standard output: write: Bad file descriptor\n"},
+      {"full", WithOutput(Output::Full), kFile,
+       "veyla-cli: standard output: write: No space left on device\n"},
+      {"reader gone", WithOutput(Output::ReaderGone), 128 + SIGPIPE, ""},
+      {"reader gone, SIGPIPE ignored", WithOutput(Output::ReaderGone, true), kFile,
+       "veyla-cli: standard output: write: Broken pipe\n"},
+  };
+  for (const Sink& sink : sinks) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"read", carrier},
+                                                 {"read", carrier, "--raw"},
+                                                 {"check", carrier},
+                                                 {"--help"},
+                                                 {"--version"}}) {
+      SCOPED_TRACE(std::string(sink.what) + ": " + args[0]);
+      const CliRun run = RunCli(args, sink.run);
+      EXPECT_EQ(run.status, sink.status);
+      EXPECT_EQ(run.err, sink.err);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(carrier), file);
+}
+
+// Memory that runs out is said as such (exit 1), in hiding and in reading, never taken for a
+// damaged block or a file that could not be read. The limits leave room for the program
+// (about 10 MiB) and one copy of the 32 MiB message, not for two.
+TEST(Cli, NotEnoughMemoryIsSaidAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps more address space than any limit can allow";
+#endif
+  ScratchDir dir;
+  ByteString message(32 << 20);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  const auto data = (dir / "data.bin").string();
+  WriteFileBytes(data, message);
+  const auto carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, Concat(kPicture, WindowBlock(message, "kvb", 0)));
+  const auto plain = (dir / "plain.jpg").string();
+  WriteFileBytes(plain, kPicture);
+  const long noCopy = 24L << 20;   // not even the message
+  const long oneCopy = 56L << 20;  // the message, but not a second buffer of its size
+  struct Run {
+    std::vector<std::string> args;
+    long limit;
+    int status;
+  };
+  const Run runs[] = {
+      {{"hide", plain, "--data-file", data}, noCopy, kUsage},
+      {{"hide", plain, "--data-file", data}, oneCopy, kUsage},
+      {{"read", carrier, "--raw"}, noCopy, kUsage},
+      {{"read", carrier}, oneCopy, kUsage},
+      // Decryption needs no second buffer: the block is read with one copy's room.
+      {{"read", carrier, "--raw"}, oneCopy, 0},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(::testing::PrintToString(r.args) + " in " + std::to_string(r.limit >> 20) + " MiB");
+    const CliRun run = RunCli(r.args, WithAddressSpaceLimit(r.limit));
+    EXPECT_EQ(run.status, r.status) << run.err;
+    if (r.status == 0) {
+      EXPECT_EQ(run.out, AsString(message));
+    } else {
+      EXPECT_TRUE(run.err.ends_with("not enough memory\n")) << run.err;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(plain), kPicture);
+}
+
 // Reads what the program writes to its terminal until `until` shows up or it goes quiet.
 std::string ReadTerminal(int master, const std::string& until) {
   std::string seen;
@@ -421,6 +641,41 @@ TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
   EXPECT_EQ(shown.find("口令"), std::string::npos) << shown;
   EXPECT_EQ(ReadFileBytes(carrier),
             Concat(kPicture, WindowBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)));
+}
+
+// Waits up to `seconds` for the child to end; its exit status, or -1 when it had to be killed.
+int WaitBriefly(pid_t pid, int seconds) {
+  for (int tenths = 0; tenths < seconds * 10; ++tenths) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    ::usleep(100000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// On a terminal the message ends where the user presses Ctrl-D once at the start of a line.
+TEST(Cli, AMessageTypedOnATerminalEndsAtOneCtrlD) {
+  ScratchDir dir;
+  const std::string carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, kPicture);
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--password", "p",
+            static_cast<char*>(nullptr));
+    ::_exit(122);
+  }
+  const std::string hint = ReadTerminal(master, "line of its own:");
+  const std::string typed = "第一行\n第二行\n\x04";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const int status = WaitBriefly(pid, 10);
+  ::close(master);
+  EXPECT_EQ(status, 0) << hint;
+  EXPECT_EQ(ReadFileBytes(carrier),
+            Concat(kPicture, WindowBlock(Stored("第一行\n第二行\n"), "p", 1)));
 }
 
 }  // namespace
