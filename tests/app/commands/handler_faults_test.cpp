@@ -215,6 +215,7 @@ TEST_F(CommandTest, CarrierTheUserMayNotReadIsSaidToBeSo) {
     return window_.caption == unreadable ? 0 : 2;
   });
   EXPECT_EQ(code, 0);
+  ASSERT_EQ(::chmod(picture_.c_str(), 0600), 0);
   EXPECT_EQ(ReadBytes(picture_), carrier);
 }
 
