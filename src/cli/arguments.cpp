@@ -93,9 +93,12 @@ bool IsHelp(std::string_view a) {
 
 bool Accepts(Command c, const OptionRule& o) {
   switch (o.commands) {
-    case For::Hide: return c == Command::Hide;
-    case For::Read: return c == Command::Read;
-    case For::HideAndRead: return c == Command::Hide || c == Command::Read;
+    case For::Hide:
+      return c == Command::Hide;
+    case For::Read:
+      return c == Command::Read;
+    case For::HideAndRead:
+      return c == Command::Hide || c == Command::Read;
   }
   return false;
 }

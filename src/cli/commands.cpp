@@ -119,10 +119,9 @@ ExitStatus RunRead(const Options& options) {
   if (!file) return ReportFailure(Concerning(file.error(), path));
   auto data = ReadDecrypted(file.value(), options);
   if (!data) return ReportFailure(Concerning(data.error(), path));
-  const auto written =
-      options.raw ? platform::WriteStandardOutput(data.value())
-                  : platform::WriteStandardOutput(
-                        text::Utf8FromGb18030(TextFromBytes(data.value())) + "\n");
+  const auto written = options.raw ? platform::WriteStandardOutput(data.value())
+                                   : platform::WriteStandardOutput(
+                                         text::Utf8FromGb18030(TextFromBytes(data.value())) + "\n");
   if (auto printed = Print(written); !printed) return ReportFailure(printed.error());
   return kExitSuccess;
 }

@@ -47,7 +47,8 @@ Report ReportFor(const Error& e) {
                     "the message is protected by a password; give it with --password, "
                     "--password-file, --ask-password or VEYLA_PASSWORD")};
     case ErrorKind::Damaged:
-      return {kExitDamaged, Named(e.detail, "the hidden message is damaged or the password is wrong")};
+      return {kExitDamaged,
+              Named(e.detail, "the hidden message is damaged or the password is wrong")};
     case ErrorKind::InvalidText:
       return {kExitUsage, Named(e.detail, "not valid UTF-8")};
     case ErrorKind::Unrepresentable:

@@ -19,8 +19,9 @@ enum class ErrorKind {
                      // hidden block whose length the trailer cannot hold
   OutOfMemory,       // the memory for the data could not be had
   Io,                // any other failure of the system; see sysErrno
-  InvalidText,       // bytes that are not text in the encoding they should be in
-  Unrepresentable,   // a character the stored encoding cannot carry over unchanged
+  // Text that cannot be carried over between UTF-8 and the stored encoding.
+  InvalidText,      // bytes that are not text in the encoding they should be in
+  Unrepresentable,  // a character the stored encoding cannot carry over unchanged
   // The request cannot be carried out as given.
   Usage,            // the command line asks for what the program does not do; see detail
   EmptyMessage,     // there is nothing to hide
@@ -39,7 +40,9 @@ struct Error {
   Error() = default;
   explicit Error(ErrorKind kind_, int sysErrno_ = 0, std::string operation_ = {},
                  std::string detail_ = {})
-      : kind(kind_), sysErrno(sysErrno_), operation(std::move(operation_)),
+      : kind(kind_),
+        sysErrno(sysErrno_),
+        operation(std::move(operation_)),
         detail(std::move(detail_)) {}
 
   ErrorKind kind = ErrorKind::Io;

@@ -23,8 +23,9 @@ struct Fault {
   std::size_t offset;
 };
 
-Error ErrorOf(const Fault& fault) {
-  return Error{fault.kind, 0, {}, "byte " + std::to_string(fault.offset)};
+Error ErrorOf(const Fault& fault, const char* encoding) {
+  return Error{fault.kind, 0, "convert",
+               std::string(encoding) + " text at byte " + std::to_string(fault.offset)};
 }
 
 // The converted bytes, written straight into a string that grows as it fills.
@@ -141,7 +142,7 @@ std::size_t ExpectedSize(std::size_t inputSize) {
 Result<Text> EncodeGb18030(std::string_view utf8) {
   Output out(ExpectedSize(utf8.size()));
   if (const std::optional<Fault> fault = ToGb18030(utf8, false, out)) {
-    return ErrorOf(*fault);
+    return ErrorOf(*fault, "UTF-8");
   }
   return std::move(out).Take();
 }
@@ -149,7 +150,7 @@ Result<Text> EncodeGb18030(std::string_view utf8) {
 Result<std::string> DecodeGb18030(std::string_view gb18030) {
   Output out(ExpectedSize(gb18030.size()));
   if (const std::optional<Fault> fault = ToUtf8(gb18030, false, out)) {
-    return ErrorOf(*fault);
+    return ErrorOf(*fault, "GB18030");
   }
   return std::move(out).Take();
 }

@@ -18,11 +18,11 @@ namespace veyla::text {
 // UTF-8 to GB18030. Refuses invalid UTF-8 (ErrorKind::InvalidText) and any character whose
 // GB18030 code would not read back as that same character (ErrorKind::Unrepresentable, e.g.
 // the private-use U+E78D..U+E796, which GB18030 gives to other characters). The error's
-// detail names the offset of the first refused character in the input: "byte 7".
+// detail names the offset of the first refused character: "UTF-8 text at byte 7".
 Result<Text> EncodeGb18030(std::string_view utf8);
 
 // GB18030 to UTF-8. Refuses bytes that are no GB18030 character, a character cut off by the end
-// included (ErrorKind::InvalidText, detail "byte 7").
+// included (ErrorKind::InvalidText, "GB18030 text at byte 7").
 Result<std::string> DecodeGb18030(std::string_view gb18030);
 
 // GB18030 to UTF-8 for display: never fails. Each byte that starts no character becomes U+FFFD

@@ -3,19 +3,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
 using veyla::testing::RunInChild;
+using veyla::testing::StartChild;
+using veyla::testing::WaitForChild;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -44,22 +47,21 @@ TEST(StandardInput, APipeBeyondTheLimitIsRefused) {
     // killed afterwards in case the reader stopped before the end.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    const pid_t writer = ::fork();
-    if (writer == 0) {
+    const pid_t writer = StartChild([&] {
       ::close(ends[0]);
       std::size_t at = 0;
       while (at < c.sent.size()) {
         const ssize_t n = ::write(ends[1], c.sent.data() + at, c.sent.size() - at);
-        if (n <= 0) ::_exit(0);
+        if (n <= 0) break;
         at += static_cast<std::size_t>(n);
       }
-      ::_exit(0);
-    }
+      return 0;
+    });
     ::close(ends[1]);
     EXPECT_EQ(ReadInChild(ends[0], c.limit, c.sent), c.expected);
     ::close(ends[0]);
     ::kill(writer, SIGKILL);
-    ::waitpid(writer, nullptr, 0);
+    (void)WaitForChild(writer);
   }
 }
 

@@ -90,9 +90,9 @@ struct Refused {
   std::size_t offset;
 };
 
-void ExpectRefused(const Error& error, const Refused& r) {
+void ExpectRefused(const Error& error, const Refused& r, std::string_view encoding) {
   EXPECT_EQ(error.kind, r.kind);
-  EXPECT_EQ(error.detail, "byte " + std::to_string(r.offset));
+  EXPECT_EQ(error.detail, std::string(encoding) + " text at byte " + std::to_string(r.offset));
 }
 
 const Refused kRefusedUtf8[] = {
@@ -116,7 +116,7 @@ TEST(Encoding, CheckedEncodingRefusesWhatWouldNotReadBackAndSaysWhere) {
     SCOPED_TRACE(r.what);
     const Result<Text> stored = EncodeGb18030(r.input);
     ASSERT_FALSE(stored.ok());
-    ExpectRefused(stored.error(), r);
+    ExpectRefused(stored.error(), r, "UTF-8");
   }
 }
 
@@ -148,7 +148,7 @@ TEST(Encoding, CheckedDecodingRefusesBytesThatAreNoCharacterAndSaysWhere) {
     SCOPED_TRACE(r.what);
     const Result<std::string> shown = DecodeGb18030(r.input);
     ASSERT_FALSE(shown.ok());
-    ExpectRefused(shown.error(), r);
+    ExpectRefused(shown.error(), r, "GB18030");
   }
 }
 

@@ -61,8 +61,8 @@ void HideMessage(ProgramState& state, Window& window) {
   if (!fileName) return ShowNotHidden(window, EditBox::FileName);
   const auto appended = AppendHiddenBlock(state, fileName.value());
   // A failure is never reported as success.
-  window.SetCaption(StoredText(appended ? std::string(status::kHidden)
-                                        : status::HideFailed(appended.error())));
+  window.SetCaption(
+      StoredText(appended ? std::string(status::kHidden) : status::HideFailed(appended.error())));
 }
 
 }  // namespace veyla::app

@@ -9,6 +9,7 @@
 #include "app/window/labels.h"
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
+#include "app/window/utf8_text.h"
 #include "text/encoding.h"
 
 namespace veyla::window {
@@ -44,8 +45,7 @@ Result<Text> CheckedStoredFromQString(const QString& shown) {
 }
 
 QString QStringFromStored(const Text& stored) {
-  const std::string utf8 = text::Utf8FromGb18030(TextUpToZero(stored));
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return QStringFromUtf8(text::Utf8FromGb18030(TextUpToZero(stored)));
 }
 
 }  // namespace

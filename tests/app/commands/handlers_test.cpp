@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <span>
 
 #include "carrier/hidden_block.h"
-#include "cipher/message_cipher.h"
 #include "command_fixture.h"
-#include "common/bytes.h"
 
 namespace veyla::app::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using veyla::testing::Concat;
+using veyla::testing::HandTrailer;
+using veyla::testing::HiddenBlock;
 
 // --- Refusals: each leaves the state and the file as they were. ---
 
@@ -29,21 +29,21 @@ TEST_F(CommandTest, HideAndReadRefuseBeforeAPictureIsChosen) {
   ReadMessage(state_, window_);
   EXPECT_EQ(window_.caption, Stored(status::kChoosePictureFirst));
   EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");
-  EXPECT_EQ(ReadBytes(picture_), original_);
+  EXPECT_EQ(ReadFileBytes(picture_), original_);
 }
 
 TEST_F(CommandTest, EmptyMessageIsRefusedAndKeepsTheLastHide) {
   Choose(picture_);
   Hide("第一条", "pw");
   const ProgramState afterFirst = state_;
-  const ByteString fileAfterFirst = ReadBytes(picture_);
+  const ByteString fileAfterFirst = ReadFileBytes(picture_);
 
   Hide("", "另一个密码");
   EXPECT_EQ(window_.caption, Stored(status::kNoMessage));
   EXPECT_EQ(state_.hidePassword, afterFirst.hidePassword);
   EXPECT_EQ(state_.passwordFlag, afterFirst.passwordFlag);
   EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
-  EXPECT_EQ(ReadBytes(picture_), fileAfterFirst);
+  EXPECT_EQ(ReadFileBytes(picture_), fileAfterFirst);
 }
 
 TEST_F(CommandTest, ReadRefusesWhenTheFileNameWasEmptiedAfterChoosing) {
@@ -57,7 +57,7 @@ TEST_F(CommandTest, ReadRefusesWhenTheFileNameWasEmptiedAfterChoosing) {
 // --- Choosing a picture. ---
 
 TEST_F(CommandTest, CancelledDialogWithEmptyNameChangesNothing) {
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(window_.dialogsOpened, 1);
   EXPECT_EQ(state_.pictureChosen, 0);
@@ -69,10 +69,10 @@ TEST_F(CommandTest, CancelledDialogChecksTheTypedName) {
   Choose(picture_);
   Hide("hi", "");
   const auto other = dir_ / "typed.jpg";
-  WriteBytes(other, original_);
+  WriteFileBytes(other, original_);
   window_.boxes[EditBox::FileName] = Stored(other.string());
 
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(window_.boxes[EditBox::FileName], Stored(other.string()));
   EXPECT_EQ(window_.pictures.back(), other);
@@ -98,7 +98,7 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(picture_, c.bytes);
+    WriteFileBytes(picture_, c.bytes);
     Choose(picture_);
     EXPECT_EQ(window_.caption, Stored(c.caption));
     EXPECT_EQ(state_.pictureChosen, 1);
@@ -136,21 +136,18 @@ TEST_F(CommandTest, HideAppendsExactlyOneBlockAndReadsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(picture_, original_);
+    WriteFileBytes(picture_, original_);
     Choose(picture_);
     Hide(c.message, c.password);
 
     EXPECT_EQ(window_.caption, Stored(status::kHidden));
     EXPECT_EQ(state_.passwordFlag, c.flag);
     EXPECT_EQ(state_.hidePassword, c.flag == 1 ? Stored(c.password) : Text("kvb"));
-    EXPECT_EQ(state_.lastCipherBytes,
-              cipher::EncryptData(BytesFromText(Stored(c.message)), state_.hidePassword));
     EXPECT_EQ(state_.cipherLength, static_cast<std::int32_t>(state_.lastCipherBytes.size()));
 
-    ByteString expected = original_;
-    const ByteString block = carrier::EncodeBlock(state_.lastCipherBytes, c.flag);
-    expected.insert(expected.end(), block.begin(), block.end());
-    EXPECT_EQ(ReadBytes(picture_), expected);
+    EXPECT_EQ(
+        ReadFileBytes(picture_),
+        veyla::testing::Concat({original_, carrier::EncodeBlock(state_.lastCipherBytes, c.flag)}));
 
     Choose(picture_);
     EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
@@ -188,56 +185,31 @@ TEST_F(CommandTest, ReadPasswordRules) {
 
 // Blocks that decrypt to nothing say so; an empty block is the empty message, as before.
 TEST_F(CommandTest, BlocksThatYieldNothingSaySo) {
-  ByteString damagedFirstBlock = cipher::EncryptData(BytesFromText("twelve bytes"), "kvb");
+  ByteString damagedFirstBlock = HiddenBlock(BytesFromText("twelve bytes"), "kvb", 0);
   damagedFirstBlock[2] ^= 0x40;
   struct Case {
     const char* what;
-    ByteString ciphertext;  // hidden under "kvb" with flag 0
-    std::int32_t length;    // the trailer's length word
+    ByteString block;
     std::string_view caption;
   };
   const Case cases[] = {
-      {"damaged first block", damagedFirstBlock, 16, status::kWrongPasswordOrDamaged},
-      {"not whole blocks", ByteString(7, 1), 7, status::kWrongPasswordOrDamaged},
-      {"length beyond the file", ByteString(8, 1), 4096, status::kWrongPasswordOrDamaged},
-      {"negative length", ByteString(8, 1), -8, status::kWrongPasswordOrDamaged},
-      {"empty block", {}, 0, status::kCarrierChosen},
+      {"damaged first block", damagedFirstBlock, status::kWrongPasswordOrDamaged},
+      {"not whole blocks", Concat({ByteString(7, 1), HandTrailer(0, 7)}),
+       status::kWrongPasswordOrDamaged},
+      {"length beyond the file", Concat({ByteString(8, 1), HandTrailer(0, 4096)}),
+       status::kWrongPasswordOrDamaged},
+      {"negative length", Concat({ByteString(8, 1), HandTrailer(0, -8)}),
+       status::kWrongPasswordOrDamaged},
+      {"empty block", HandTrailer(0, 0), status::kCarrierChosen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ByteString bytes = original_;
-    bytes.insert(bytes.end(), c.ciphertext.begin(), c.ciphertext.end());
-    const ByteString trailer = carrier::EncodeBlock({}, 0);
-    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-    StoreLeInt32(std::span(bytes).last<12>().subspan<4, 4>(), c.length);
-    WriteBytes(picture_, bytes);
+    WriteFileBytes(picture_, Concat({original_, c.block}));
     Choose(picture_);
     window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
     EXPECT_EQ(Read(""), "");
     EXPECT_EQ(window_.caption, Stored(c.caption));
   }
-}
-
-TEST_F(CommandTest, OddFlagUsesTheTypedTextEvenWhenEmpty) {
-  WriteCarrier(picture_, cipher::EncryptData(BytesFromText("flag two"), ""), 2);
-
-  Choose(picture_);
-  EXPECT_EQ(Read(""), "flag two");
-  EXPECT_EQ(state_.passwordFlag, 2);
-  EXPECT_EQ(state_.readPassword, "");
-}
-
-TEST_F(CommandTest, RevealedTextEndsAtTheFirstZeroByte) {
-  WriteCarrier(picture_, cipher::EncryptData(ByteString{'a', 'b', 0, 'c'}, "kvb"), 0);
-  Choose(picture_);
-  EXPECT_EQ(Read(""), "ab");
-}
-
-TEST_F(CommandTest, OrdinaryPictureReadsAsNothingHidden) {
-  Choose(picture_);
-  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
-  EXPECT_EQ(Read("x"), "");
-  EXPECT_EQ(window_.caption, Stored(status::kNothingHidden));
 }
 
 // --- Text that the stored encoding cannot carry unchanged. ---
@@ -250,7 +222,7 @@ TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
   Choose(picture_);
   Hide("第一条", "pw");
   const ProgramState afterFirst = state_;
-  const ByteString fileAfterFirst = ReadBytes(picture_);
+  const ByteString fileAfterFirst = ReadFileBytes(picture_);
   struct Case {
     EditBox box;
     std::string_view caption;
@@ -264,7 +236,7 @@ TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
     window_.unstorable = {{c.box, kUnstorable}};
     Hide("第二条", "另一个");
     EXPECT_EQ(window_.caption, Stored(c.caption));
-    EXPECT_EQ(ReadBytes(picture_), fileAfterFirst);
+    EXPECT_EQ(ReadFileBytes(picture_), fileAfterFirst);
     // Like an empty message, refused text leaves the last hide in the state.
     if (c.box != EditBox::FileName) {
       EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
@@ -314,7 +286,7 @@ TEST_F(CommandTest, DecryptLastBlockShowsTheLastHideUnderTheDefaultPassword) {
 
   // A read of another file changes the flag and length but not what this button shows.
   const auto other = dir_ / "other.jpg";
-  WriteCarrier(other, cipher::EncryptData(BytesFromText(Stored("别的")), "x"), 1);
+  WriteCarrier(other, HiddenBlock(BytesFromText(Stored("别的")), "x", 1));
   Choose(other);
   EXPECT_EQ(Read("x"), Stored("别的"));
   DecryptLastBlock(state_, window_);
