@@ -263,7 +263,7 @@ TEST_F(CommandTest, ReadRefusesAPasswordThatCannotBeStoredOnlyWhenItIsUsed) {
 
 TEST_F(CommandTest, AFileNameThatCannotBeStoredIsTakenUpButNotOpened) {
   window_.unstorable = {{EditBox::FileName, kUnstorable}};
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(state_.pictureChosen, 1);
   EXPECT_THAT(window_.pictures, ElementsAre(std::filesystem::path()));
