@@ -12,6 +12,7 @@
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
 #include "support/pseudo_terminal.h"
+#include "support/sanitizers.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 #include "cipher/message_cipher.h"
@@ -292,7 +293,9 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   const auto tooLongText = dir / "too-long.txt";
   WriteFileBytes(tooLongText, {});
   std::filesystem::resize_file(tooLongText, cipher::kLongestMessage / 2 * 3 + 4);
-  const long smallMemory = 256L << 20;
+  // Under the address sanitizer no limit is set; the refusal's words still tell it apart from
+  // running out of memory.
+  const long smallMemory = kAddressSanitizer ? -1 : 256L << 20;
   const auto limitAtSize = static_cast<long>(before.size());
   const HideFailure failures[] = {
       {"empty --message", {"--message", ""}, {}, kUsage},
@@ -559,9 +562,9 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
 // damaged block or a file that could not be read. The limits leave room for the program
 // (about 10 MiB) and one copy of the 32 MiB message, not for two.
 TEST(Cli, NotEnoughMemoryIsSaidAsSuch) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer maps more address space than any limit can allow";
-#endif
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer needs more address space";
+  }
   ScratchDir dir;
   ByteString message(32 << 20);
   for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i % 251 + 1);

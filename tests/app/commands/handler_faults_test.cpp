@@ -16,6 +16,7 @@
 #include "command_fixture.h"
 #include "platform/file.h"
 #include "support/child_process.h"
+#include "support/sanitizers.h"
 
 namespace veyla::app::testing {
 namespace {
@@ -163,9 +164,9 @@ rlim_t MappedBytes() {
 
 // A hide whose encryption gets no memory appends nothing, not even a trailer, and says why.
 TEST_F(CommandTest, AHideWithoutMemoryForTheCiphertextAppendsNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer maps more address space than any limit can allow";
-#endif
+  if (veyla::testing::kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer needs more address space";
+  }
   Choose(picture_);
   constexpr rlim_t kMessage = rlim_t{64} << 20;
   window_.boxes[EditBox::Message] = Text(kMessage, 'm');
