@@ -38,9 +38,15 @@ void HideMessage(ProgramState& state, Window& window) {
   }
   // Text that cannot be stored as typed is refused like an empty message: the state keeps the
   // last hide, and nothing is written.
-  if (!message) return ShowNotHidden(window, EditBox::Message);
+  if (!message) {
+    ShowNotHidden(window, EditBox::Message);
+    return;
+  }
   const auto typedPassword = window.GetText(EditBox::HidePassword);
-  if (!typedPassword) return ShowNotHidden(window, EditBox::HidePassword);
+  if (!typedPassword) {
+    ShowNotHidden(window, EditBox::HidePassword);
+    return;
+  }
 
   auto chosen = carrier::ChooseHidePassword(typedPassword.value());
   state.hidePassword = std::move(chosen.password);
@@ -58,7 +64,10 @@ void HideMessage(ProgramState& state, Window& window) {
 
   // The box may name another file than the one chosen: the block goes to what it names now.
   const auto fileName = window.GetText(EditBox::FileName);
-  if (!fileName) return ShowNotHidden(window, EditBox::FileName);
+  if (!fileName) {
+    ShowNotHidden(window, EditBox::FileName);
+    return;
+  }
   const auto appended = AppendHiddenBlock(state, fileName.value());
   // A failure is never reported as success.
   window.SetCaption(
