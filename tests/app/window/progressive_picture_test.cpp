@@ -70,8 +70,8 @@ class Files {
   bool Valid() const { return dir_.isValid(); }
 
   std::filesystem::path Write(const Bytes& bytes) {
-    const auto path = std::filesystem::path(dir_.path().toStdString()) /
-                      ("picture-" + std::to_string(count_++) + ".jpg");
+    auto path = std::filesystem::path(dir_.path().toStdString()) /
+                ("picture-" + std::to_string(count_++) + ".jpg");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -115,7 +115,7 @@ QImage LibjpegEighth(const Bytes& bytes) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&cinfo, rows, 1);
     for (int x = 0; x < image.width(); ++x) {
-      const JSAMPLE* rgb = row.data() + 3 * x;
+      const JSAMPLE* rgb = row.data() + 3 * static_cast<std::ptrdiff_t>(x);
       image.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
     }
   }
@@ -263,9 +263,9 @@ class ProgressivePictureTest : public QObject {
     QTest::addColumn<Bytes>("bytes");
     QTest::addColumn<QSize>("area");
     QTest::addColumn<JpegRoute>("route");
-    const QRgb colour = qRgb(30, 160, 220);
-    const auto flat = [colour](JpegRecipe recipe) {
-      return MakeJpeg(recipe, [colour](int, int) { return colour; });
+    constexpr QRgb colour = qRgb(30, 160, 220);
+    const auto flat = [](const JpegRecipe& recipe) {
+      return MakeJpeg(recipe, [](int, int) { return colour; });
     };
     // The box's inner area, and an area a tenth of a 400 × 200 picture, which its eighth
     // covers.
