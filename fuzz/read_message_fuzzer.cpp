@@ -14,11 +14,11 @@ namespace {
 
 class QuietWindow : public veyla::app::Window {
  public:
-  veyla::Text GetText(veyla::app::EditBox box) override {
+  veyla::Result<veyla::Text> GetText(veyla::app::EditBox box) override {
     switch (box) {
       case veyla::app::EditBox::FileName: return fileName;
       case veyla::app::EditBox::ReadPassword: return password;
-      default: return {};
+      default: return veyla::Text();
     }
   }
   void SetText(veyla::app::EditBox, const veyla::Text& text) override {

@@ -24,7 +24,7 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// The byte offset named in a refusal ("... text at byte N").
+// The byte offset named in a refusal's detail ("... text at byte N").
 std::size_t RefusedAt(const veyla::Error& error) {
   const std::size_t digits = error.detail.rfind(' ') + 1;
   return std::stoul(error.detail.substr(digits));

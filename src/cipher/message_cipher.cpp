@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "cipher/des.h"
 #include "cipher/message_frame.h"
@@ -11,16 +12,17 @@
 
 namespace veyla::cipher {
 
-ByteString EncryptData(const ByteString& data, std::string_view password) {
+Result<ByteString> EncryptMessage(const ByteString& data, std::string_view password) {
+  if (data.empty()) return Error{ErrorKind::EmptyMessage};
   const std::optional<std::size_t> frameSize = FrameSize(data.size());
-  if (!frameSize) return {};
+  if (!frameSize) return Error{ErrorKind::MessageTooLarge};
   std::array<std::uint8_t, kLengthWordSize> lengthWord{};
   StoreLeInt32(lengthWord, static_cast<std::int32_t>(data.size()));
   ByteString frame;
   try {
     frame.reserve(*frameSize);
   } catch (const std::bad_alloc&) {
-    return {};  // no working buffer: the cipher's one way of failing
+    return Error{ErrorKind::OutOfMemory};
   }
   frame.insert(frame.end(), lengthWord.begin(), lengthWord.end());
   frame.insert(frame.end(), data.begin(), data.end());
@@ -29,21 +31,31 @@ ByteString EncryptData(const ByteString& data, std::string_view password) {
   return frame;
 }
 
+Result<ByteString> DecryptMessage(ByteString ciphertext, std::string_view password) {
+  if (ciphertext.empty() || ciphertext.size() % 8 != 0) return Error{ErrorKind::Damaged};
+  ByteString& frame = ciphertext;
+  CryptBlocks(frame, password, CipherDirection::Decrypt);
+  const std::int32_t length = LoadLeInt32(std::span(frame).first<kLengthWordSize>());
+  if (!LengthWordFits(length, frame.size())) return Error{ErrorKind::Damaged};
+  // The fill after the data is not examined.
+  frame.erase(frame.begin(), frame.begin() + kLengthWordSize);
+  frame.resize(static_cast<std::size_t>(length));
+  return std::move(frame);
+}
+
+ByteString EncryptData(const ByteString& data, std::string_view password) {
+  return EncryptMessage(data, password).value_or(ByteString());
+}
+
 ByteString DecryptData(const ByteString& ciphertext, std::string_view password) {
   if (ciphertext.empty() || ciphertext.size() % 8 != 0) return {};
   ByteString frame;
   try {
     frame = ciphertext;
   } catch (const std::bad_alloc&) {
-    return {};
+    return {};  // no working buffer: the cipher's one way of failing
   }
-  CryptBlocks(frame, password, CipherDirection::Decrypt);
-  const std::int32_t length = LoadLeInt32(std::span(frame).first<kLengthWordSize>());
-  if (!LengthWordFits(length, frame.size())) return {};
-  // The fill after the data is not examined.
-  frame.erase(frame.begin(), frame.begin() + kLengthWordSize);
-  frame.resize(static_cast<std::size_t>(length));
-  return frame;
+  return DecryptMessage(std::move(frame), password).value_or(ByteString());
 }
 
 }  // namespace veyla::cipher

@@ -1,14 +1,9 @@
 #include "cipher/message_frame.h"
 
-#include <limits>
-
 namespace veyla::cipher {
 
 std::optional<std::size_t> FrameSize(std::size_t dataLength) {
-  if (dataLength == 0 ||
-      dataLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    return std::nullopt;
-  }
+  if (dataLength == 0 || dataLength > kLongestMessage) return std::nullopt;
   return (dataLength + kLengthWordSize + 7) / 8 * 8;
 }
 

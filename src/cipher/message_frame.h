@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "cipher/message_cipher.h"
+
 namespace veyla::cipher {
 
 inline constexpr std::size_t kLengthWordSize = 4;
 
-// The frame size for L data bytes, 8 * ceil((L + 4) / 8); nothing for L = 0, and nothing when L
-// does not fit the positive signed 32-bit length word (such a frame could never be decrypted).
+// The frame size for L data bytes, 8 * ceil((L + 4) / 8); nothing for L = 0 and for L beyond
+// kLongestMessage.
 std::optional<std::size_t> FrameSize(std::size_t dataLength);
 
 // Whether a decrypted frame of `frameSize` bytes may declare `lengthWord` data bytes: exactly

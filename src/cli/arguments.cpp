@@ -157,12 +157,47 @@ Result<void> CheckFileCount(Command command, std::size_t files) {
   return {};
 }
 
+// --help or --version, whichever comes first anywhere before "--", wins over whatever else the
+// line holds, mistakes included. The value of an option that takes one is a value, not an
+// option: `--message --help` hides the text "--help".
+std::optional<Command> AskedForHelpOrVersion(std::span<const std::string_view> arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view a = arguments[i];
+    if (a == "--") break;
+    if (IsHelp(a)) return Command::Help;
+    if (a == "--version") return Command::Version;
+    const OptionRule* rule = FindOption(a);
+    if (rule != nullptr && rule->takes == Takes::Value) ++i;
+  }
+  return std::nullopt;
+}
+
+bool MessageFromStandardInput(const Options& options) {
+  switch (options.messageSource) {
+    case MessageSource::StandardInput: return options.command == Command::Hide;
+    case MessageSource::TextFile:
+    case MessageSource::DataFile: return options.message == "-";
+    case MessageSource::Text: return false;
+  }
+  return false;
+}
+
+// Standard input can be read once: it cannot give both the message and the password.
+Result<void> CheckStandardInputUse(const Options& options) {
+  const bool message = MessageFromStandardInput(options);
+  const bool password =
+      options.passwordSource == PasswordSource::File && options.password == "-";
+  if (message && password) {
+    return UsageError("the message and the password cannot both come from standard input");
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
+  if (const auto asked = AskedForHelpOrVersion(arguments)) return OnlyCommand(*asked);
   if (arguments.empty()) return UsageError("no command given");
-  if (IsHelp(arguments[0])) return OnlyCommand(Command::Help);
-  if (arguments[0] == "--version") return OnlyCommand(Command::Version);
   const auto command = CommandNamed(arguments[0]);
   if (!command) return UsageError({"unknown command '", arguments[0], "'"});
 
@@ -178,8 +213,6 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
       optionsEnded = true;
       continue;
     }
-    if (IsHelp(a)) return OnlyCommand(Command::Help);
-    if (a == "--version") return OnlyCommand(Command::Version);
     const std::string_view name = a.substr(0, a.find('='));
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError({"unknown option '", name, "'"});
@@ -195,6 +228,7 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
   if (auto counted = CheckFileCount(*command, options.files.size()); !counted) {
     return counted.error();
   }
+  if (auto once = CheckStandardInputUse(options); !once) return once.error();
   return options;
 }
 

@@ -39,9 +39,11 @@ struct Options {
   bool raw = false;
 };
 
-// `arguments` excludes the program name. --help and --version, in the place of the command or
-// of an option, win over everything else. A command line that asks for anything else the tool
-// does not do fails with ErrorKind::Usage, the complaint in the error's detail.
+// `arguments` excludes the program name. --help (-h) and --version, wherever they stand before
+// "--" except as the value of an option, win over everything else on the line, mistakes
+// included; the first of them given wins. A command line that asks for anything else the tool
+// does not do fails with ErrorKind::Usage, the complaint in the error's detail: also one that
+// takes both the message and the password from standard input.
 Result<Options> ParseArguments(std::span<const std::string_view> arguments);
 
 }  // namespace veyla::cli

@@ -55,12 +55,11 @@ Result<ByteString> ReadDecrypted(platform::File& file, const Options& options) {
   const carrier::Trailer trailer = carrier::ParseTrailer(tail.value());
   auto password = ReadPassword(options, trailer);
   if (!password) return password.error();
+  // An empty block holds the empty message; any other block yields data or is damaged.
+  if (trailer.cipherLength == 0) return ByteString();
   auto ciphertext = carrier::ReadCiphertext(file, trailer.cipherLength);
   if (!ciphertext) return ciphertext.error();
-  ByteString data = cipher::DecryptData(ciphertext.value(), password.value());
-  // An empty block decrypts to the empty message; any other block yields data or is damaged.
-  if (data.empty() && trailer.cipherLength != 0) return Error{ErrorKind::Damaged};
-  return data;
+  return cipher::DecryptMessage(std::move(ciphertext).value(), password.value());
 }
 
 struct BlockToHide {
@@ -75,9 +74,9 @@ Result<BlockToHide> Encrypted(const Options& options) {
   auto typed = TypedPassword(options, /*confirm=*/true);
   if (!typed) return typed.error();
   const carrier::HidePassword password = carrier::ChooseHidePassword(typed.value());
-  ByteString ciphertext = cipher::EncryptData(message.value(), password.password);
-  if (ciphertext.empty()) return Error{ErrorKind::MessageTooLarge};
-  return BlockToHide{std::move(ciphertext), password.flag};
+  auto ciphertext = cipher::EncryptMessage(message.value(), password.password);
+  if (!ciphertext) return ciphertext.error();
+  return BlockToHide{std::move(ciphertext).value(), password.flag};
 }
 
 }  // namespace

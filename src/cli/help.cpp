@@ -27,7 +27,9 @@ Message (hide):
   --data-file PATH      the bytes of PATH are hidden exactly, without conversion;
                         "-" reads them from standard input
   Without one of these the message is the UTF-8 text on standard input, taken exactly
-  (a trailing line break is part of the message). An empty message is refused.
+  (a trailing line break is part of the message; on a terminal, end it with Ctrl-D at
+  the start of a line). An empty message is refused, and so is one longer than a
+  block can hold (2147483636 bytes as stored), by its size before it is read.
 
 Password (hide, read):
   --password TEXT       the password, as UTF-8 text
@@ -36,18 +38,26 @@ Password (hide, read):
   --ask-password        asks on the terminal without showing what is typed
                         (twice when hiding)
   Without one of these the environment variable VEYLA_PASSWORD is used when set.
-  An empty password counts as none. Text is stored and used as GB18030.
+  A password option, or VEYLA_PASSWORD when set, that gives the empty text is refused:
+  to hide without a password, give none and leave VEYLA_PASSWORD unset.
+  "--password-file -" reads standard input, which then cannot also give the message.
   A message hidden without a password is read whatever password is given.
+
+Text:
+  Text is stored and used as GB18030, as the window stores it. Text that is not valid
+  UTF-8, or holds a character GB18030 cannot give back unchanged (such as U+E78D), is
+  refused with the place where it is; nothing is hidden.
 
 Output (read):
   --raw                 writes every decrypted byte and nothing else
 
 Exit status:
   0  success (read: also the empty message of an empty block)
-  1  usage error, empty message, no terminal to ask for the password, or a
-     message too large for memory
-  2  a file could not be opened, read or written (it is then unchanged); only
-     regular files are used: directories, FIFOs and devices are refused
+  1  usage error; an empty, too long or unstorable message or password; no
+     terminal to ask for the password; or not enough memory
+  2  a file could not be opened, read or written (it is then unchanged), or
+     standard output could not be written; only regular files are used:
+     directories, FIFOs and devices are refused
   3  read: the file holds no hidden message
   4  read: the message is protected by a password and none was given
   5  read: the hidden message is damaged or the password is wrong

@@ -1,9 +1,11 @@
 #include "cli/inputs.h"
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
+#include "cipher/message_cipher.h"
 #include "platform/file.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
@@ -15,16 +17,67 @@ namespace {
 
 constexpr const char* kPasswordVariable = "VEYLA_PASSWORD";
 
+// Text is stored as GB18030, which takes at least two bytes for every three of UTF-8: UTF-8 of
+// more than one and a half times the longest message cannot fit a block either.
+constexpr std::size_t kLongestMessageText = cipher::kLongestMessage + cipher::kLongestMessage / 2;
+
 // All the bytes as a string, zero bytes included.
 std::string AsText(const ByteString& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-Result<ByteString> ReadInput(const std::string& path) {
-  const bool standardInput = path == "-";
-  auto bytes = standardInput ? platform::ReadStandardInput() : platform::ReadWholeFile(path);
-  if (!bytes) return Concerning(bytes.error(), standardInput ? "standard input" : path);
+bool IsStandardInput(const std::string& path) {
+  return path == "-";
+}
+
+// "standard input" or the path, for the words of a message.
+std::string NameOfInput(const std::string& path) {
+  return IsStandardInput(path) ? "standard input" : path;
+}
+
+// "the password in PATH", "the password on standard input".
+std::string Source(std::string_view what, const std::string& path) {
+  return std::string(what) + (IsStandardInput(path) ? " on " : " in ") + NameOfInput(path);
+}
+
+// The whole file or standard input; more than `limit` bytes is refused unread as far as can
+// be (ErrorKind::FileTooLarge).
+Result<ByteString> ReadInput(const std::string& path, std::size_t limit) {
+  auto bytes = IsStandardInput(path) ? platform::ReadStandardInput(limit)
+                                     : platform::ReadWholeFile(path, limit);
+  if (!bytes) return Concerning(bytes.error(), NameOfInput(path));
   return bytes;
+}
+
+// A UTF-8 text the user gave, in GB18030. Text that is no UTF-8, or holds a character whose
+// GB18030 code would read back as another, is refused: stored, it would not be what was
+// meant, and two different passwords could open each other's messages. The error's detail
+// says where the text came from and at which byte.
+Result<Text> Stored(std::string_view utf8, const std::string& where) {
+  auto stored = text::EncodeGb18030(utf8);
+  if (!stored) {
+    Error error = stored.error();
+    error.detail = where + ", " + error.detail;
+    return error;
+  }
+  return stored;
+}
+
+// A message that does not fit a block is named as such, whatever stopped it.
+Error TooLong(Error error) {
+  if (error.kind == ErrorKind::FileTooLarge) error.kind = ErrorKind::MessageTooLarge;
+  return error;
+}
+
+Result<ByteString> TextMessage(const std::string& path) {
+  auto bytes = ReadInput(path, kLongestMessageText);
+  if (!bytes) return TooLong(bytes.error());
+  auto stored = Stored(AsText(bytes.value()), Source("the message", path));
+  if (!stored) return stored.error();
+  if (stored.value().size() > cipher::kLongestMessage) {
+    return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput(path)};
+  }
+  return BytesFromText(stored.value());
 }
 
 // One "\n" or "\r\n" at the end, as echo and editors leave it; a lone "\r" stays.
@@ -55,53 +108,82 @@ Result<std::string> AskTerminal(bool confirm) {
 }
 
 Result<std::string> PasswordFromFile(const std::string& path) {
-  auto bytes = ReadInput(path);
+  auto bytes = ReadInput(path, std::numeric_limits<std::size_t>::max());
   if (!bytes) return bytes.error();
   std::string text = AsText(bytes.value());
   StripOneLineBreak(text);
   return text;
 }
 
-Result<std::string> TypedUtf8(const Options& options, bool confirm) {
+// A password as the user gave it (UTF-8), and where it came from in words; `where` is empty
+// when none was given.
+struct GivenPassword {
+  std::string utf8;
+  std::string where;
+};
+
+Result<GivenPassword> Given(const Options& options, bool confirm) {
+  Result<std::string> utf8 = std::string();
+  std::string where;
   switch (options.passwordSource) {
     case PasswordSource::Text:
-      return options.password;
+      utf8 = options.password;
+      where = "the password given with --password";
+      break;
     case PasswordSource::File:
-      return PasswordFromFile(options.password);
+      utf8 = PasswordFromFile(options.password);
+      where = Source("the password", options.password);
+      break;
     case PasswordSource::Terminal:
-      return AskTerminal(confirm);
+      utf8 = AskTerminal(confirm);
+      where = "the password typed";
+      break;
     case PasswordSource::Environment:
+      if (const char* variable = std::getenv(kPasswordVariable)) {
+        utf8 = std::string(variable);
+        where = std::string("the password in ") + kPasswordVariable;
+      }
       break;
   }
-  const char* fromEnvironment = std::getenv(kPasswordVariable);
-  return std::string(fromEnvironment != nullptr ? fromEnvironment : "");
+  if (!utf8) return utf8.error();
+  return GivenPassword{std::move(utf8).value(), std::move(where)};
 }
 
 }  // namespace
 
 Result<ByteString> MessageToHide(const Options& options) {
   switch (options.messageSource) {
-    case MessageSource::Text:
-      return BytesFromText(text::Gb18030FromUtf8(options.message));
-    case MessageSource::DataFile:
-      return ReadInput(options.message);
+    case MessageSource::Text: {
+      auto stored = Stored(options.message, "the message given with --message");
+      if (!stored) return stored.error();
+      return BytesFromText(stored.value());
+    }
+    case MessageSource::DataFile: {
+      auto data = ReadInput(options.message, cipher::kLongestMessage);
+      if (!data) return TooLong(data.error());
+      return data;
+    }
     case MessageSource::TextFile:
+      return TextMessage(options.message);
     case MessageSource::StandardInput:
       break;
   }
-  if (options.messageSource == MessageSource::StandardInput &&
-      platform::StandardInputIsTerminal()) {
+  if (platform::StandardInputIsTerminal()) {
     platform::WriteStandardError("Type the message, then Ctrl-D on a line of its own:\n");
   }
-  auto bytes = ReadInput(options.messageSource == MessageSource::TextFile ? options.message : "-");
-  if (!bytes) return bytes.error();
-  return BytesFromText(text::Gb18030FromUtf8(AsText(bytes.value())));
+  return TextMessage("-");
 }
 
 Result<Text> TypedPassword(const Options& options, bool confirm) {
-  auto utf8 = TypedUtf8(options, confirm);
-  if (!utf8) return utf8.error();
-  return text::Gb18030FromUtf8(utf8.value());
+  auto given = Given(options, confirm);
+  if (!given) return given.error();
+  const GivenPassword& password = given.value();
+  // A source that was named but gave nothing is a mistake (an empty file, a substitution
+  // that failed), never a wish for the public default password.
+  if (!password.where.empty() && password.utf8.empty()) {
+    return Error{ErrorKind::Usage, 0, {}, password.where + " is empty"};
+  }
+  return Stored(password.utf8, password.where);
 }
 
 }  // namespace veyla::cli

@@ -9,14 +9,20 @@
 namespace veyla::cli {
 
 // The bytes to hide: a text source converted to GB18030, a data file exactly as it is. A file
-// or standard input that cannot be read fails with the error's detail naming it.
+// or standard input that cannot be read fails with the error's detail naming it. Text that is
+// no UTF-8 or holds a character GB18030 would not give back unchanged fails with
+// ErrorKind::InvalidText or ErrorKind::Unrepresentable, the detail naming the source and the
+// byte. A message longer than a block can carry fails with ErrorKind::MessageTooLarge, found
+// by a file's size before it is read, on a stream as soon as it has given too much.
 Result<ByteString> MessageToHide(const Options& options);
 
-// The password text as typed (possibly empty: none given), in GB18030. From the option, or
-// else the environment variable VEYLA_PASSWORD. A password file loses one trailing line
-// break ("\n" or "\r\n"). On the terminal, `confirm` asks a second time and refuses a
-// mismatch (ErrorKind::PasswordsDiffer); a terminal that cannot be asked fails with
-// ErrorKind::NoTerminal.
+// The password text in GB18030; empty when none was given. From the option, or else the
+// environment variable VEYLA_PASSWORD. A password file loses one trailing line break ("\n" or
+// "\r\n"). A source that gives the empty text (the option's value, the file, the answer on the
+// terminal, the variable when set) fails with ErrorKind::Usage: it is never taken for no
+// password. Text is refused as MessageToHide refuses it. On the terminal, `confirm` asks a
+// second time and refuses a mismatch (ErrorKind::PasswordsDiffer); a terminal that cannot be
+// asked fails with ErrorKind::NoTerminal.
 Result<Text> TypedPassword(const Options& options, bool confirm);
 
 }  // namespace veyla::cli

@@ -1,5 +1,8 @@
 #include "cli/report.h"
 
+#include <string>
+
+#include "cipher/message_cipher.h"
 #include "platform/standard_streams.h"
 
 namespace veyla::cli {
@@ -22,17 +25,16 @@ Report ReportFor(const Error& e) {
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
       return {kExitFile, Named(e.detail, e.Describe())};
-    case ErrorKind::InvalidText:
-    case ErrorKind::Unrepresentable:
-      return {kExitUsage, Named(e.detail, e.Describe())};
     case ErrorKind::OutOfMemory:
-      return {kExitUsage, Named(e.detail, "not enough memory for the message")};
+      return {kExitUsage, Named(e.detail, "not enough memory")};
     case ErrorKind::Usage:
       return {kExitUsage, e.detail + " (see veyla-cli --help)"};
     case ErrorKind::EmptyMessage:
       return {kExitUsage, "the message is empty; nothing was hidden"};
     case ErrorKind::MessageTooLarge:
-      return {kExitUsage, "the message could not be encrypted (too long?); nothing was hidden"};
+      return {kExitUsage, Named(e.detail, "the message is longer than a hidden block can hold (" +
+                                              std::to_string(cipher::kLongestMessage) +
+                                              " bytes as stored); nothing was hidden")};
     case ErrorKind::PasswordsDiffer:
       return {kExitUsage, "the two passwords differ; nothing was hidden"};
     case ErrorKind::NoTerminal:
@@ -47,6 +49,11 @@ Report ReportFor(const Error& e) {
     case ErrorKind::Damaged:
       return {kExitDamaged,
               Named(e.detail, "the hidden message is damaged or the password is wrong")};
+    case ErrorKind::InvalidText:
+      return {kExitUsage, Named(e.detail, "not valid UTF-8")};
+    case ErrorKind::Unrepresentable:
+      return {kExitUsage,
+              Named(e.detail, "a character that GB18030 cannot store and give back unchanged")};
     case ErrorKind::Internal:
       return {kExitUsage, "internal error: " + e.detail};
   }

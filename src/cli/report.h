@@ -11,7 +11,8 @@ namespace veyla::cli {
 
 enum ExitStatus : int {
   kExitSuccess = 0,
-  kExitUsage = 1,           // bad command line, empty message, no terminal to ask on, no memory
+  kExitUsage = 1,           // bad command line, empty or unstorable message or password, no
+                            // terminal to ask on, a message too long or not enough memory
   kExitFile = 2,            // a file could not be opened, read or written
   kExitNoMessage = 3,       // read: the file holds no hidden block
   kExitPasswordNeeded = 4,  // read: the block has a password and none was given

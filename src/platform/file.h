@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <span>
 
 #include "common/byte_string.h"
@@ -76,8 +77,11 @@ class File {
 };
 
 // Reads a whole regular file. Used for small files (passwords, messages) and for the data a
-// front end hides; reads in one pass sized from the file, never quadratic.
-Result<ByteString> ReadWholeFile(const std::filesystem::path& path);
+// front end hides; reads in one pass sized from the file, never quadratic. A file of more than
+// `limit` bytes is refused with ErrorKind::FileTooLarge (operation "read") by its size, before
+// anything is read (or, should it grow meanwhile, as soon as it gives more).
+Result<ByteString> ReadWholeFile(const std::filesystem::path& path,
+                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.
 void IgnoreFileSizeSignal();

@@ -4,6 +4,7 @@
 // it is.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -14,15 +15,19 @@ namespace veyla::platform {
 
 // Opens /dev/null on each of the three standard descriptors that is closed, so that no file
 // the program opens later takes a standard stream's number and receives its output (an
-// error message appended to a carrier). Called first by a front end.
+// error message appended to a carrier). Called first by a front end. A closed standard output
+// stays unwritable: WriteStandardOutput then fails (EBADF) rather than losing the output.
 void EnsureStandardStreamsOpen();
 
 // Whether standard input is a terminal (someone is typing the input).
 bool StandardInputIsTerminal();
 
-// Everything standard input holds, up to its end. Reads in one pass that grows
-// geometrically, so large inputs cost time in proportion to their size.
-Result<ByteString> ReadStandardInput();
+// Everything standard input holds, up to its end (on a terminal: one Ctrl-D at the start of a
+// line). Reads in one pass that grows geometrically, so large inputs cost time in proportion
+// to their size. More than `limit` bytes is refused with ErrorKind::FileTooLarge (operation
+// "read"): a regular file by its size before anything is read, a pipe or terminal as soon as
+// it gives one byte more.
+Result<ByteString> ReadStandardInput(std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Writes every byte to standard output.
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes);

@@ -57,10 +57,41 @@ TEST(MessageCipher, FrameIsLengthWordDataAndZeroFill) {
   }
 }
 
-TEST(MessageCipher, FrameSizeRefusesDataTooLongForTheLengthWord) {
-  constexpr std::size_t kMax = std::numeric_limits<std::int32_t>::max();
-  EXPECT_EQ(FrameSize(kMax), std::optional<std::size_t>(kMax + 9));
-  EXPECT_EQ(FrameSize(kMax + 1), std::nullopt);
+// The trailer stores the ciphertext's length as a positive int32: the longest message is the
+// one whose frame is the last multiple of 8 below 2^31.
+TEST(MessageCipher, FrameSizeRefusesDataWhoseFrameTheTrailerCannotHold) {
+  constexpr std::size_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(FrameSize(kLongestMessage), std::optional<std::size_t>(kInt32Max - 7));
+  EXPECT_EQ(FrameSize(kLongestMessage - 7), std::optional<std::size_t>(kInt32Max - 7));
+  EXPECT_EQ(FrameSize(kLongestMessage - 8), std::optional<std::size_t>(kInt32Max - 15));
+  for (const std::size_t tooLong : {kLongestMessage + 1, kInt32Max - 3, kInt32Max, kInt32Max + 1}) {
+    EXPECT_EQ(FrameSize(tooLong), std::nullopt) << tooLong;
+  }
+}
+
+// The checked forms tell their failures apart; the plain forms give the empty ByteString for
+// each of them.
+TEST(MessageCipher, CheckedFormsNameTheirFailures) {
+  EXPECT_EQ(EncryptMessage({}, kPassword).error().kind, ErrorKind::EmptyMessage);
+  EXPECT_TRUE(EncryptData({}, kPassword).empty());
+
+  const ByteString ciphertext = EncryptData(Bytes("message"), kPassword);
+  EXPECT_EQ(EncryptMessage(Bytes("message"), kPassword).value(), ciphertext);
+  EXPECT_EQ(DecryptMessage(ciphertext, kPassword).value(), Bytes("message"));
+  const struct {
+    const char* what;
+    ByteString ciphertext;
+    std::string_view password;
+  } damaged[] = {
+      {"empty", {}, kPassword},
+      {"not whole blocks", ByteString(ciphertext.begin(), ciphertext.end() - 1), kPassword},
+      {"wrong password", ciphertext, "secreu"},
+  };
+  for (const auto& d : damaged) {
+    const auto decrypted = DecryptMessage(d.ciphertext, d.password);
+    ASSERT_FALSE(decrypted) << d.what;
+    EXPECT_EQ(decrypted.error().kind, ErrorKind::Damaged) << d.what;
+  }
 }
 
 TEST(MessageCipher, DecryptReturnsWhatWasEncryptedAndLeavesInputsAlone) {

@@ -1,6 +1,7 @@
 // veyla-cli as a user runs it: the real program, real files, exit statuses and output.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
 #include "support/pseudo_terminal.h"
+#include "support/sanitizers.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
+#include "cipher/message_cipher.h"
 #include "text/encoding.h"
 
 namespace veyla::testing {
@@ -26,6 +29,11 @@ std::string AsString(const ByteString& b) {
 
 ByteString Stored(std::string_view utf8) {
   return BytesFromText(text::Gb18030FromUtf8(utf8));
+}
+
+// Options for a run with one environment variable and nothing on standard input.
+CliOptions Env(std::string name, std::string value) {
+  return WithEnvironment({{std::move(name), std::move(value)}});
 }
 
 struct RoundTrip {
@@ -190,6 +198,7 @@ struct ReadCase {
   std::vector<std::string> args;
   int status;
   std::string out;
+  CliOptions run = {};
 };
 
 TEST(Cli, ReadExitStatuses) {
@@ -216,6 +225,26 @@ TEST(Cli, ReadExitStatuses) {
        {},
        0,
        "odd\n"},
+      // A password that is given but empty, or no text, is refused wherever one is used.
+      {"empty VEYLA_PASSWORD",
+       Concat({kPictureStandIn, locked}),
+       {},
+       kUsage,
+       "",
+       Env("VEYLA_PASSWORD", "")},
+      {"empty --password", Concat({kPictureStandIn, locked}), {"--password", ""}, kUsage, ""},
+      {"private-use VEYLA_PASSWORD",
+       Concat({kPictureStandIn, locked}),
+       {},
+       kUsage,
+       "",
+       Env("VEYLA_PASSWORD", "\uE78D")},
+      {"no password is asked for a block without one",
+       Concat({kPictureStandIn, HiddenBlock(Bytes("open"), "kvb", 0)}),
+       {},
+       0,
+       "open\n",
+       Env("VEYLA_PASSWORD", "")},
   };
   ScratchDir dir;
   const auto carrier = (dir / "c.jpg").string();
@@ -224,13 +253,15 @@ TEST(Cli, ReadExitStatuses) {
     WriteFileBytes(carrier, c.file);
     std::vector<std::string> args = {"read", carrier};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const CliRun run = RunCli(args);
+    const CliRun run = RunCli(args, c.run);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, c.out);
-    // A failure is one line on standard error that names the file.
+    // A failure is one line on standard error; one that concerns the file names it.
     if (c.status != 0) {
-      EXPECT_EQ(run.err.rfind("veyla-cli: " + carrier + ": ", 0), 0u) << run.err;
-      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+      if (c.status != kUsage) {
+        EXPECT_EQ(run.err.rfind("veyla-cli: " + carrier + ": ", 0), 0u) << run.err;
+      }
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
     EXPECT_EQ(ReadFileBytes(carrier), c.file);
   }
@@ -242,6 +273,7 @@ struct HideFailure {
   CliOptions run;
   int status;
   mode_t carrierMode = 0644;
+  std::string says = {};  // what the line on standard error holds, where it matters
 };
 
 TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
@@ -250,6 +282,20 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   const auto carrier = dir / "c.jpg";
   const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
   WriteFileBytes(dir / "empty.bin", {});
+  WriteFileBytes(dir / "line-break.txt", Bytes("\n"));
+  WriteFileBytes(dir / "overlong.txt", Bytes("ok \xC0\x80"));
+  WriteFileBytes(dir / "private-use.txt", Bytes("口令\uE78D"));
+  // One byte more than a block can carry, and text too long however it is stored; sparse,
+  // and refused by their size: reading them would need more memory than the run is given.
+  const auto tooLong = dir / "too-long.bin";
+  WriteFileBytes(tooLong, {});
+  std::filesystem::resize_file(tooLong, cipher::kLongestMessage + 1);
+  const auto tooLongText = dir / "too-long.txt";
+  WriteFileBytes(tooLongText, {});
+  std::filesystem::resize_file(tooLongText, cipher::kLongestMessage / 2 * 3 + 4);
+  // Under the address sanitizer no limit is set; the refusal's words still tell it apart from
+  // running out of memory.
+  const long smallMemory = kAddressSanitizer ? -1 : 256L << 20;
   const auto limitAtSize = static_cast<long>(before.size());
   const HideFailure failures[] = {
       {"empty --message", {"--message", ""}, {}, kUsage},
@@ -271,6 +317,80 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
        WithFileSizeLimit(limitAtSize + 5),
        kFile},
       {"not allowed to write", {"--message", "a"}, AsOrdinaryUser(), kFile, 0444},
+      // A password source that gives nothing is never taken for no password.
+      {"empty --password",
+       {"--message", "a", "--password", ""},
+       {},
+       kUsage,
+       0644,
+       "veyla-cli: the password given with --password is empty"},
+      {"empty password file", {"--message", "a", "--password-file", "@empty.bin"}, {}, kUsage},
+      {"password file holding a line break only",
+       {"--message", "a", "--password-file", "@line-break.txt"},
+       {},
+       kUsage},
+      {"VEYLA_PASSWORD set but empty",
+       {"--message", "a"},
+       Env("VEYLA_PASSWORD", ""),
+       kUsage,
+       0644,
+       "veyla-cli: the password in VEYLA_PASSWORD is empty"},
+      {"message and password both on standard input",
+       {"--password-file", "-"},
+       WithInput("secret"),
+       kUsage,
+       0644,
+       "standard input"},
+      {"data and password both on standard input",
+       {"--data-file", "-", "--password-file", "-"},
+       WithInput("secret"),
+       kUsage},
+      // Text is stored exactly as given, or not at all.
+      {"--message not UTF-8",
+       {"--message", "a\xFF"
+                     "b"},
+       {},
+       kUsage,
+       0644,
+       "veyla-cli: the message given with --message, UTF-8 text at byte 1: not valid UTF-8"},
+      {"message file with an overlong form",
+       {"--message-file", "@overlong.txt"},
+       {},
+       kUsage,
+       0644,
+       "overlong.txt, UTF-8 text at byte 3: not valid UTF-8"},
+      {"standard input with a private-use character",
+       {},
+       WithInput("\uE796"),
+       kUsage,
+       0644,
+       "veyla-cli: the message on standard input, UTF-8 text at byte 0: a character that GB18030"},
+      {"--password not UTF-8", {"--message", "a", "--password", "\xE4\xB8"}, {}, kUsage},
+      {"password file with a private-use character",
+       {"--message", "a", "--password-file", "@private-use.txt"},
+       {},
+       kUsage,
+       0644,
+       "private-use.txt, UTF-8 text at byte 6: a character that GB18030"},
+      {"VEYLA_PASSWORD not UTF-8",
+       {"--message", "a"},
+       Env("VEYLA_PASSWORD", "\xFF"),
+       kUsage,
+       0644,
+       "veyla-cli: the password in VEYLA_PASSWORD, UTF-8 text at byte 0: not valid UTF-8"},
+      // A message longer than a block can carry is refused before it is read.
+      {"data one byte too long",
+       {"--data-file", "@too-long.bin"},
+       WithAddressSpaceLimit(smallMemory),
+       kUsage,
+       0644,
+       "too-long.bin: the message is longer than a hidden block can hold"},
+      {"text too long however it is stored",
+       {"--message-file", "@too-long.txt"},
+       WithAddressSpaceLimit(smallMemory),
+       kUsage,
+       0644,
+       "too-long.txt: the message is longer than a hidden block can hold"},
   };
   for (const HideFailure& f : failures) {
     SCOPED_TRACE(f.what);
@@ -282,6 +402,7 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
     const CliRun run = RunCli(args, f.run);
     EXPECT_EQ(run.status, f.status) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(f.says), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(carrier), before);
   }
   ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
@@ -364,6 +485,123 @@ TEST(Cli, UsageHelpAndVersion) {
   }
 }
 
+// The first of --help and --version wins over whatever else the line holds; the value of an
+// option and what follows "--" are not options.
+TEST(Cli, HelpAndVersionWinOverEverythingElse) {
+  ScratchDir dir;
+  const auto carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, kPictureStandIn);
+  struct Line {
+    std::vector<std::string> args;
+    int status;
+    std::string outStart;
+  };
+  const Line lines[] = {
+      {{"check", carrier, "--unknown", "--help"}, 0, "Usage:"},
+      {{"wipe", "--version"}, 0, "veyla-cli 1.0.0\n"},
+      {{"read", "a", "b", "--password", "-h"}, 1, ""},  // "-h" is the password
+      {{"read", "a", "b", "--raw=x", "-h"}, 0, "Usage:"},
+      {{"--version", "--help"}, 0, "veyla-cli "},
+      {{"hide", carrier, "--", "--help"}, 1, ""},  // two FILEs
+      {{"check", "--", "--version"}, 2, ""},       // a FILE named --version
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(::testing::PrintToString(l.args));
+    const CliRun run = RunCli(l.args);
+    EXPECT_EQ(run.status, l.status) << run.err;
+    EXPECT_EQ(run.out.rfind(l.outStart, 0), 0u) << run.out;
+    if (l.status == 0) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);
+  // The value of --message is the message, even when it reads like an option.
+  ASSERT_EQ(RunCli({"hide", carrier, "--message", "--help"}).status, 0);
+  EXPECT_EQ(RunCli({"read", carrier}).out, "--help\n");
+}
+
+// Output that cannot be written is a failure (exit 2, said on standard error), whatever the
+// command. A reader that went away ends the program by SIGPIPE, as it ends other tools, unless
+// the signal is ignored; then it is a failure like any other.
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
+  ScratchDir dir;
+  const auto carrier = (dir / "c.jpg").string();
+  const ByteString file = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
+  WriteFileBytes(carrier, file);
+  struct Sink {
+    const char* what;
+    CliOptions run;
+    int status;
+    std::string err;
+  };
+  const Sink sinks[] = {
+      {"closed", WithOutput(Output::Closed), kFile,
+       "veyla-cli: standard output: write: Bad file descriptor\n"},
+      {"full", WithOutput(Output::Full), kFile,
+       "veyla-cli: standard output: write: No space left on device\n"},
+      {"reader gone", WithOutput(Output::ReaderGone), 128 + SIGPIPE, ""},
+      {"reader gone, SIGPIPE ignored", WithOutput(Output::ReaderGone, true), kFile,
+       "veyla-cli: standard output: write: Broken pipe\n"},
+  };
+  for (const Sink& sink : sinks) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"read", carrier},
+                                                 {"read", carrier, "--raw"},
+                                                 {"check", carrier},
+                                                 {"--help"},
+                                                 {"--version"}}) {
+      SCOPED_TRACE(std::string(sink.what) + ": " + args[0]);
+      const CliRun run = RunCli(args, sink.run);
+      EXPECT_EQ(run.status, sink.status);
+      EXPECT_EQ(run.err, sink.err);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(carrier), file);
+}
+
+// Memory that runs out is said as such (exit 1), in hiding and in reading, never taken for a
+// damaged block or a file that could not be read. The limits leave room for the program
+// (about 10 MiB) and one copy of the 32 MiB message, not for two.
+TEST(Cli, NotEnoughMemoryIsSaidAsSuch) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer needs more address space";
+  }
+  ScratchDir dir;
+  ByteString message(32 << 20);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  const auto data = (dir / "data.bin").string();
+  WriteFileBytes(data, message);
+  const auto carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, Concat({kPictureStandIn, HiddenBlock(message, "kvb", 0)}));
+  const auto plain = (dir / "plain.jpg").string();
+  WriteFileBytes(plain, kPictureStandIn);
+  const long noCopy = 24L << 20;   // not even the message
+  const long oneCopy = 56L << 20;  // the message, but not a second buffer of its size
+  struct Run {
+    std::vector<std::string> args;
+    long limit;
+    int status;
+  };
+  const Run runs[] = {
+      {{"hide", plain, "--data-file", data}, noCopy, kUsage},
+      {{"hide", plain, "--data-file", data}, oneCopy, kUsage},
+      {{"read", carrier, "--raw"}, noCopy, kUsage},
+      {{"read", carrier}, oneCopy, kUsage},
+      // Decryption needs no second buffer: the block is read with one copy's room.
+      {{"read", carrier, "--raw"}, oneCopy, 0},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(::testing::PrintToString(r.args) + " in " + std::to_string(r.limit >> 20) + " MiB");
+    const CliRun run = RunCli(r.args, WithAddressSpaceLimit(r.limit));
+    EXPECT_EQ(run.status, r.status) << run.err;
+    if (r.status == 0) {
+      EXPECT_EQ(run.out, AsString(message));
+    } else {
+      EXPECT_TRUE(run.err.ends_with("not enough memory\n")) << run.err;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(plain), kPictureStandIn);
+}
+
 TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
   ScratchDir dir;
   const std::string carrier = (dir / "c.jpg").string();
@@ -384,6 +622,27 @@ TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
   EXPECT_EQ(shown.find("口令"), std::string::npos) << shown;
   EXPECT_EQ(ReadFileBytes(carrier),
             Concat({kPictureStandIn, HiddenBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)}));
+}
+
+// On a terminal the message ends where the user presses Ctrl-D once at the start of a line.
+TEST(Cli, AMessageTypedOnATerminalEndsAtOneCtrlD) {
+  ScratchDir dir;
+  const std::string carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, kPictureStandIn);
+  const TerminalChild cli = StartChildOnTerminal([&] {
+    ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--password", "p",
+            static_cast<char*>(nullptr));
+    return 122;
+  });
+  const std::string hint = ReadTerminal(cli.master, "line of its own:");
+  const std::string typed = "第一行\n第二行\n\x04";
+  ASSERT_EQ(::write(cli.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  // A second Ctrl-D never comes: a program that waits for one is ended after a while.
+  const int status = WaitForChildBriefly(cli.pid, std::chrono::seconds(10));
+  ::close(cli.master);
+  EXPECT_EQ(status, 0) << hint;
+  EXPECT_EQ(ReadFileBytes(carrier),
+            Concat({kPictureStandIn, HiddenBlock(Stored("第一行\n第二行\n"), "p", 1)}));
 }
 
 }  // namespace

@@ -147,6 +147,24 @@ TEST(FileRead, ReadWholeFileKeepsZeroBytesAndRefusesAFolder) {
   EXPECT_EQ(ReadWholeFile(dir.path()).error().kind, ErrorKind::NotRegularFile);
 }
 
+// A file beyond the caller's limit is refused by its size: the 64 GiB sparse file would take
+// minutes and more memory than the machine has to read.
+TEST(FileRead, ReadWholeFileRefusesMoreThanItsLimitBeforeReading) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "ten", Bytes("0123456789"));
+  EXPECT_EQ(ReadWholeFile(dir / "ten", 10).value(), Bytes("0123456789"));
+  const auto refused = ReadWholeFile(dir / "ten", 9);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::FileTooLarge);
+
+  const auto huge = dir / "huge";
+  WriteFileBytes(huge, {});
+  std::filesystem::resize_file(huge, std::uintmax_t{64} << 30);
+  const auto hugeRefused = ReadWholeFile(huge, std::size_t{1} << 20);
+  ASSERT_FALSE(hugeRefused);
+  EXPECT_EQ(hugeRefused.error().kind, ErrorKind::FileTooLarge);
+}
+
 TEST(FileClosed, EveryOperationReportsAClosedFile) {
   File file;
   EXPECT_FALSE(file.IsOpen());

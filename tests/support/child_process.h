@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 
 namespace veyla::testing {
@@ -22,6 +23,11 @@ pid_t StartChild(const std::function<int()>& body);
 
 // Waits for a child: its exit code, or 128 + n when signal n ended it.
 int WaitForChild(pid_t child);
+
+// WaitForChild for at most `patience`; a child still running then is killed, and the answer is
+// kChildKilledWaiting. For a child that might wait for input that never comes.
+inline constexpr int kChildKilledWaiting = -1;
+int WaitForChildBriefly(pid_t child, std::chrono::milliseconds patience);
 
 // In a child just forked: runs `body` and ends the process with its return value
 // (kChildBodyThrew when it throws), without the parent's exit handlers or buffered output.

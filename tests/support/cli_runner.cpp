@@ -54,6 +54,19 @@ CliOptions WithStandardErrorClosed() {
   return o;
 }
 
+CliOptions WithOutput(Output output, bool brokenPipeIgnored) {
+  CliOptions o;
+  o.output = output;
+  o.brokenPipeIgnored = brokenPipeIgnored;
+  return o;
+}
+
+CliOptions WithAddressSpaceLimit(long bytes) {
+  CliOptions o;
+  o.addressSpaceLimit = bytes;
+  return o;
+}
+
 namespace {
 
 using platform::posix::UniqueDescriptor;
@@ -62,9 +75,10 @@ constexpr auto kPatience = std::chrono::seconds(20);
 constexpr std::size_t kChunk = 65536;
 
 // Exit codes of a child that never became the program.
-constexpr int kNoFileSizeLimit = 120;
+constexpr int kNoResourceLimit = 120;
 constexpr int kStillRoot = 121;
 constexpr int kNoExec = 122;
+constexpr int kNoOutput = 123;
 
 struct Pipe {
   UniqueDescriptor read;
@@ -121,6 +135,39 @@ struct Spawned {
   UniqueDescriptor errors;  // its standard error
 };
 
+// In the child: puts `bytes` as its limit on `resource` (none when negative); false when the
+// system refuses.
+bool Limit(int resource, long bytes) {
+  if (bytes < 0) return true;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return ::setrlimit(resource, &limit) == 0;
+}
+
+// In the child: replaces the captured standard output as `output` asks; false when it cannot.
+bool RedirectOutput(Output output) {
+  int replacement = -1;
+  switch (output) {
+    case Output::Captured:
+      return true;
+    case Output::Closed:
+      ::close(STDOUT_FILENO);
+      return true;
+    case Output::Full:
+      replacement = ::open("/dev/full", O_WRONLY);
+      break;
+    case Output::ReaderGone: {
+      int ends[2];
+      if (::pipe(ends) != 0) return false;
+      ::close(ends[0]);
+      replacement = ends[1];
+      break;
+    }
+  }
+  if (replacement < 0 || ::dup2(replacement, STDOUT_FILENO) != STDOUT_FILENO) return false;
+  ::close(replacement);
+  return true;
+}
+
 // In the child: the pipes become descriptors 0 to 2, the options take effect, the program
 // replaces the child.
 [[noreturn]] void BecomeTheProgram(const CommandLine& command, const CliOptions& options,
@@ -129,12 +176,11 @@ struct Spawned {
   ::dup2(in.read.Get(), STDIN_FILENO);
   ::dup2(out.write.Get(), STDOUT_FILENO);
   ::dup2(err.write.Get(), STDERR_FILENO);
-  if (options.fileSizeLimit >= 0) {
-    const auto bytes = static_cast<rlim_t>(options.fileSizeLimit);
-    const rlimit limit{bytes, bytes};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoFileSizeLimit);
-  }
+  if (!Limit(RLIMIT_FSIZE, options.fileSizeLimit)) ::_exit(kNoResourceLimit);
+  if (!Limit(RLIMIT_AS, options.addressSpaceLimit)) ::_exit(kNoResourceLimit);
   if (options.closeStandardError) ::close(STDERR_FILENO);
+  if (!RedirectOutput(options.output)) ::_exit(kNoOutput);
+  if (options.brokenPipeIgnored) ::signal(SIGPIPE, SIG_IGN);
   if (options.asOrdinaryUser && !GiveUpRoot()) ::_exit(kStillRoot);
   ::execve(command.argv()[0], command.argv(), command.envp());
   ::_exit(kNoExec);

@@ -15,12 +15,23 @@ struct CliRun {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// Where the program's standard output goes.
+enum class Output {
+  Captured,    // a pipe the test reads: CliRun::out
+  Closed,      // descriptor 1 closed
+  Full,        // /dev/full: every write fails with ENOSPC
+  ReaderGone,  // a pipe whose reading end is already closed
+};
+
 struct CliOptions {
   std::string input;                // standard input
   Environment environment;          // added to a copy of the test's own
   bool asOrdinaryUser = false;      // give up root before starting (GiveUpRoot)
   long fileSizeLimit = -1;          // RLIMIT_FSIZE for the child, -1 for none
   bool closeStandardError = false;  // start the program with descriptor 2 closed
+  Output output = Output::Captured;
+  bool brokenPipeIgnored = false;   // start with SIGPIPE ignored, as some parents leave it
+  long addressSpaceLimit = -1;      // RLIMIT_AS for the child in bytes, -1 for none
 };
 
 CliOptions WithInput(std::string input, Environment environment = {});
@@ -28,6 +39,8 @@ CliOptions WithEnvironment(Environment environment);
 CliOptions WithFileSizeLimit(long bytes);
 CliOptions AsOrdinaryUser();
 CliOptions WithStandardErrorClosed();
+CliOptions WithOutput(Output output, bool brokenPipeIgnored = false);
+CliOptions WithAddressSpaceLimit(long bytes);
 
 // The program's path, from the build.
 const char* CliPath();

@@ -20,6 +20,10 @@ Result<void> AppendHiddenBlock(ProgramState& state, const Text& fileName) {
   return carrier::AppendBlock(file, state.lastCipherBytes, state.passwordFlag);
 }
 
+void ShowNotHidden(Window& window, EditBox unstorable) {
+  window.SetCaption(StoredText(status::NotHidden(status::UnstorableText(unstorable))));
+}
+
 }  // namespace
 
 void HideMessage(ProgramState& state, Window& window) {
@@ -27,20 +31,44 @@ void HideMessage(ProgramState& state, Window& window) {
     window.SetCaption(StoredText(status::kChoosePictureFirst));
     return;
   }
-  const Text message = window.GetText(EditBox::Message);
-  if (message.empty()) {
+  const auto message = window.GetText(EditBox::Message);
+  if (message && message.value().empty()) {
     window.SetCaption(StoredText(status::kNoMessage));
     return;
   }
+  // Text that cannot be stored as typed is refused like an empty message: the state keeps the
+  // last hide, and nothing is written.
+  if (!message) {
+    ShowNotHidden(window, EditBox::Message);
+    return;
+  }
+  const auto typedPassword = window.GetText(EditBox::HidePassword);
+  if (!typedPassword) {
+    ShowNotHidden(window, EditBox::HidePassword);
+    return;
+  }
 
-  auto chosen = carrier::ChooseHidePassword(window.GetText(EditBox::HidePassword));
+  auto chosen = carrier::ChooseHidePassword(typedPassword.value());
   state.hidePassword = std::move(chosen.password);
   state.passwordFlag = chosen.flag;
-  state.lastCipherBytes = cipher::EncryptData(BytesFromText(message), state.hidePassword);
+  auto ciphertext = cipher::EncryptMessage(BytesFromText(message.value()), state.hidePassword);
+  if (!ciphertext) {
+    // No ciphertext, no block: a trailer alone would announce a message that is not there.
+    state.lastCipherBytes = ByteString();
+    state.cipherLength = 0;
+    window.SetCaption(StoredText(status::HideFailed(ciphertext.error())));
+    return;
+  }
+  state.lastCipherBytes = std::move(ciphertext).value();
   state.cipherLength = static_cast<std::int32_t>(state.lastCipherBytes.size());
 
   // The box may name another file than the one chosen: the block goes to what it names now.
-  const auto appended = AppendHiddenBlock(state, window.GetText(EditBox::FileName));
+  const auto fileName = window.GetText(EditBox::FileName);
+  if (!fileName) {
+    ShowNotHidden(window, EditBox::FileName);
+    return;
+  }
+  const auto appended = AppendHiddenBlock(state, fileName.value());
   // A failure is never reported as success.
   window.SetCaption(
       StoredText(appended ? std::string(status::kHidden) : status::HideFailed(appended.error())));

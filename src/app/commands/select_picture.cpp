@@ -1,9 +1,8 @@
+#include "app/commands/carrier_tail.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
 #include "app/commands/stored_text.h"
-#include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
-#include "platform/file.h"
 
 namespace veyla::app {
 
@@ -12,21 +11,30 @@ void SelectPicture(ProgramState& state, Window& window) {
   if (window.OpenFileDialog()) {
     window.SetText(EditBox::FileName, window.DialogFileName());
   }
-  const Text name = window.GetText(EditBox::FileName);
-  if (name.empty()) {
+  const auto name = window.GetText(EditBox::FileName);
+  if (name && name.value().empty()) {
     return;
   }
-  const auto path = PathFromText(name);
-  window.SetPicture(path);
   // The name is taken up whether or not the file could be shown.
+  if (!name) {
+    window.SetPicture({});
+    state.pictureChosen = 1;
+    window.SetCaption(
+        StoredText(status::PictureUnreadable(status::UnstorableText(EditBox::FileName))));
+    return;
+  }
+  const auto path = PathFromText(name.value());
+  window.SetPicture(path);
   state.pictureChosen = 1;
 
-  // Checking needs only to read, so a read-only carrier is still recognised. A file that
-  // cannot be opened (missing, not a regular file) reads as nothing: no marker. The file
-  // closes when `carrierFile` goes.
-  platform::File carrierFile = platform::File::OpenForReading(path).value_or(platform::File());
-  state.readFileNumber = carrierFile.Handle();
-  state.readBuffer = carrier::ReadTail(carrierFile).value_or(ByteString());
+  // A file that cannot be opened or read (missing, not a regular file, not readable) is said
+  // to be so: it is no ordinary picture, nor known to hold nothing. The file closes when
+  // `carrierFile` goes.
+  const auto carrierFile = OpenCarrier(state, path);
+  if (!carrierFile) {
+    window.SetCaption(StoredText(status::PictureUnreadable(carrierFile.error())));
+    return;
+  }
   window.SetCaption(StoredText(carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
                                                                     : status::kOrdinaryPicture));
 }

@@ -1,27 +1,22 @@
 #include "app/commands/status_texts.h"
 
-#include <string>
-
 namespace veyla::app::status {
 
-namespace {
-
-// The cause of a failed hide in the window's words, by kind; the kinds a hide never meets
-// share the general wording with the system's own description.
-std::string Cause(const Error& error) {
+std::string Cause(const Error& error, Access access) {
   switch (error.kind) {
     case ErrorKind::NotFound: return "找不到这个文件";
     case ErrorKind::NotRegularFile: return "这不是普通文件";
-    case ErrorKind::PermissionDenied: return "没有写入权限";
+    case ErrorKind::PermissionDenied:
+      return access == Access::Read ? "没有读取权限" : "没有写入权限";
     case ErrorKind::NoSpace: return "磁盘空间不足";
     case ErrorKind::FileTooLarge: return "文件超出大小限制";
     case ErrorKind::OutOfMemory: return "内存不足";
+    case ErrorKind::MessageTooLarge: return "留言太长了";
     case ErrorKind::InvalidText:
     case ErrorKind::Unrepresentable: return "留言或密码含有无法保存的字符";
     case ErrorKind::Io:
     case ErrorKind::Usage:
     case ErrorKind::EmptyMessage:
-    case ErrorKind::MessageTooLarge:
     case ErrorKind::PasswordsDiffer:
     case ErrorKind::NoTerminal:
     case ErrorKind::NoHiddenMessage:
@@ -33,12 +28,33 @@ std::string Cause(const Error& error) {
   return "读写出错（" + error.Describe() + "）";
 }
 
-}  // namespace
+std::string UnstorableText(EditBox box) {
+  switch (box) {
+    case EditBox::Message:
+    case EditBox::RevealedMessage: return "留言含有无法保存的字符";
+    case EditBox::HidePassword:
+    case EditBox::ReadPassword: return "密码含有无法保存的字符";
+    case EditBox::FileName: return "文件名含有无法保存的字符";
+  }
+  return "含有无法保存的字符";
+}
+
+std::string NotHidden(std::string_view cause, bool pictureUnchanged) {
+  const char* picture = pictureUnchanged ? "，图片未改动" : "，图片末尾留下了不完整的数据";
+  return "Veyla没有藏进去：" + std::string(cause) + picture;
+}
 
 std::string HideFailed(const Error& error) {
   // The picture is unchanged unless a partly written block could not be cut off again.
-  const char* picture = error.undoErrno == 0 ? "，图片未改动" : "，图片末尾留下了不完整的数据";
-  return "Veyla没有藏进去：" + Cause(error) + picture;
+  return NotHidden(Cause(error, Access::Write), error.undoErrno == 0);
+}
+
+std::string PictureUnreadable(std::string_view cause) {
+  return "无法读取图片：" + std::string(cause);
+}
+
+std::string PictureUnreadable(const Error& error) {
+  return PictureUnreadable(Cause(error, Access::Read));
 }
 
 }  // namespace veyla::app::status

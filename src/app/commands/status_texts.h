@@ -2,8 +2,10 @@
 // What the status line (标签6) says, in the window's own words (UTF-8 here; handlers store
 // them as text through StoredText).
 
+#include <string>
 #include <string_view>
 
+#include "app/commands/window.h"
 #include "common/byte_string.h"
 #include "common/error.h"
 
@@ -16,10 +18,29 @@ inline constexpr std::string_view kNoMessage = "您没有要说的Veyla吗？";
 inline constexpr std::string_view kHidden = "您的Veyla已经隐藏在图片中了，将它发给心上人吧！";
 inline constexpr std::string_view kNothingHidden = "这是一张普通图片，没有隐藏的Veyla哦~";
 inline constexpr std::string_view kPasswordNeeded = "Veyla藏在密码中哦，如果知道密码请输入-->";
+// A block that decrypts to nothing: the typed password is not its password, or the block was
+// damaged. The format cannot tell the two apart.
+inline constexpr std::string_view kWrongPasswordOrDamaged = "密码不对，或者隐藏的Veyla已损坏";
 
-// The text shown instead of kHidden when the block could not be appended: the cause in a few
-// words, and that the picture was left as it was (or, when a partly written block could not
-// be cut off again, that incomplete data was left at its end).
+// Whether a refused permission concerned reading the file (choose, read) or writing it (hide).
+enum class Access { Read, Write };
+
+// The cause of a failure in a few words, by the error's kind; kinds with no words of their own
+// share a general wording with the system's description.
+std::string Cause(const Error& error, Access access);
+
+// The cause when a box holds characters that the stored text cannot carry unchanged.
+std::string UnstorableText(EditBox box);
+
+// The text shown instead of kHidden when nothing could be hidden: the cause, and that the
+// picture was left as it was (or, when a partly written block could not be cut off again, that
+// incomplete data was left at its end).
+std::string NotHidden(std::string_view cause, bool pictureUnchanged = true);
 std::string HideFailed(const Error& error);
+
+// The text shown instead of the carrier texts when the picture file could not be opened or
+// read: the cause, in the words a failed hide uses.
+std::string PictureUnreadable(std::string_view cause);
+std::string PictureUnreadable(const Error& error);
 
 }  // namespace veyla::app::status

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/byte_string.h"
+#include "common/error.h"
 
 namespace veyla::app {
 
@@ -22,8 +23,11 @@ class Window {
   virtual ~Window() = default;
 
   // The box's whole text as stored text (GB18030); the lines of a multi-line box are joined
-  // by "\r\n"; an empty box gives the empty text.
-  virtual Text GetText(EditBox box) = 0;
+  // by "\r\n"; an empty box gives the empty text. Text that GB18030 cannot carry unchanged
+  // (a character whose code would read back as another) is not given at all: the call fails
+  // with ErrorKind::Unrepresentable or ErrorKind::InvalidText, so that no handler hides or
+  // uses anything but what was typed.
+  virtual Result<Text> GetText(EditBox box) = 0;
   // Replaces the box's whole text; shown up to its first zero byte.
   virtual void SetText(EditBox box, const Text& text) = 0;
   // Replaces the status line's (标签6) text and redraws it at once.

@@ -31,10 +31,17 @@ std::string_view ControlName(app::EditBox box) {
   return {};
 }
 
+std::string_view Utf8View(const QByteArray& utf8) {
+  return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
 Text StoredFromQString(const QString& shown) {
-  const QByteArray utf8 = shown.toUtf8();
-  return text::Gb18030FromUtf8(
-      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return text::Gb18030FromUtf8(Utf8View(shown.toUtf8()));
+}
+
+// What was typed, or the error when GB18030 cannot carry it unchanged.
+Result<Text> CheckedStoredFromQString(const QString& shown) {
+  return text::EncodeGb18030(Utf8View(shown.toUtf8()));
 }
 
 QString QStringFromStored(const Text& stored) {
@@ -43,17 +50,17 @@ QString QStringFromStored(const Text& stored) {
 
 }  // namespace
 
-Text WindowOperations::GetText(app::EditBox box) {
+Result<Text> WindowOperations::GetText(app::EditBox box) {
   const std::string_view name = ControlName(box);
   if (const MultiLineEdit* lines = window_.MultiLine(name)) {
     QString shown = lines->toPlainText();
     shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return StoredFromQString(shown);
+    return CheckedStoredFromQString(shown);
   }
   if (const QLineEdit* line = window_.LineEdit(name)) {
-    return StoredFromQString(line->text());
+    return CheckedStoredFromQString(line->text());
   }
-  return {};
+  return Text();
 }
 
 void WindowOperations::SetText(app::EditBox box, const Text& text) {

@@ -14,7 +14,7 @@ class WindowOperations : public app::Window {
   // `window` must outlive this object.
   explicit WindowOperations(MainWindow& window) : window_(window) {}
 
-  Text GetText(app::EditBox box) override;
+  Result<Text> GetText(app::EditBox box) override;
   void SetText(app::EditBox box, const Text& text) override;
   void SetCaption(const Text& text) override;
   void SetPicture(const std::filesystem::path& file) override;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -57,6 +58,9 @@ Result<ByteString> ReadUpToInMemory(int fd, std::size_t limit, std::size_t expec
     data.resize(capacity);
     std::copy_n(probe, extra.value(), data.begin() + static_cast<std::ptrdiff_t>(filled));
     filled += extra.value();
+    // A probe that came back short met the end. Reading on would wait for a second end: on a
+    // terminal, a second Ctrl-D.
+    if (extra.value() < probeSize) break;
   }
   data.resize(filled);
   return data;
@@ -94,6 +98,15 @@ Result<ByteString> ReadUpTo(int fd, std::size_t limit, std::size_t expected) {
   } catch (const std::length_error&) {
     return ErrorFromErrno("read", ENOMEM);
   }
+}
+
+Result<ByteString> ReadAtMost(int fd, std::size_t limit, std::size_t expected) {
+  const Error tooLarge{ErrorKind::FileTooLarge, 0, "read"};
+  if (expected > limit) return tooLarge;
+  const bool unlimited = limit == std::numeric_limits<std::size_t>::max();
+  auto data = ReadUpTo(fd, unlimited ? limit : limit + 1, expected);
+  if (data && data.value().size() > limit) return tooLarge;
+  return data;
 }
 
 Result<void> WriteAll(int fd, std::span<const std::byte> bytes, const std::string& operation) {

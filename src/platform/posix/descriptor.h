@@ -25,6 +25,11 @@ Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer);
 // hold, 0 when unknown) sizes the first allocation; beyond it the buffer grows geometrically.
 Result<ByteString> ReadUpTo(int fd, std::size_t limit, std::size_t expected);
 
+// ReadUpTo for a caller that must not take more than `limit` bytes: more is refused with
+// ErrorKind::FileTooLarge (operation "read"), at once when `expected` already exceeds the
+// limit, otherwise as soon as the descriptor gives one byte more.
+Result<ByteString> ReadAtMost(int fd, std::size_t limit, std::size_t expected);
+
 // Writes every byte of `bytes`.
 Result<void> WriteAll(int fd, std::span<const std::byte> bytes, const std::string& operation);
 

@@ -247,10 +247,14 @@ void File::Close() {
   const posix::UniqueDescriptor closing(std::exchange(handle_, kNoFile));
 }
 
-Result<ByteString> ReadWholeFile(const std::filesystem::path& path) {
+Result<ByteString> ReadWholeFile(const std::filesystem::path& path, std::size_t limit) {
   auto file = File::OpenForReading(path);
   if (!file) return file.error();
-  return file.value().Read(std::numeric_limits<std::size_t>::max());
+  auto size = file.value().Size();
+  if (!size) return size.error();
+  const auto expected = static_cast<std::size_t>(
+      std::min<std::uint64_t>(size.value(), std::numeric_limits<std::size_t>::max()));
+  return posix::ReadAtMost(file.value().Handle(), limit, expected);
 }
 
 void IgnoreFileSizeSignal() {

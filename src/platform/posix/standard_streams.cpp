@@ -27,7 +27,11 @@ std::size_t ExpectedInputSize() {
 void EnsureStandardStreamsOpen() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    posix::UniqueDescriptor opened(::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY));
+    // Output the caller closed must not vanish without a word: standard output gets /dev/null
+    // for reading only, so every write to it fails (EBADF) and is reported. Standard error has
+    // nowhere to report to; its writes are dropped.
+    const int access = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
+    posix::UniqueDescriptor opened(::open("/dev/null", access));
     // open gives the lowest free number, which is this one: it stays open as the stream.
     if (opened.Get() == fd) (void)opened.Release();
   }
@@ -37,9 +41,8 @@ bool StandardInputIsTerminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
-Result<ByteString> ReadStandardInput() {
-  return posix::ReadUpTo(STDIN_FILENO, std::numeric_limits<std::size_t>::max(),
-                         ExpectedInputSize());
+Result<ByteString> ReadStandardInput(std::size_t limit) {
+  return posix::ReadAtMost(STDIN_FILENO, limit, ExpectedInputSize());
 }
 
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes) {

@@ -13,8 +13,16 @@ namespace veyla::app::testing {
 
 class FakeWindow : public Window {
  public:
-  Text GetText(EditBox box) override { return boxes[box]; }
-  void SetText(EditBox box, const Text& text) override { boxes[box] = text; }
+  Result<Text> GetText(EditBox box) override {
+    if (const auto refused = unstorable.find(box); refused != unstorable.end()) {
+      return refused->second;
+    }
+    return boxes[box];
+  }
+  void SetText(EditBox box, const Text& text) override {
+    unstorable.erase(box);
+    boxes[box] = text;
+  }
   void SetCaption(const Text& text) override { caption = text; ++captionsSet; }
   void SetPicture(const std::filesystem::path& file) override { pictures.push_back(file); }
   bool OpenFileDialog() override {
@@ -30,6 +38,9 @@ class FakeWindow : public Window {
   Text DialogFileName() override { return dialogName; }
 
   std::map<EditBox, Text> boxes;
+  // Boxes whose typed text the stored text cannot carry, and the error GetText gives for them
+  // (until the box is set again); the boxes' stored texts are then not looked at.
+  std::map<EditBox, Error> unstorable;
   Text caption;
   int captionsSet = 0;
   std::vector<std::filesystem::path> pictures;  // every SetPicture, in order

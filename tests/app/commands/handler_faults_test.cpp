@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "command_fixture.h"
 #include "platform/file.h"
 #include "support/child_process.h"
+#include "support/sanitizers.h"
 
 namespace veyla::app::testing {
 namespace {
@@ -87,11 +89,13 @@ TEST_F(CommandTest, FaultTableBetweenChoosingAndHiding) {
     EXPECT_EQ(window_.caption, StoredText(status::HideFailed(Error{row.cause, 0, "open"})));
     EXPECT_EQ(std::filesystem::symlink_status(name).type(), before);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere.jpg"));
-    // Choosing or reading the replacement never hangs and finds nothing.
-    Choose(name);
-    EXPECT_EQ(window_.caption, Stored(status::kOrdinaryPicture));
+    // Reading what was chosen, and choosing it again, never hang and say why the file cannot
+    // be read: it is no ordinary picture.
+    const Text unreadable = StoredText(status::PictureUnreadable(Error{row.cause}));
     EXPECT_EQ(Read("pw"), "");
-    EXPECT_EQ(window_.caption, Stored(status::kNothingHidden));
+    EXPECT_EQ(window_.caption, unreadable);
+    Choose(name);
+    EXPECT_EQ(window_.caption, unreadable);
   }
 }
 
@@ -148,6 +152,54 @@ TEST_F(CommandTest, FileSizeLimitDuringHideLeavesTheCarrierUnchanged) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadFileBytes(picture_), original_);
+}
+
+// The address space the process has mapped now.
+rlim_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A hide whose encryption gets no memory appends nothing, not even a trailer, and says why.
+TEST_F(CommandTest, AHideWithoutMemoryForTheCiphertextAppendsNothing) {
+  if (veyla::testing::kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer needs more address space";
+  }
+  Choose(picture_);
+  constexpr rlim_t kMessage = rlim_t{64} << 20;
+  window_.boxes[EditBox::Message] = Text(kMessage, 'm');
+  const int code = RunInChild([&] {
+    // Room for the two copies of the message the handler takes before it encrypts (the box's
+    // text and its bytes), not for the ciphertext as well.
+    const rlim_t limit = MappedBytes() + 2 * kMessage + kMessage / 2;
+    const rlimit r{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &r) != 0) return 10;
+    HideMessage(state_, window_);
+    if (!state_.lastCipherBytes.empty() || state_.cipherLength != 0) return 1;
+    return window_.caption == StoredText("Veyla没有藏进去：内存不足，图片未改动") ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFileBytes(picture_), original_);
+}
+
+// A carrier the user may not read: choosing and reading say so, in the words of a failed hide.
+TEST_F(CommandTest, CarrierTheUserMayNotReadIsSaidToBeSo) {
+  Choose(picture_);
+  Hide("看不到", "");
+  const ByteString carrier = ReadFileBytes(picture_);
+  ASSERT_EQ(::chmod(picture_.c_str(), 0000), 0);
+  dir_.OpenToOtherUsers();
+  const int code = RunAsOrdinaryUser([&] {
+    const Text unreadable = StoredText("无法读取图片：没有读取权限");
+    if (Read("") != "" || window_.caption != unreadable) return 1;
+    Choose(picture_);
+    return window_.caption == unreadable ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(::chmod(picture_.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileBytes(picture_), carrier);
 }
 
 TEST_F(CommandTest, ReadOnlyCarrierIsRecognisedAndReadButNotWritten) {

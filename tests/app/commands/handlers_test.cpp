@@ -10,6 +10,8 @@ namespace veyla::app::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using veyla::testing::Concat;
+using veyla::testing::HandTrailer;
 using veyla::testing::HiddenBlock;
 
 // --- Refusals: each leaves the state and the file as they were. ---
@@ -106,12 +108,15 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
   }
 }
 
-TEST_F(CommandTest, AMissingFileIsTakenUpAsAnOrdinaryPicture) {
+// A file that cannot be opened is taken up, but not passed off as an ordinary picture.
+TEST_F(CommandTest, AMissingFileIsTakenUpAndSaidToBeMissing) {
   Choose(dir_ / "gone.jpg");
   EXPECT_EQ(state_.pictureChosen, 1);
   EXPECT_EQ(state_.readFileNumber, platform::kNoFile);  // never standard input's 0
-  EXPECT_EQ(window_.caption, Stored(status::kOrdinaryPicture));
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：找不到这个文件"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "gone.jpg"));
+  EXPECT_EQ(Read(""), "");
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：找不到这个文件"));
 }
 
 // --- Hiding and reading. ---
@@ -171,32 +176,100 @@ TEST_F(CommandTest, ReadPasswordRules) {
   EXPECT_EQ(window_.caption, Stored(status::kPasswordNeeded));
   EXPECT_EQ(state_.passwordFlag, 1);
 
-  EXPECT_EQ(Read("wrong"), "");  // a wrong password is not reported as such
-  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+  EXPECT_EQ(Read("wrong"), "");
+  EXPECT_EQ(window_.caption, Stored("密码不对，或者隐藏的Veyla已损坏"));
 
   EXPECT_EQ(Read("right"), "locked");
+  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
 }
 
-TEST_F(CommandTest, OddFlagUsesTheTypedTextEvenWhenEmpty) {
-  WriteCarrier(picture_, HiddenBlock(BytesFromText("flag two"), "", 2));
-
-  Choose(picture_);
-  EXPECT_EQ(Read(""), "flag two");
-  EXPECT_EQ(state_.passwordFlag, 2);
-  EXPECT_EQ(state_.readPassword, "");
+// Blocks that decrypt to nothing say so; an empty block is the empty message, as before.
+TEST_F(CommandTest, BlocksThatYieldNothingSaySo) {
+  ByteString damagedFirstBlock = HiddenBlock(BytesFromText("twelve bytes"), "kvb", 0);
+  damagedFirstBlock[2] ^= 0x40;
+  struct Case {
+    const char* what;
+    ByteString block;
+    std::string_view caption;
+  };
+  const Case cases[] = {
+      {"damaged first block", damagedFirstBlock, status::kWrongPasswordOrDamaged},
+      {"not whole blocks", Concat({ByteString(7, 1), HandTrailer(0, 7)}),
+       status::kWrongPasswordOrDamaged},
+      {"length beyond the file", Concat({ByteString(8, 1), HandTrailer(0, 4096)}),
+       status::kWrongPasswordOrDamaged},
+      {"negative length", Concat({ByteString(8, 1), HandTrailer(0, -8)}),
+       status::kWrongPasswordOrDamaged},
+      {"empty block", HandTrailer(0, 0), status::kCarrierChosen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(picture_, Concat({original_, c.block}));
+    Choose(picture_);
+    window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+    EXPECT_EQ(Read(""), "");
+    EXPECT_EQ(window_.caption, Stored(c.caption));
+  }
 }
 
-TEST_F(CommandTest, RevealedTextEndsAtTheFirstZeroByte) {
-  WriteCarrier(picture_, HiddenBlock(ByteString{'a', 'b', 0, 'c'}, "kvb", 0));
+// --- Text that the stored encoding cannot carry unchanged. ---
+
+// The window refuses such text (U+E78D would come back as U+FE10): it is never hidden or used
+// as a password, and the status line names the box.
+const Error kUnstorable{ErrorKind::Unrepresentable, 0, {}, "byte 6"};
+
+TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
   Choose(picture_);
-  EXPECT_EQ(Read(""), "ab");
+  Hide("第一条", "pw");
+  const ProgramState afterFirst = state_;
+  const ByteString fileAfterFirst = ReadFileBytes(picture_);
+  struct Case {
+    EditBox box;
+    std::string_view caption;
+  };
+  for (const Case& c :
+       {Case{EditBox::Message, "Veyla没有藏进去：留言含有无法保存的字符，图片未改动"},
+        Case{EditBox::HidePassword, "Veyla没有藏进去：密码含有无法保存的字符，图片未改动"},
+        Case{EditBox::FileName, "Veyla没有藏进去：文件名含有无法保存的字符，图片未改动"}}) {
+    SCOPED_TRACE(c.caption);
+    window_.boxes[EditBox::FileName] = PictureName();
+    window_.unstorable = {{c.box, kUnstorable}};
+    Hide("第二条", "另一个");
+    EXPECT_EQ(window_.caption, Stored(c.caption));
+    EXPECT_EQ(ReadFileBytes(picture_), fileAfterFirst);
+    // Like an empty message, refused text leaves the last hide in the state.
+    if (c.box != EditBox::FileName) {
+      EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
+      EXPECT_EQ(state_.hidePassword, afterFirst.hidePassword);
+    }
+  }
 }
 
-TEST_F(CommandTest, OrdinaryPictureReadsAsNothingHidden) {
+TEST_F(CommandTest, ReadRefusesAPasswordThatCannotBeStoredOnlyWhenItIsUsed) {
   Choose(picture_);
+  Hide("有密码", "pw");
+  window_.unstorable = {{EditBox::ReadPassword, kUnstorable}};
   window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
-  EXPECT_EQ(Read("x"), "");
-  EXPECT_EQ(window_.caption, Stored(status::kNothingHidden));
+  ReadMessage(state_, window_);
+  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");
+  EXPECT_EQ(window_.caption, Stored("密码含有无法保存的字符"));
+
+  // A block hidden without a password does not look at the box.
+  Hide("无密码", "");
+  ReadMessage(state_, window_);
+  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], Stored("无密码"));
+  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+}
+
+TEST_F(CommandTest, AFileNameThatCannotBeStoredIsTakenUpButNotOpened) {
+  window_.unstorable = {{EditBox::FileName, kUnstorable}};
+  window_.dialogAnswers.emplace_back(std::nullopt);
+  SelectPicture(state_, window_);
+  EXPECT_EQ(state_.pictureChosen, 1);
+  EXPECT_THAT(window_.pictures, ElementsAre(std::filesystem::path()));
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：文件名含有无法保存的字符"));
+  EXPECT_EQ(Read(""), "");
+  EXPECT_EQ(window_.caption, Stored("无法读取图片：文件名含有无法保存的字符"));
 }
 
 // --- The hidden buttons. ---

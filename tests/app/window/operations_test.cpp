@@ -68,10 +68,10 @@ class OperationsTest : public QObject {
     WindowOperations operations(*window);
     operations.SetText(EditBox::RevealedMessage, Stored("第一行\r\n第二行 ok"));
     QCOMPARE(Find<QPlainTextEdit>(*window, "编辑框3")->toPlainText(), Q("第一行\n第二行 ok"));
-    QCOMPARE(operations.GetText(EditBox::RevealedMessage), Stored("第一行\r\n第二行 ok"));
+    QCOMPARE(operations.GetText(EditBox::RevealedMessage).value(), Stored("第一行\r\n第二行 ok"));
 
     Find<QPlainTextEdit>(*window, "编辑框1")->setPlainText(Q("你好\n\nVeyla"));
-    QCOMPARE(operations.GetText(EditBox::Message), Stored("你好\r\n\r\nVeyla"));
+    QCOMPARE(operations.GetText(EditBox::Message).value(), Stored("你好\r\n\r\nVeyla"));
   }
 
   void singleLineBoxesGiveTheirText() {
@@ -79,12 +79,26 @@ class OperationsTest : public QObject {
     WindowOperations operations(*window);
     Find<QLineEdit>(*window, "编辑框2")->setText(Q("密码 1"));
     Find<QLineEdit>(*window, "编辑框4")->setText(Q("口令"));
-    QCOMPARE(operations.GetText(EditBox::HidePassword), Stored("密码 1"));
-    QCOMPARE(operations.GetText(EditBox::ReadPassword), Stored("口令"));
-    QCOMPARE(operations.GetText(EditBox::FileName), Text());
+    QCOMPARE(operations.GetText(EditBox::HidePassword).value(), Stored("密码 1"));
+    QCOMPARE(operations.GetText(EditBox::ReadPassword).value(), Stored("口令"));
+    QCOMPARE(operations.GetText(EditBox::FileName).value(), Text());
 
     operations.SetText(EditBox::FileName, Stored("/图片/猫.jpg"));
     QCOMPARE(Find<QLineEdit>(*window, "文件名编辑框")->text(), Q("/图片/猫.jpg"));
+  }
+
+  // Text that GB18030 would give back as other characters is refused, not stored changed: the
+  // private-use U+E78D has the code of U+FE10.
+  void textThatCannotBeStoredIsRefused() {
+    auto window = BuildWindow();
+    WindowOperations operations(*window);
+    Find<QPlainTextEdit>(*window, "编辑框1")->setPlainText(Q("留言\uE78D"));
+    Find<QLineEdit>(*window, "编辑框2")->setText(Q("密码\uE796"));
+    for (const EditBox box : {EditBox::Message, EditBox::HidePassword}) {
+      const auto got = operations.GetText(box);
+      QVERIFY(!got.ok());
+      QVERIFY(got.error().kind == ErrorKind::Unrepresentable);
+    }
   }
 
   void setTextStopsAtAZeroByte() {

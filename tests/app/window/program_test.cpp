@@ -235,7 +235,8 @@ class ProgramTest : public QObject {
         QCOMPARE(atStart, byDialog);
         QCOMPARE(atStart.status, Q("您选择了有Veyla的图片"));
       } else {
-        QCOMPARE(atStart, (Choice{missing, Q("普通图片"), QImage(), 1}));
+        // A file that cannot be opened is taken up but never called an ordinary picture.
+        QCOMPARE(atStart, (Choice{missing, Q("无法读取图片：找不到这个文件"), QImage(), 1}));
       }
     }
   }
