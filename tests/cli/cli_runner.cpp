@@ -37,9 +37,9 @@ CliOptions WithFileSizeLimit(long bytes) {
   return o;
 }
 
-CliOptions AsNobody() {
+CliOptions Unprivileged() {
   CliOptions o;
-  o.asNobody = true;
+  o.unprivileged = true;
   return o;
 }
 
@@ -92,7 +92,9 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
     }
     if (options.closeStandardError) ::close(STDERR_FILENO);
-    if (options.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(121);
+    if (options.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(121);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(122);
   }

@@ -16,7 +16,9 @@ struct CliRun {
 struct CliOptions {
   std::string input;                                             // standard input
   std::vector<std::pair<std::string, std::string>> environment;  // added to a clean copy
-  bool asNobody = false;            // drop to user and group 65534 before starting
+  // Bound by file permissions: as root, drop to user and group 65534 before starting; any
+  // other user runs the program as itself.
+  bool unprivileged = false;
   long fileSizeLimit = -1;          // RLIMIT_FSIZE for the child, -1 for none
   bool closeStandardError = false;  // start the program with descriptor 2 closed
 };
@@ -25,7 +27,7 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 CliOptions WithInput(std::string input, Environment environment = {});
 CliOptions WithEnvironment(Environment environment);
 CliOptions WithFileSizeLimit(long bytes);
-CliOptions AsNobody();
+CliOptions Unprivileged();
 CliOptions WithStandardErrorClosed();
 
 // The program's path, from the build.

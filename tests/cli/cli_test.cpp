@@ -264,6 +264,7 @@ struct HideFailure {
   std::vector<std::string> args;  // after "hide CARRIER"
   CliOptions run;
   int status;
+  std::filesystem::perms mode = std::filesystem::perms(0644);  // the carrier's while it runs
 };
 
 TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
@@ -292,17 +293,23 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
        {"--message", "a"},
        WithFileSizeLimit(limitAtSize + 5),
        kFile},
-      {"not allowed to write", {"--message", "a"}, AsNobody(), kFile},
+      {"not allowed to write",
+       {"--message", "a"},
+       Unprivileged(),
+       kFile,
+       std::filesystem::perms(0444)},
   };
   for (const HideFailure& f : failures) {
     SCOPED_TRACE(f.what);
+    if (std::filesystem::exists(carrier)) ::chmod(carrier.c_str(), 0644);
     WriteFileBytes(carrier, before);
-    ::chmod(carrier.c_str(), 0644);
+    ::chmod(carrier.c_str(), static_cast<mode_t>(f.mode));
     std::vector<std::string> args = {"hide", carrier.string()};
     for (const auto& a : Resolve(dir, f.args)) args.push_back(a);
     const CliRun run = RunCli(args, f.run);
     EXPECT_EQ(run.status, f.status) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    ::chmod(carrier.c_str(), 0644);
     EXPECT_EQ(ReadFileBytes(carrier), before);
   }
   const CliRun tooLarge =
@@ -350,13 +357,14 @@ TEST(Cli, CarrierNotReadableByTheUserIsReportedAndUnchanged) {
   const auto carrier = (dir / "c.jpg").string();
   const ByteString before = Concat(kPicture, WindowBlock(Bytes("m"), "kvb", 0));
   WriteFileBytes(carrier, before);
-  ::chmod(carrier.c_str(), 0600);
+  ::chmod(carrier.c_str(), 0200);  // refused to its owner too, unless the owner is root
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", carrier}, {"read", carrier}}) {
-    const CliRun run = RunCli(args, AsNobody());
+    const CliRun run = RunCli(args, Unprivileged());
     EXPECT_EQ(run.status, kFile);
     EXPECT_EQ(run.err, "veyla-cli: " + carrier + ": open: Permission denied\n");
   }
+  ::chmod(carrier.c_str(), 0600);
   EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 

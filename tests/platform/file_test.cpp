@@ -19,8 +19,10 @@ namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
+using veyla::testing::OwnForUnprivileged;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunInChild;
+using veyla::testing::RunUnprivileged;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -84,24 +86,22 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
 }
 
-TEST(FileOpen, IsRefusedToAnotherUserWithoutAccess) {
+TEST(FileOpen, IsRefusedWithoutAccess) {
   ScratchDir dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
   const auto path = dir / "private";
   WriteFileBytes(path, Bytes("secret"));
-  std::filesystem::permissions(path, std::filesystem::perms(0600));
-  const int code = RunInChild([&] {
-    if (::setgid(veyla::testing::kNobody) != 0 || ::setuid(veyla::testing::kNobody) != 0) {
-      return 90;
-    }
+  OwnForUnprivileged(path, std::filesystem::perms::none);
+  const int code = RunUnprivileged([&] {
     auto reading = File::OpenForReading(path);
     auto appending = File::OpenForAppending(path);
-    if (reading.ok() || appending.ok()) return 91;
-    if (reading.error().kind != ErrorKind::PermissionDenied) return 92;
-    if (appending.error().kind != ErrorKind::PermissionDenied) return 93;
+    if (reading.ok() || appending.ok()) return 1;
+    if (reading.error().kind != ErrorKind::PermissionDenied) return 2;
+    if (appending.error().kind != ErrorKind::PermissionDenied) return 3;
     return 0;
   });
   EXPECT_EQ(code, 0);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadFileBytes(path), Bytes("secret"));
 }
 

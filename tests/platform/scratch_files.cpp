@@ -40,6 +40,20 @@ ByteString ReadFileBytes(const std::filesystem::path& path) {
   return ByteString(chars.begin(), chars.end());
 }
 
+int RunUnprivileged(const std::function<int()>& body) {
+  return RunInChild([&] {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 90;
+    return body();
+  });
+}
+
+void OwnForUnprivileged(const std::filesystem::path& path, std::filesystem::perms mode) {
+  if (::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) != 0) {
+    throw std::runtime_error("cannot give " + path.string() + " to nobody");
+  }
+  std::filesystem::permissions(path, mode);
+}
+
 int RunInChild(const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");

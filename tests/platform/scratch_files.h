@@ -32,10 +32,20 @@ ByteString Bytes(std::string_view text);
 void WriteFileBytes(const std::filesystem::path& path, const ByteString& bytes);
 ByteString ReadFileBytes(const std::filesystem::path& path);
 
-// The user and group the privilege tests drop to.
+// The user and group the privilege tests drop to when they run as root.
 inline constexpr uid_t kNobody = 65534;
 
 // Runs `body` in a forked child and returns its exit code; 128 + n when signal n ended it.
 int RunInChild(const std::function<int()>& body);
+
+// Runs `body` in a forked child that is bound by file permissions: as root the child first
+// becomes user and group kNobody (exit code 90 when it cannot); any other user runs it as
+// itself. A file whose mode grants its owner nothing of some access is then refused that
+// access, whoever runs the tests (see OwnForUnprivileged).
+int RunUnprivileged(const std::function<int()>& body);
+
+// Gives `path` to the user RunUnprivileged runs as (kNobody when the tests run as root) and
+// sets its mode, so that the mode's owner bits are what that child is allowed.
+void OwnForUnprivileged(const std::filesystem::path& path, std::filesystem::perms mode);
 
 }  // namespace veyla::testing

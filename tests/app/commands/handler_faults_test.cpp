@@ -15,6 +15,7 @@
 #include "cipher/message_cipher.h"
 #include "command_fixture.h"
 #include "platform/file.h"
+#include "scratch_files.h"
 
 namespace veyla::app::testing {
 namespace {
@@ -173,9 +174,8 @@ TEST_F(CommandTest, ReadOnlyCarrierIsRecognisedAndReadButNotWritten) {
   const ByteString carrier = ReadBytes(picture_);
   ASSERT_EQ(::chmod(picture_.c_str(), 0444), 0);
 
-  const int code = InChild([&] {
-    // Root may write any file; an ordinary user may not write this one.
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 10;
+  // Root may write any file; whoever else runs the tests may not write this one.
+  const int code = veyla::testing::RunUnprivileged([&] {
     Choose(picture_);
     if (window_.caption != Stored(status::kCarrierChosen)) return 1;
     if (Read("pw") != Stored("只读也能读")) return 2;
