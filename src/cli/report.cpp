@@ -21,6 +21,8 @@ Report ReportFor(const Error& e) {
     case ErrorKind::NoSpace:
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
+    case ErrorKind::Busy:
+    case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
     case ErrorKind::OutOfMemory:
       return {kExitUsage, Named(e.detail, "not enough memory for the message")};
@@ -43,6 +45,8 @@ Report ReportFor(const Error& e) {
                     "--password-file, --ask-password or VEYLA_PASSWORD")};
     case ErrorKind::Damaged:
       return {kExitDamaged, Named(e.detail, "the hidden message is damaged or the password is wrong")};
+    case ErrorKind::Unproven:
+      return {kExitUnproven, Named(e.detail, "cannot repair: " + e.operation)};
     case ErrorKind::InvalidText:
     case ErrorKind::Unrepresentable:
       return {kExitUsage, Named(e.detail, e.Describe())};

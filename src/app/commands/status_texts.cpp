@@ -18,6 +18,8 @@ std::string Cause(const Error& error) {
     case ErrorKind::OutOfMemory: return "内存不足";
     case ErrorKind::InvalidText:
     case ErrorKind::Unrepresentable: return "留言或密码含有无法保存的字符";
+    case ErrorKind::Busy: return "另一个程序正在写入这个文件";
+    case ErrorKind::Interrupted: return "程序被要求退出";
     case ErrorKind::Io:
     case ErrorKind::Usage:
     case ErrorKind::EmptyMessage:
@@ -27,6 +29,7 @@ std::string Cause(const Error& error) {
     case ErrorKind::NoHiddenMessage:
     case ErrorKind::PasswordNeeded:
     case ErrorKind::Damaged:
+    case ErrorKind::Unproven:
     case ErrorKind::Internal:
       break;
   }
