@@ -45,8 +45,6 @@ Report ReportFor(const Error& e) {
                     "--password-file, --ask-password or VEYLA_PASSWORD")};
     case ErrorKind::Damaged:
       return {kExitDamaged, Named(e.detail, "the hidden message is damaged or the password is wrong")};
-    case ErrorKind::Unproven:
-      return {kExitUnproven, Named(e.detail, "cannot repair: " + e.operation)};
     case ErrorKind::InvalidText:
     case ErrorKind::Unrepresentable:
       return {kExitUsage, Named(e.detail, e.Describe())};

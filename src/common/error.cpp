@@ -29,7 +29,6 @@ const char* KindWords(ErrorKind kind) {
     case ErrorKind::NoHiddenMessage: return "No hidden message";
     case ErrorKind::PasswordNeeded: return "Password needed";
     case ErrorKind::Damaged: return "Damaged, or wrong password";
-    case ErrorKind::Unproven: return "Not the torn tail of an interrupted hide";
     case ErrorKind::Internal: return "Internal error";
   }
   return "Unknown error";

@@ -34,7 +34,6 @@ enum class ErrorKind {
   NoHiddenMessage,  // no hidden block at its end
   PasswordNeeded,   // the block was hidden under a password and none was given
   Damaged,          // the block decrypts to nothing: it is damaged or the password is wrong
-  Unproven,         // the file's end cannot be shown to be the torn tail of an interrupted hide
   // A fault of the program itself: an exception nothing in it throws on purpose.
   Internal,
 };

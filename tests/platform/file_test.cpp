@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "platform/signal_hold.h"
 #include "scratch_files.h"
 
 namespace veyla::platform {
@@ -146,6 +148,25 @@ TEST(FileRead, ReadWholeFileKeepsZeroBytesAndRefusesAFolder) {
   EXPECT_EQ(ReadWholeFile(dir.path()).error().kind, ErrorKind::NotRegularFile);
 }
 
+TEST(FileRead, ReadAtReadsWhereAskedAndLeavesThePosition) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "f", Bytes("0123456789"));
+  auto file = File::OpenForReading(dir / "f").value();
+  ASSERT_TRUE(file.SeekFromEnd(2).ok());
+  std::array<std::uint8_t, 4> buffer{};
+  struct Case {
+    std::uint64_t offset;
+    std::string expected;
+  };
+  for (const Case& c : {Case{0, "0123"}, Case{7, "789"}, Case{10, ""}, Case{1u << 20, ""}}) {
+    SCOPED_TRACE(c.offset);
+    const std::size_t n = file.ReadAt(c.offset, buffer).value();
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n)),
+              c.expected);
+  }
+  EXPECT_EQ(file.Read(10).value(), Bytes("89"));
+}
+
 TEST(FileClosed, EveryOperationReportsAClosedFile) {
   File file;
   EXPECT_FALSE(file.IsOpen());
@@ -155,13 +176,23 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   const std::array<std::uint8_t, 1> byte = {'x'};
   const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(byte)};
   std::array<std::uint8_t, 4> buffer{};
-  const std::array<Error, 6> errors = {file.Size().error(),           file.SeekFromEnd(0).error(),
-                                       file.Read(4).error(),          file.ReadInto(buffer).error(),
-                                       file.AppendRuns(runs).error(), file.Sync().error()};
+  const std::array<Error, 11> errors = {file.Size().error(),
+                                        file.Lock(LockMode::Shared, {}).error(),
+                                        file.SeekFromEnd(0).error(),
+                                        file.Read(4).error(),
+                                        file.ReadInto(buffer).error(),
+                                        file.ReadAt(0, buffer).error(),
+                                        file.AppendRuns(runs).error(),
+                                        file.CutTo(0).error(),
+                                        file.Sync().error(),
+                                        file.ReadNote("n").error(),
+                                        file.CreateNote("n", byte).error()};
   for (const Error& e : errors) {
     EXPECT_EQ(e.kind, ErrorKind::Io);
     EXPECT_EQ(e.operation, "closed file");
   }
+  EXPECT_EQ(file.RemoveNote("n").error().operation, "closed file");
+  file.Unlock();
   file.Close();
 
   ScratchDir dir;
@@ -187,6 +218,89 @@ TEST(FileAppend, AppendsRunsInOrderAtTheEndWhateverThePosition) {
                                                              std::span(second)};
   ASSERT_TRUE(file.AppendRuns(runs).ok());
   EXPECT_EQ(ReadFileBytes(path), Bytes("headonetwo"));
+}
+
+// Runs larger than one write are split and joined again without losing or repeating a byte.
+TEST(FileAppend, LargeRunsArriveWhole) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("head"));
+  ByteString large((std::size_t{9} << 20) + 3);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
+  const ByteString small = Bytes("tail");
+  const std::array<std::span<const std::uint8_t>, 3> runs = {std::span(small), std::span(large),
+                                                             std::span(small)};
+  auto file = File::OpenForAppending(path).value();
+  ASSERT_TRUE(file.AppendRuns(runs).ok());
+  ByteString expected = Bytes("headtail");
+  expected.insert(expected.end(), large.begin(), large.end());
+  expected.insert(expected.end(), small.begin(), small.end());
+  EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// Appending needs write access only: a file its user may write but not read takes a block.
+TEST(FileAppend, AFileThatMayOnlyBeWrittenIsAppendedTo) {
+  ScratchDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  const auto path = dir / "drop-box";
+  WriteFileBytes(path, Bytes("head"));
+  OwnForUnprivileged(path, std::filesystem::perms::owner_write);
+  const int code = RunUnprivileged([&] {
+    auto file = File::OpenForAppending(path);
+    if (!file) return 1;
+    if (file.value().Size().value_or(0) != 4) return 2;
+    const ByteString block = Bytes("block");
+    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
+    if (!file.value().AppendRuns(runs)) return 3;
+    // Opened for writing alone: nothing can be read through it.
+    std::array<std::uint8_t, 1> buffer{};
+    if (file.value().ReadAt(0, buffer)) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadFileBytes(path), Bytes("headblock"));
+}
+
+TEST(FileAppend, CutToShortensButNeverLengthens) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("abcdef"));
+  auto file = File::OpenForAppending(path).value();
+  auto beyond = file.CutTo(7);
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_EQ(beyond.error().sysErrno, EINVAL);
+  EXPECT_EQ(ReadFileBytes(path), Bytes("abcdef"));
+  ASSERT_TRUE(file.CutTo(2).ok());
+  EXPECT_EQ(ReadFileBytes(path), Bytes("ab"));
+}
+
+// A signal that asks the process to end while a block is appended under a hold stops the
+// append: the file is as it was, and the process ends by the signal once the hold ends.
+TEST(FileAppend, AHeldSignalStopsTheAppendAndLeavesTheFileUnchanged) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("before"));
+  const ByteString block(std::size_t{6} << 20, 0x5A);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int code = RunInChild([&] {
+    auto file = File::OpenForAppending(path);
+    if (!file) return 1;
+    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
+    const SignalHold hold;
+    ::raise(SIGTERM);
+    auto appended = file.value().AppendRuns(runs);
+    if (appended.ok() || appended.error().kind != ErrorKind::Interrupted) return 2;
+    if (::write(pipeEnds[1], "i", 1) != 1) return 3;
+    return 0;
+  });
+  ::close(pipeEnds[1]);
+  char seen = 0;
+  EXPECT_EQ(::read(pipeEnds[0], &seen, 1), 1) << "the append did not report the interruption";
+  ::close(pipeEnds[0]);
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_EQ(ReadFileBytes(path), Bytes("before"));
 }
 
 // A process file-size limit stops the append either at once or part-way through; both must
@@ -252,6 +366,7 @@ TEST(FileAppend, ACutBackThatFailsIsReported) {
     if (appended.ok()) return 92;
     if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
     if (appended.error().undoErrno != EPERM) return 94;
+    if (appended.error().undoLeft != kAllowance) return 95;
     return 0;
   });
   ASSERT_TRUE(SetAppendOnly(path, false));

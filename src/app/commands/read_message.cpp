@@ -1,3 +1,4 @@
+#include "app/commands/file_locks.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
 #include "app/commands/stored_text.h"
@@ -24,6 +25,11 @@ void ReadMessage(ProgramState& state, Window& window) {
   platform::File file =
       platform::File::OpenForReading(PathFromText(name)).value_or(platform::File());
   state.readFileNumber = file.Handle();
+  // Held until the file closes: the trailer and the ciphertext come from the same block.
+  if (!LockForReading(file)) {
+    window.SetCaption(StoredText(status::kBusy));
+    return;
+  }
   state.readBuffer = carrier::ReadTail(file).value_or(ByteString());
   if (!carrier::HasMarker(state.readBuffer)) {
     window.SetCaption(StoredText(status::kNothingHidden));

@@ -1,3 +1,4 @@
+#include "app/commands/file_locks.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
 #include "app/commands/stored_text.h"
@@ -26,6 +27,11 @@ void SelectPicture(ProgramState& state, Window& window) {
   // closes when `carrierFile` goes.
   platform::File carrierFile = platform::File::OpenForReading(path).value_or(platform::File());
   state.readFileNumber = carrierFile.Handle();
+  if (!LockForReading(carrierFile)) {
+    state.readBuffer.clear();
+    window.SetCaption(StoredText(status::kBusy));
+    return;
+  }
   state.readBuffer = carrier::ReadTail(carrierFile).value_or(ByteString());
   window.SetCaption(StoredText(carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
                                                                     : status::kOrdinaryPicture));

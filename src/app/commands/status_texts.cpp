@@ -29,7 +29,6 @@ std::string Cause(const Error& error) {
     case ErrorKind::NoHiddenMessage:
     case ErrorKind::PasswordNeeded:
     case ErrorKind::Damaged:
-    case ErrorKind::Unproven:
     case ErrorKind::Internal:
       break;
   }

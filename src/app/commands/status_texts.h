@@ -16,6 +16,8 @@ inline constexpr std::string_view kNoMessage = "您没有要说的Veyla吗？";
 inline constexpr std::string_view kHidden = "您的Veyla已经隐藏在图片中了，将它发给心上人吧！";
 inline constexpr std::string_view kNothingHidden = "这是一张普通图片，没有隐藏的Veyla哦~";
 inline constexpr std::string_view kPasswordNeeded = "Veyla藏在密码中哦，如果知道密码请输入-->";
+// Choosing or reading while another program writes the file for longer than a click waits.
+inline constexpr std::string_view kBusy = "另一个程序正在写入这个文件，请稍后再试";
 
 // The text shown instead of kHidden when the block could not be appended: the cause in a few
 // words, and that the picture was left as it was (or, when a partly written block could not
