@@ -1,6 +1,7 @@
 #include "cli/inputs.h"
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -14,15 +15,22 @@ namespace veyla::cli {
 namespace {
 
 constexpr const char* kPasswordVariable = "VEYLA_PASSWORD";
+// A password file is read only this far: a device without end (/dev/zero) is refused instead
+// of filling the memory.
+constexpr std::size_t kPasswordFileLimit = std::size_t{64} << 10;
 
 // All the bytes as a string, zero bytes included.
 std::string AsText(const ByteString& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-Result<ByteString> ReadInput(const std::string& path) {
+// A file named by an option may be any readable file, pipe or device (process substitution
+// passes /dev/fd/N); only carriers must be regular files.
+Result<ByteString> ReadInput(const std::string& path,
+                             std::size_t limit = std::numeric_limits<std::size_t>::max()) {
   const bool standardInput = path == "-";
-  auto bytes = standardInput ? platform::ReadStandardInput() : platform::ReadWholeFile(path);
+  auto bytes =
+      standardInput ? platform::ReadStandardInput() : platform::ReadWholeStream(path, limit);
   if (!bytes) return Concerning(bytes.error(), standardInput ? "standard input" : path);
   return bytes;
 }
@@ -55,7 +63,7 @@ Result<std::string> AskTerminal(bool confirm) {
 }
 
 Result<std::string> PasswordFromFile(const std::string& path) {
-  auto bytes = ReadInput(path);
+  auto bytes = ReadInput(path, kPasswordFileLimit);
   if (!bytes) return bytes.error();
   std::string text = AsText(bytes.value());
   StripOneLineBreak(text);

@@ -1,10 +1,8 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +23,7 @@ using veyla::testing::OwnForUnprivileged;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunInChild;
 using veyla::testing::RunUnprivileged;
+using veyla::testing::SetAppendOnly;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -329,19 +328,6 @@ TEST(FileAppend, FileSizeLimitLeavesTheFileUnchanged) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFileBytes(path), before);
   }
-}
-
-// Sets or clears the file's append-only attribute (chattr +a); false where the file system
-// has none or the process may not set it.
-bool SetAppendOnly(const std::filesystem::path& path, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
 }
 
 // An append-only file lets the append write but not cut back: a write stopped part-way by the

@@ -44,6 +44,10 @@ int RunInChild(const std::function<int()>& body);
 // access, whoever runs the tests (see OwnForUnprivileged).
 int RunUnprivileged(const std::function<int()>& body);
 
+// Sets or clears the file's append-only attribute (chattr +a); false where the file system
+// has none or the process may not set it (only root may).
+bool SetAppendOnly(const std::filesystem::path& path, bool on);
+
 // Gives `path` to the user RunUnprivileged runs as (kNobody when the tests run as root) and
 // sets its mode, so that the mode's owner bits are what that child is allowed.
 void OwnForUnprivileged(const std::filesystem::path& path, std::filesystem::perms mode);

@@ -38,8 +38,12 @@ std::string Cause(const Error& error) {
 }  // namespace
 
 std::string HideFailed(const Error& error) {
-  // The picture is unchanged unless a partly written block could not be cut off again.
-  const char* picture = error.undoErrno == 0 ? "，图片未改动" : "，图片末尾留下了不完整的数据";
+  // The picture is unchanged unless a partly written block could not be cut off again; then
+  // the text says how much of it stayed.
+  const std::string picture =
+      error.undoErrno == 0
+          ? "，图片未改动"
+          : "，图片末尾留下了" + std::to_string(error.undoLeft) + "字节不完整的数据";
   return "Veyla没有藏进去：" + Cause(error) + picture;
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::string_view kBusy = "另一个程序正在写入这个文�
 
 // The text shown instead of kHidden when the block could not be appended: the cause in a few
 // words, and that the picture was left as it was (or, when a partly written block could not
-// be cut off again, that incomplete data was left at its end).
+// be cut off again, how many bytes of incomplete data were left at its end).
 std::string HideFailed(const Error& error);
 
 }  // namespace veyla::app::status
