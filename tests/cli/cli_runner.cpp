@@ -62,7 +62,10 @@ void Pipe(int ends[2]) {
 
 }  // namespace
 
-CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
+namespace {
+
+// Starts veyla-cli with pipes for its three standard streams.
+Started Start(const std::vector<std::string>& arguments, const CliOptions& options) {
   std::vector<std::string> argStrings = {CliPath()};
   argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -101,34 +104,37 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
-
-  CliRun run;
-  std::size_t inputSent = 0;
-  int inFd = in[1];
+  Started started{pid, in[1], out[0], err[0]};
   if (options.input.empty()) {
-    ::close(inFd);
-    inFd = -1;
+    ::close(started.in);
+    started.in = -1;
   }
-  int outFd = out[0], errFd = err[0];
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  return started;
+}
+
+// Feeds `input` and collects the output until the program ends or `deadline` passes (then it
+// is killed), and gives what it did. `run` may hold output read before.
+CliRun Collect(Started& started, const std::string& input,
+               std::chrono::steady_clock::time_point deadline, CliRun run = {}) {
+  std::size_t inputSent = 0;
   bool killed = false;
   // SIGPIPE would end the test when the child stops reading its input early.
   struct sigaction ignore {
   }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
-  while (outFd >= 0 || errFd >= 0) {
-    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+  while (started.out >= 0 || started.err >= 0) {
+    pollfd fds[3] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}, {started.in, POLLOUT, 0}};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      ::kill(pid, SIGKILL);
+      ::kill(started.pid, SIGKILL);
       killed = true;
       break;
     }
     if (::poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
     for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? outFd : errFd;
+      int& fd = i == 0 ? started.out : started.err;
       if (fd < 0 || fds[i].revents == 0) continue;
       char chunk[65536];
       const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -139,28 +145,92 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
         (i == 0 ? run.out : run.err).append(chunk, static_cast<std::size_t>(n));
       }
     }
-    if (inFd >= 0 && fds[2].revents != 0) {
-      const ssize_t n = ::write(inFd, options.input.data() + inputSent,
-                                std::min<std::size_t>(options.input.size() - inputSent, 65536));
+    if (started.in >= 0 && fds[2].revents != 0) {
+      const ssize_t n = ::write(started.in, input.data() + inputSent,
+                                std::min<std::size_t>(input.size() - inputSent, 65536));
       if (n > 0) inputSent += static_cast<std::size_t>(n);
-      if (n < 0 || inputSent == options.input.size()) {
-        ::close(inFd);
-        inFd = -1;
+      if (n < 0 || inputSent == input.size()) {
+        ::close(started.in);
+        started.in = -1;
       }
     }
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
-  for (int fd : {inFd, outFd, errFd}) {
-    if (fd >= 0) ::close(fd);
+  for (int* fd : {&started.in, &started.out, &started.err}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::waitpid(started.pid, &status, 0);
   if (killed) {
     run.status = -1;
   } else {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   return run;
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
+  Started started = Start(arguments, options);
+  return Collect(started, options.input, std::chrono::steady_clock::now() + kPatience);
+}
+
+namespace {
+
+// What applies to a program in the background: no input and no limits.
+CliOptions InBackground(const CliOptions& options) {
+  CliOptions background;
+  background.environment = options.environment;
+  background.unprivileged = options.unprivileged;
+  return background;
+}
+
+}  // namespace
+
+BackgroundCli::BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options)
+    : started_(Start(arguments, InBackground(options))) {}
+
+BackgroundCli::~BackgroundCli() {
+  if (!waited_) {
+    ::kill(started_.pid, SIGKILL);
+    Wait();
+  }
+}
+
+bool BackgroundCli::AwaitStandardError(std::string_view text) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (early_.err.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{started_.err, POLLIN, 0};
+    if (started_.err < 0 || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      return false;
+    }
+    char chunk[4096];
+    const ssize_t n = ::read(started_.err, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    early_.err.append(chunk, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool BackgroundCli::Running() const {
+  if (waited_) return false;
+  siginfo_t info{};
+  // WNOWAIT: the status stays for Wait().
+  return ::waitid(P_PID, static_cast<id_t>(started_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+void BackgroundCli::Signal(int signal) const {
+  if (!waited_) ::kill(started_.pid, signal);
+}
+
+CliRun BackgroundCli::Wait() {
+  waited_ = true;
+  return Collect(started_, {}, std::chrono::steady_clock::now() + kPatience, early_);
 }
 
 CliOptions WithStandardErrorClosed() {

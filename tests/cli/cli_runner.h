@@ -1,7 +1,10 @@
 #pragma once
 // Runs the real veyla-cli program as a child process and collects what it did.
 
+#include <sys/types.h>
+
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +35,38 @@ CliOptions WithStandardErrorClosed();
 
 // The program's path, from the build.
 const char* CliPath();
+
+// A started program: its process and our ends of its standard streams (-1 once closed).
+struct Started {
+  pid_t pid = -1;
+  int in = -1, out = -1, err = -1;
+};
+
+// veyla-cli running in the background, for tests that do something while it runs: its
+// standard input is empty, its output is collected by Wait(). Killed and waited for when
+// destroyed before Wait().
+class BackgroundCli {
+ public:
+  // Takes the options' environment and privileges; nothing else applies.
+  BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
+  BackgroundCli(const BackgroundCli&) = delete;
+  BackgroundCli& operator=(const BackgroundCli&) = delete;
+  ~BackgroundCli();
+
+  // Reads standard error until `text` shows up: false when the program ends (or 20 seconds
+  // pass) first.
+  bool AwaitStandardError(std::string_view text);
+  // Whether the program has not ended yet.
+  bool Running() const;
+  void Signal(int signal) const;
+  // Waits for the end (killing the program after 20 seconds) and gives what it did.
+  CliRun Wait();
+
+ private:
+  Started started_;
+  CliRun early_;  // standard error read before Wait()
+  bool waited_ = false;
+};
 
 // Runs veyla-cli with `arguments`. VEYLA_PASSWORD is removed from the inherited environment.
 // A run that takes longer than 20 seconds is killed (status -1): nothing may hang.

@@ -1,0 +1,47 @@
+// What hiding needs of the carrier (write access only) and what it says when the carrier ends
+// up other than it was.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "carrier_bytes.h"
+#include "cli_runner.h"
+#include "scratch_files.h"
+
+namespace veyla::testing {
+namespace {
+
+TEST(CliHideAccess, AFileThatMayOnlyBeWrittenTakesABlock) {
+  ScratchDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  const auto carrier = dir / "drop-box.jpg";
+  WriteFileBytes(carrier, kPictureBytes);
+  OwnForUnprivileged(carrier, std::filesystem::perms::owner_write);
+  const CliRun hide = RunCli({"hide", carrier.string(), "--message", "for your eyes"}, Unprivileged());
+  EXPECT_EQ(hide.status, 0) << hide.err;
+  std::filesystem::permissions(carrier, std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadFileBytes(carrier), Join({kPictureBytes, HiddenBlock(Bytes("for your eyes"))}));
+}
+
+// An append-only file takes part of the block before the file-size limit stops the write, but
+// refuses the cut back: the tool says exactly what the file now holds and exits 2.
+TEST(CliHideAccess, ACutBackThatFailsSaysWhatTheFileNowHolds) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may mark a file append-only";
+  ScratchDir dir;
+  const auto carrier = dir / "c.jpg";
+  WriteFileBytes(carrier, kPictureBytes);
+  if (!SetAppendOnly(carrier, true)) GTEST_SKIP() << "the file system has no append-only files";
+  const CliRun hide = RunCli({"hide", carrier.string(), "--message", "a message too long"},
+                             WithFileSizeLimit(static_cast<long>(kPictureBytes.size()) + 7));
+  ASSERT_TRUE(SetAppendOnly(carrier, false));
+  EXPECT_EQ(hide.status, 2);
+  EXPECT_EQ(hide.err, "veyla-cli: " + carrier.string() +
+                          ": write: File too large; cutting it back failed too (Operation not "
+                          "permitted): the file now ends in 7 bytes of an incomplete block\n");
+  EXPECT_EQ(ReadFileBytes(carrier).size(), kPictureBytes.size() + 7);
+}
+
+}  // namespace
+}  // namespace veyla::testing
