@@ -96,9 +96,12 @@ bool IsHelp(std::string_view a) {
 
 bool Accepts(Command c, const OptionRule& o) {
   switch (o.commands) {
-    case For::Hide: return c == Command::Hide;
-    case For::Read: return c == Command::Read;
-    case For::Passwords: return c == Command::Hide || c == Command::Read || c == Command::List;
+    case For::Hide:
+      return c == Command::Hide;
+    case For::Read:
+      return c == Command::Read;
+    case For::Passwords:
+      return c == Command::Hide || c == Command::Read || c == Command::List;
   }
   return false;
 }

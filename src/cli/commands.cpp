@@ -150,10 +150,9 @@ ExitStatus RunRead(const Options& options) {
   }
   auto data = ReadDecrypted(carrier.value().file, options);
   if (!data) return ReportFailure(Concerning(data.error(), path));
-  const auto written =
-      options.raw ? platform::WriteStandardOutput(data.value())
-                  : platform::WriteStandardOutput(
-                        text::Utf8FromGb18030(TextFromBytes(data.value())) + "\n");
+  const auto written = options.raw ? platform::WriteStandardOutput(data.value())
+                                   : platform::WriteStandardOutput(
+                                         text::Utf8FromGb18030(TextFromBytes(data.value())) + "\n");
   if (auto printed = Print(written); !printed) return ReportFailure(printed.error());
   return kExitSuccess;
 }

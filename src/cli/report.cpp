@@ -24,6 +24,9 @@ Report ReportFor(const Error& e) {
     case ErrorKind::Busy:
     case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
+    case ErrorKind::InvalidText:
+    case ErrorKind::Unrepresentable:
+      return {kExitUsage, Named(e.detail, e.Describe())};
     case ErrorKind::OutOfMemory:
       return {kExitUsage, Named(e.detail, "not enough memory for the message")};
     case ErrorKind::Usage:
@@ -44,10 +47,8 @@ Report ReportFor(const Error& e) {
                     "the message is protected by a password; give it with --password, "
                     "--password-file, --ask-password or VEYLA_PASSWORD")};
     case ErrorKind::Damaged:
-      return {kExitDamaged, Named(e.detail, "the hidden message is damaged or the password is wrong")};
-    case ErrorKind::InvalidText:
-    case ErrorKind::Unrepresentable:
-      return {kExitUsage, Named(e.detail, e.Describe())};
+      return {kExitDamaged,
+              Named(e.detail, "the hidden message is damaged or the password is wrong")};
     case ErrorKind::Internal:
       return {kExitUsage, "internal error: " + e.detail};
   }

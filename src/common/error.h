@@ -22,8 +22,9 @@ enum class ErrorKind {
   Io,                // any other failure of the system; see sysErrno
   Busy,              // another program holds the file's lock for longer than the caller waits
   Interrupted,       // a signal asked the process to end; the step was undone
-  InvalidText,       // bytes that are not text in the encoding they should be in
-  Unrepresentable,   // a character the stored encoding cannot carry over unchanged
+  // Text that cannot be carried over between UTF-8 and the stored encoding.
+  InvalidText,      // bytes that are not text in the encoding they should be in
+  Unrepresentable,  // a character the stored encoding cannot carry over unchanged
   // The request cannot be carried out as given.
   Usage,            // the command line asks for what the program does not do; see detail
   EmptyMessage,     // there is nothing to hide
@@ -42,7 +43,9 @@ struct Error {
   Error() = default;
   explicit Error(ErrorKind kind_, int sysErrno_ = 0, std::string operation_ = {},
                  std::string detail_ = {})
-      : kind(kind_), sysErrno(sysErrno_), operation(std::move(operation_)),
+      : kind(kind_),
+        sysErrno(sysErrno_),
+        operation(std::move(operation_)),
         detail(std::move(detail_)) {}
 
   ErrorKind kind = ErrorKind::Io;

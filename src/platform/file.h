@@ -6,9 +6,9 @@
 // ErrorKind::NotRegularFile before anything is read, so a name never makes a caller hang.
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
 // is refused.
-// A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every operation on it does nothing
-// and reports ErrorKind::Io with operation "closed file" (reads give the empty ByteString).
-// Destroying a File closes it.
+// A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every
+// operation on it does nothing and reports ErrorKind::Io with operation "closed file" (reads give
+// the empty ByteString). Destroying a File closes it.
 //
 // Interrupted system calls are repeated; no operation ever reports EINTR.
 

@@ -13,23 +13,21 @@
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "platform/file.h"
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/hidden_blocks.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::carrier {
 namespace {
 
 using platform::File;
+using veyla::testing::Concat;
 using veyla::testing::Bytes;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
-
-ByteString Join(std::initializer_list<ByteString> parts) {
-  ByteString all;
-  for (const ByteString& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 ByteString Prefix(const ByteString& bytes, std::size_t n) {
   return ByteString(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
@@ -93,7 +91,7 @@ class TailTest : public ::testing::Test {
 
   ScratchDir dir_;
   std::filesystem::path path_ = dir_ / "carrier.jpg";
-  ByteString earlier_ = Join({Bytes("JPEG picture"), EncodeBlock(ByteString(8, 0x11), 1)});
+  ByteString earlier_ = Concat({Bytes("JPEG picture"), EncodeBlock(ByteString(8, 0x11), 1)});
   ByteString block_ = EncodeBlock(ByteString(48, 0x5C), 0);
   AppendRecord record_;
 };
@@ -113,7 +111,7 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
   rewritten[rewritten.size() - 3] ^= 0xFF;
   ByteString otherHead = Prefix(block_, 20);
   otherHead[2] ^= 0xFF;
-  ByteString wrongTrailer = Join({earlier_, block_});
+  ByteString wrongTrailer = Concat({earlier_, block_});
   wrongTrailer[wrongTrailer.size() - 8] ^= 0x01;  // the low byte of the trailer's length
 
   struct Case {
@@ -123,24 +121,24 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
     TailState state;
   };
   const Case cases[] = {
-      {"no record", Join({earlier_, Prefix(block_, 20)}), {}, TailState::Intact},
+      {"no record", Concat({earlier_, Prefix(block_, 20)}), {}, TailState::Intact},
       {"nothing written yet", earlier_, record, TailState::Finished},
-      {"one byte of the block", Join({earlier_, Prefix(block_, 1)}), record, TailState::Torn},
-      {"part of the ciphertext", Join({earlier_, Prefix(block_, 20)}), record, TailState::Torn},
-      {"all but the last byte", Join({earlier_, Prefix(block_, block_.size() - 1)}), record,
+      {"one byte of the block", Concat({earlier_, Prefix(block_, 1)}), record, TailState::Torn},
+      {"part of the ciphertext", Concat({earlier_, Prefix(block_, 20)}), record, TailState::Torn},
+      {"all but the last byte", Concat({earlier_, Prefix(block_, block_.size() - 1)}), record,
        TailState::Torn},
-      {"the whole block", Join({earlier_, block_}), record, TailState::Finished},
-      {"more behind the block", Join({earlier_, block_, Bytes("x")}), record,
+      {"the whole block", Concat({earlier_, block_}), record, TailState::Finished},
+      {"more behind the block", Concat({earlier_, block_, Bytes("x")}), record,
        TailState::Unproven},
-      {"bytes in front rewritten", Join({rewritten, Prefix(block_, 20)}), record,
+      {"bytes in front rewritten", Concat({rewritten, Prefix(block_, 20)}), record,
        TailState::Unproven},
-      {"other bytes where the block began", Join({earlier_, otherHead}), record,
+      {"other bytes where the block began", Concat({earlier_, otherHead}), record,
        TailState::Unproven},
       {"shorter than before the append", Prefix(earlier_, 10), record, TailState::Unproven},
       {"whole length, other trailer", wrongTrailer, record, TailState::Unproven},
-      {"record without the bytes in front", Join({earlier_, Prefix(block_, 20)}),
+      {"record without the bytes in front", Concat({earlier_, Prefix(block_, 20)}),
        EncodeAppendRecord(unread), TailState::Unproven},
-      {"not a record", Join({earlier_, Prefix(block_, 20)}), Bytes("from=1"),
+      {"not a record", Concat({earlier_, Prefix(block_, 20)}), Bytes("from=1"),
        TailState::Unproven},
   };
   for (const Case& c : cases) {
@@ -159,8 +157,8 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
 // describe nothing any more.
 TEST_F(TailTest, RepairCutsAProvenTornTailAndNothingElse) {
   const ByteString record = EncodeAppendRecord(record_);
-  const ByteString torn = Join({earlier_, Prefix(block_, 30)});
-  const ByteString beyond = Join({earlier_, block_, Bytes("x")});
+  const ByteString torn = Concat({earlier_, Prefix(block_, 30)});
+  const ByteString beyond = Concat({earlier_, block_, Bytes("x")});
   struct Case {
     const char* what;
     ByteString content;
@@ -170,7 +168,7 @@ TEST_F(TailTest, RepairCutsAProvenTornTailAndNothingElse) {
   };
   const Case cases[] = {
       {"torn", torn, TailState::Torn, earlier_, false},
-      {"finished", Join({earlier_, block_}), TailState::Finished, Join({earlier_, block_}), false},
+      {"finished", Concat({earlier_, block_}), TailState::Finished, Concat({earlier_, block_}), false},
       {"unproven", beyond, TailState::Unproven, beyond, true},
   };
   for (const Case& c : cases) {
@@ -195,11 +193,11 @@ TEST_F(TailTest, AnAppendCutsATornTailFirstAndLeavesNoRecord) {
     ByteString after;
   };
   const Case cases[] = {
-      {"no record", earlier_, {}, Join({earlier_, newBlock})},
-      {"torn tail", Join({earlier_, Prefix(block_, 30)}), EncodeAppendRecord(record_),
-       Join({earlier_, newBlock})},
-      {"a record that proves nothing", Join({earlier_, Bytes("appended by another program")}),
-       EncodeAppendRecord(record_), Join({earlier_, Bytes("appended by another program"), newBlock})},
+      {"no record", earlier_, {}, Concat({earlier_, newBlock})},
+      {"torn tail", Concat({earlier_, Prefix(block_, 30)}), EncodeAppendRecord(record_),
+       Concat({earlier_, newBlock})},
+      {"a record that proves nothing", Concat({earlier_, Bytes("appended by another program")}),
+       EncodeAppendRecord(record_), Concat({earlier_, Bytes("appended by another program"), newBlock})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

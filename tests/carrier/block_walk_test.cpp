@@ -7,25 +7,18 @@
 
 #include "carrier/hidden_block.h"
 #include "common/bytes.h"
-#include "scratch_files.h"
+#include "support/hidden_blocks.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::carrier {
 namespace {
 
 using veyla::testing::Bytes;
+using veyla::testing::Concat;
+using veyla::testing::HandTrailer;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
-
-ByteString Join(std::initializer_list<ByteString> parts) {
-  ByteString all;
-  for (const ByteString& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-ByteString HandTrailer(std::int32_t flag, std::int32_t length) {
-  const TrailerBytes t = EncodeTrailer({flag, length});
-  return ByteString(t.begin(), t.end());
-}
 
 struct Seen {
   std::uint64_t offset;
@@ -46,7 +39,7 @@ struct WalkCase {
 std::vector<WalkCase> WalkCases() {
   const ByteString picture = Bytes("JPEG picture bytes");  // 18 bytes
   const ByteString eight = Bytes("ABCDEFGH"), sixteen = Bytes("0123456789abcdef");
-  const ByteString threeBlocks = Join({picture, EncodeBlock(eight, 1), EncodeBlock({}, 0),
+  const ByteString threeBlocks = Concat({picture, EncodeBlock(eight, 1), EncodeBlock({}, 0),
                                        EncodeBlock(sixteen, 7)});
   return {
       {"picture and three blocks, one of them empty",
@@ -56,30 +49,30 @@ std::vector<WalkCase> WalkCases() {
        WalkStop::NoTrailer,
        18},
       {"from the start of a torn tail",
-       Join({threeBlocks, Bytes("torn bytes")}),
+       Concat({threeBlocks, Bytes("torn bytes")}),
        threeBlocks.size(),
        {{50, 7, 16}, {38, 0, 0}, {18, 1, 8}},
        WalkStop::NoTrailer,
        18},
-      {"blocks from the first byte", Join({EncodeBlock(eight, 0), EncodeBlock(eight, 1)}), 40,
+      {"blocks from the first byte", Concat({EncodeBlock(eight, 0), EncodeBlock(eight, 1)}), 40,
        {{20, 1, 8}, {0, 0, 8}}, WalkStop::StartOfFile, 0},
       {"empty file", {}, 0, {}, WalkStop::StartOfFile, 0},
       {"shorter than a trailer", Bytes("1973"), 4, {}, WalkStop::NoTrailer, 4},
       {"an ordinary picture", picture, 18, {}, WalkStop::NoTrailer, 18},
       {"negative length behind a block",
-       Join({picture, EncodeBlock(eight, 1), HandTrailer(0, -8)}),
+       Concat({picture, EncodeBlock(eight, 1), HandTrailer(0, -8)}),
        50,
        {},
        WalkStop::LengthMisfit,
        50},
       {"length reaching before the start",
-       Join({Bytes("1234567"), HandTrailer(1, 8)}),
+       Concat({Bytes("1234567"), HandTrailer(1, 8)}),
        19,
        {},
        WalkStop::LengthMisfit,
        19},
       {"a misfit in front of a good block",
-       Join({Bytes("xx"), HandTrailer(1, 1000), EncodeBlock(eight, 0)}),
+       Concat({Bytes("xx"), HandTrailer(1, 1000), EncodeBlock(eight, 0)}),
        34,
        {{14, 0, 8}},
        WalkStop::LengthMisfit,

@@ -10,9 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "carrier_bytes.h"
-#include "cli_runner.h"
-#include "scratch_files.h"
+#include "support/hidden_blocks.h"
+#include "support/cli_runner.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::testing {
 namespace {
@@ -25,8 +26,8 @@ class InterruptedHide : public ::testing::Test {
     ByteString data(std::size_t{6} << 20);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 131 + i / 977);
     WriteFileBytes(data_, data);
-    before_ = Join({kPictureBytes, HiddenBlock(Bytes("earlier"))});
-    after_ = Join({before_, HiddenBlock(data)});
+    before_ = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
+    after_ = Concat({before_, HiddenBlock(data, "kvb", 0)});
     WriteFileBytes(carrier_, before_);
     // How long one whole hide takes here: the moments to interrupt are spread over it.
     const auto start = Clock::now();

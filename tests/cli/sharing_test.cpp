@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "carrier_bytes.h"
-#include "cli_runner.h"
+#include "support/hidden_blocks.h"
+#include "support/cli_runner.h"
 #include "platform/file.h"
-#include "scratch_files.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::testing {
 namespace {
@@ -23,7 +24,7 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
   ScratchDir dir;
   const auto carrier = dir / "picture.jpg";
   const std::string path = carrier.string();
-  const ByteString before = Join({kPictureBytes, HiddenBlock(Bytes("earlier"))});
+  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -50,7 +51,7 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
     EXPECT_EQ(run.err, WaitNotice(path));
     EXPECT_EQ(run.out, c.out);
   }
-  EXPECT_EQ(ReadFileBytes(carrier), Join({before, HiddenBlock(Bytes("later"))}));
+  EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));
 }
 
 // Reads run again and again while large blocks are appended: each sees the earlier block or
@@ -62,7 +63,7 @@ TEST(CliSharing, ReadsDuringAHideSeeTheCarrierBeforeOrAfterIt) {
   ByteString later = Bytes(std::string_view("later\0", 6));
   later.resize(std::size_t{12} << 20, 0x4C);  // a text that ends at its first zero byte
   WriteFileBytes(dir / "later.bin", later);
-  WriteFileBytes(carrier, Join({kPictureBytes, HiddenBlock(Bytes("earlier"))}));
+  WriteFileBytes(carrier, Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)}));
 
   constexpr int kHides = 3;
   int reads = 0;

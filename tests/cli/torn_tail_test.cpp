@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "carrier/append_record.h"
-#include "carrier_bytes.h"
-#include "cli_runner.h"
+#include "support/hidden_blocks.h"
+#include "support/cli_runner.h"
 #include "platform/file.h"
-#include "scratch_files.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::testing {
 namespace {
 
 constexpr int kFile = 2, kNoMessage = 3, kUnproven = 6;
+
+ByteString Prefix(const ByteString& bytes, std::size_t n) {
+  return ByteString(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 class TornTail : public ::testing::Test {
  protected:
@@ -32,7 +37,7 @@ class TornTail : public ::testing::Test {
 
   // The carrier as an interrupted hide left it: the earlier bytes, `tail` and the record.
   void Tear(const ByteString& tail) const {
-    WriteFileBytes(carrier_, Join({earlier_, tail}));
+    WriteFileBytes(carrier_, Concat({earlier_, tail}));
     auto file = platform::File::OpenForAppending(carrier_).value();
     ASSERT_TRUE(file.RemoveNote(carrier::kAppendRecordName).ok());
     ASSERT_TRUE(file.CreateNote(carrier::kAppendRecordName, carrier::EncodeAppendRecord(record_)).ok());
@@ -41,9 +46,9 @@ class TornTail : public ::testing::Test {
   ScratchDir dir_;
   std::filesystem::path carrier_ = dir_ / "picture.jpg";
   std::string path_ = carrier_.string();
-  ByteString earlier_ = Join({kPictureBytes, HiddenBlock(Bytes("earlier")),
+  ByteString earlier_ = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0),
                               HiddenBlock(Bytes("line one\nline\ttwo \x1b[31m\\"), "pw", 1)});
-  ByteString interrupted_ = HiddenBlock(ByteString(4000, 'x'));
+  ByteString interrupted_ = HiddenBlock(ByteString(4000, 'x'), "kvb", 0);
   ByteString torn_ = Prefix(interrupted_, 1500);
   carrier::AppendRecord record_;
 };
@@ -102,8 +107,8 @@ TEST_F(TornTail, RepairCutsOnlyAProvenTornTail) {
        path_ + ": cut off the torn tail of an interrupted hide (1500 bytes); the file ends as "
                "it did before that hide\n",
        earlier_},
-      {"whole", interrupted_, 0, path_ + ": nothing to repair\n", Join({earlier_, interrupted_})},
-      {"not ours", other, kUnproven, "", Join({earlier_, other})},
+      {"whole", interrupted_, 0, path_ + ": nothing to repair\n", Concat({earlier_, interrupted_})},
+      {"not ours", other, kUnproven, "", Concat({earlier_, other})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +123,7 @@ TEST_F(TornTail, RepairCutsOnlyAProvenTornTail) {
     }
   }
   // Without a record there is nothing to repair; a missing file is an error.
-  WriteFileBytes(dir_ / "plain.jpg", kPictureBytes);
+  WriteFileBytes(dir_ / "plain.jpg", kPictureStandIn);
   EXPECT_EQ(RunCli({"repair", (dir_ / "plain.jpg").string()}).status, 0);
   EXPECT_EQ(RunCli({"repair", (dir_ / "missing.jpg").string()}).status, kFile);
 }
@@ -129,7 +134,7 @@ TEST_F(TornTail, TheNextHideCutsItOffFirstAndSaysSo) {
   EXPECT_EQ(hide.status, 0);
   EXPECT_EQ(hide.err, "veyla-cli: " + path_ +
                           ": cut off the torn tail of an interrupted hide (1500 bytes) first\n");
-  EXPECT_EQ(ReadFileBytes(carrier_), Join({earlier_, HiddenBlock(Bytes("next"))}));
+  EXPECT_EQ(ReadFileBytes(carrier_), Concat({earlier_, HiddenBlock(Bytes("next"), "kvb", 0)}));
   EXPECT_EQ(RunCli({"check", path_}).out, path_ + ": message, no password\n");
 }
 

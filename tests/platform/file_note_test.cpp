@@ -3,15 +3,18 @@
 #include <cerrno>
 
 #include "platform/file.h"
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/file_attributes.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
-using veyla::testing::OwnForUnprivileged;
+using veyla::testing::GiveToOrdinaryUser;
 using veyla::testing::ReadFileBytes;
-using veyla::testing::RunUnprivileged;
+using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -50,12 +53,13 @@ TEST(FileNote, IsCreatedOnceReadBackAndRemovedWithoutTouchingTheContent) {
 // A user who may write a file but not read it may leave a note but not read one.
 TEST(FileNote, ReadingOneNeedsReadAccess) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto path = dir / "drop-box";
   WriteFileBytes(path, Bytes("content"));
   if (!KeepsNotes(File::OpenForReading(path).value())) GTEST_SKIP() << kNoNotes;
-  OwnForUnprivileged(path, std::filesystem::perms::owner_write);
-  const int code = RunUnprivileged([&] {
+  GiveToOrdinaryUser(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+  const int code = RunAsOrdinaryUser([&] {
     auto file = File::OpenForAppending(path);
     if (!file) return 1;
     if (!file.value().CreateNote("veyla.test", Bytes("n"))) return 2;

@@ -13,16 +13,19 @@
 #include <string>
 
 #include "platform/signal_hold.h"
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/file_attributes.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
-using veyla::testing::OwnForUnprivileged;
+using veyla::testing::GiveToOrdinaryUser;
 using veyla::testing::ReadFileBytes;
+using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::RunInChild;
-using veyla::testing::RunUnprivileged;
 using veyla::testing::SetAppendOnly;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
@@ -87,13 +90,13 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
 }
 
-TEST(FileOpen, IsRefusedWithoutAccess) {
+TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto path = dir / "private";
   WriteFileBytes(path, Bytes("secret"));
-  OwnForUnprivileged(path, std::filesystem::perms::none);
-  const int code = RunUnprivileged([&] {
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  const int code = RunAsOrdinaryUser([&] {
     auto reading = File::OpenForReading(path);
     auto appending = File::OpenForAppending(path);
     if (reading.ok() || appending.ok()) return 1;
@@ -198,7 +201,7 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   WriteFileBytes(dir / "f", Bytes("x"));
   File opened = File::OpenForReading(dir / "f").value();
   File moved = std::move(opened);
-  EXPECT_FALSE(opened.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from is specified
+  EXPECT_FALSE(opened.IsOpen());        // NOLINT(bugprone-use-after-move): moved-from is specified
   EXPECT_EQ(opened.Handle(), kNoFile);  // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(moved.IsOpen());
   EXPECT_EQ(moved.Size().value(), 1u);
@@ -240,11 +243,12 @@ TEST(FileAppend, LargeRunsArriveWhole) {
 // Appending needs write access only: a file its user may write but not read takes a block.
 TEST(FileAppend, AFileThatMayOnlyBeWrittenIsAppendedTo) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto path = dir / "drop-box";
   WriteFileBytes(path, Bytes("head"));
-  OwnForUnprivileged(path, std::filesystem::perms::owner_write);
-  const int code = RunUnprivileged([&] {
+  GiveToOrdinaryUser(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+  const int code = RunAsOrdinaryUser([&] {
     auto file = File::OpenForAppending(path);
     if (!file) return 1;
     if (file.value().Size().value_or(0) != 4) return 2;

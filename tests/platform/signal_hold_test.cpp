@@ -8,7 +8,7 @@
 #include <array>
 #include <atomic>
 
-#include "scratch_files.h"
+#include "support/child_process.h"
 
 namespace veyla::platform {
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/file.h"
-#include "scratch_files.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::platform {
 namespace {

@@ -44,8 +44,8 @@ void HideMessage(ProgramState& state, Window& window) {
   // The box may name another file than the one chosen: the block goes to what it names now.
   const auto appended = AppendHiddenBlock(state, window.GetText(EditBox::FileName));
   // A failure is never reported as success.
-  window.SetCaption(StoredText(appended ? std::string(status::kHidden)
-                                        : status::HideFailed(appended.error())));
+  window.SetCaption(
+      StoredText(appended ? std::string(status::kHidden) : status::HideFailed(appended.error())));
 }
 
 }  // namespace veyla::app

@@ -39,8 +39,8 @@ void ReadMessage(ProgramState& state, Window& window) {
 
   const carrier::Trailer trailer = carrier::ParseTrailer(state.readBuffer);
   state.passwordFlag = trailer.passwordFlag;
-  auto password = carrier::ChooseReadPassword(state.passwordFlag,
-                                              window.GetText(EditBox::ReadPassword));
+  auto password =
+      carrier::ChooseReadPassword(state.passwordFlag, window.GetText(EditBox::ReadPassword));
   if (!password) {
     window.SetCaption(StoredText(status::kPasswordNeeded));
     return;

@@ -36,7 +36,7 @@ Error NotRegularFileError(mode_t mode) {
 }
 
 // How often a lock held elsewhere is tried again while a limited patience runs.
-constexpr auto kLockPollInterval = std::chrono::milliseconds(10);
+constexpr auto kLockPollInterval = std::chrono::milliseconds(2);
 // A large append is written in pieces of this size, so that a held signal stops it soon.
 constexpr std::size_t kAppendPiece = std::size_t{4} << 20;
 

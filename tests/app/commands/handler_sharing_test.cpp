@@ -14,7 +14,9 @@
 #include "command_fixture.h"
 #include "platform/file.h"
 #include "platform/signal_hold.h"
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/file_attributes.h"
+#include "support/whole_files.h"
 
 namespace veyla::app::testing {
 namespace {
@@ -34,13 +36,13 @@ class SharingTest : public CommandTest {
 TEST_F(SharingTest, ClicksWaitBrieflyForAnotherWriterThenSaySoAndChangeNothing) {
   Choose(picture_);
   Hide("earlier", "");
-  const ByteString before = ReadBytes(picture_);
+  const ByteString before = ReadFileBytes(picture_);
   HoldLock();
 
   Hide("a message", "pw");
   EXPECT_EQ(window_.caption,
             StoredText(status::HideFailed(Error{ErrorKind::Busy, EWOULDBLOCK, "lock"})));
-  EXPECT_EQ(ReadBytes(picture_), before);
+  EXPECT_EQ(ReadFileBytes(picture_), before);
   Choose(picture_);
   EXPECT_EQ(window_.caption, Stored(status::kBusy));
   window_.boxes[EditBox::RevealedMessage] = Stored("stale");
@@ -78,7 +80,7 @@ TEST_F(SharingTest, TerminationDuringAHideLeavesThePictureUnchangedAndEndsThePro
     return window_.caption == Stored(status::kHidden) ? 1 : 2;
   });
   EXPECT_EQ(code, 128 + SIGTERM);
-  EXPECT_EQ(ReadBytes(picture_), original_);
+  EXPECT_EQ(ReadFileBytes(picture_), original_);
 }
 
 // An append-only picture takes the partial block but refuses to be cut back: the status line
@@ -101,7 +103,7 @@ TEST_F(SharingTest, ACutBackThatFailsSaysWhatThePictureNowHolds) {
   });
   ASSERT_TRUE(veyla::testing::SetAppendOnly(picture_, false));
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadBytes(picture_).size(), original_.size() + kRoom);
+  EXPECT_EQ(ReadFileBytes(picture_).size(), original_.size() + kRoom);
 }
 
 }  // namespace

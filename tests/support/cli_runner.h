@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/unique_descriptor.h"
+
 namespace veyla::testing {
 
 struct CliRun {
@@ -16,39 +18,37 @@ struct CliRun {
   std::string err;
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 struct CliOptions {
-  std::string input;                                             // standard input
-  std::vector<std::pair<std::string, std::string>> environment;  // added to a clean copy
-  // Bound by file permissions: as root, drop to user and group 65534 before starting; any
-  // other user runs the program as itself.
-  bool unprivileged = false;
+  std::string input;                // standard input
+  Environment environment;          // added to a copy of the test's own
+  bool asOrdinaryUser = false;      // give up root before starting (GiveUpRoot)
   long fileSizeLimit = -1;          // RLIMIT_FSIZE for the child, -1 for none
   bool closeStandardError = false;  // start the program with descriptor 2 closed
 };
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
 CliOptions WithInput(std::string input, Environment environment = {});
 CliOptions WithEnvironment(Environment environment);
 CliOptions WithFileSizeLimit(long bytes);
-CliOptions Unprivileged();
+CliOptions AsOrdinaryUser();
 CliOptions WithStandardErrorClosed();
 
 // The program's path, from the build.
 const char* CliPath();
 
-// A started program: its process and our ends of its standard streams (-1 once closed).
-struct Started {
-  pid_t pid = -1;
-  int in = -1, out = -1, err = -1;
-};
+// Runs veyla-cli with `arguments` in a session of its own (no controlling terminal, so a
+// prompt fails instead of waiting). VEYLA_PASSWORD is removed from the inherited environment.
+// A run that takes longer than 20 seconds is killed (status -1): nothing may hang.
+CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
-// veyla-cli running in the background, for tests that do something while it runs: its
-// standard input is empty, its output is collected by Wait(). Killed and waited for when
-// destroyed before Wait().
+// veyla-cli running in the background, for tests that do something while it runs, in a
+// session of its own as RunCli runs it: its standard input is empty, its output is collected
+// by Wait(). Killed and waited for when destroyed before Wait().
 class BackgroundCli {
  public:
-  // Takes the options' environment and privileges; nothing else applies.
-  BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
+  // Takes the options' environment and user; nothing else applies.
+  explicit BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
   BackgroundCli(const BackgroundCli&) = delete;
   BackgroundCli& operator=(const BackgroundCli&) = delete;
   ~BackgroundCli();
@@ -63,13 +63,11 @@ class BackgroundCli {
   CliRun Wait();
 
  private:
-  Started started_;
-  CliRun early_;  // standard error read before Wait()
+  pid_t pid_ = -1;
+  platform::posix::UniqueDescriptor output_;
+  platform::posix::UniqueDescriptor errors_;
+  std::string earlyErrors_;  // standard error read before Wait()
   bool waited_ = false;
 };
-
-// Runs veyla-cli with `arguments`. VEYLA_PASSWORD is removed from the inherited environment.
-// A run that takes longer than 20 seconds is killed (status -1): nothing may hang.
-CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
 }  // namespace veyla::testing
