@@ -42,26 +42,19 @@ ByteString BlockHead(const ByteString& ciphertext, const TrailerBytes& trailer) 
   return head;
 }
 
-// Gets the end of the file ready for a new block: a torn tail is cut off (or, when it cannot
-// be, nothing is appended behind it), a record that is left over is removed where the file
-// allows it. A record the user may not read is left alone.
-Result<void> ClearInterruptedAppend(platform::File& file) {
+// Cuts off a tail InspectTail proves Torn and removes the record of an append that Finished
+// (and, with `forgetUnproven`, one the file no longer agrees with). A record that cannot be
+// removed only means the next append goes without one of its own. Gives the state found.
+Result<TailReport> MendTail(platform::File& file, bool forgetUnproven) {
   auto tail = InspectTail(file);
   if (!tail) return tail.error();
-  switch (tail.value().state) {
-    case TailState::Torn:
-      return CutTornTail(file, tail.value());
-    case TailState::Finished:
-    case TailState::Unproven:
-      // One that stays only means the new block goes without a record of its own.
-      (void)file.RemoveNote(kAppendRecordName);
-      break;
-    case TailState::Intact:
-    case TailState::Unrecorded:
-    case TailState::Unreadable:
-      break;
+  const TailState state = tail.value().state;
+  if (state == TailState::Torn) {
+    if (auto cut = CutTornTail(file, tail.value()); !cut) return cut.error();
+  } else if (state == TailState::Finished || (forgetUnproven && state == TailState::Unproven)) {
+    (void)file.RemoveNote(kAppendRecordName);
   }
-  return {};
+  return tail;
 }
 
 // Leaves the record, synced before the block's first byte can reach the disk. False when the
@@ -88,7 +81,8 @@ Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
     return locked.error();
   }
   const platform::SignalHold hold;
-  if (auto cleared = ClearInterruptedAppend(file); !cleared) return cleared;
+  // A torn tail that cannot be cut off is not buried behind the new block.
+  if (auto mended = MendTail(file, /*forgetUnproven=*/true); !mended) return mended.error();
   auto size = file.Size();
   if (!size) return size.error();
 
@@ -97,7 +91,7 @@ Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
   const bool recorded =
       LeaveRecord(file, RecordFor(file, size.value(), BlockHead(ciphertext, trailer),
                                   ciphertext.size() + kTrailerSize));
-  // Two runs in one request: the ciphertext is not copied into a block buffer.
+  // Two runs: the ciphertext is not copied into a block buffer.
   const std::array<std::span<const std::uint8_t>, 2> runs = {std::span(ciphertext),
                                                              std::span(trailer)};
   auto appended = file.AppendRuns(runs);
@@ -120,15 +114,7 @@ Result<TailReport> RepairTail(platform::File& file, const platform::LockWait& wa
     return locked.error();
   }
   const platform::SignalHold hold;
-  auto tail = InspectTail(file);
-  if (!tail) return tail.error();
-  const TailState state = tail.value().state;
-  if (state == TailState::Torn) {
-    if (auto cut = CutTornTail(file, tail.value()); !cut) return cut.error();
-  } else if (state == TailState::Finished) {
-    if (auto removed = file.RemoveNote(kAppendRecordName); !removed) return removed.error();
-  }
-  return tail;
+  return MendTail(file, /*forgetUnproven=*/false);
 }
 
 }  // namespace veyla::carrier
