@@ -128,7 +128,8 @@ Result<ByteString> ReadWholeFile(const std::filesystem::path& path);
 // Everything the file or stream named by `path` holds, read to its end: a regular file, or a
 // pipe, FIFO, terminal or device (such as /dev/fd/63, which a shell's process substitution
 // passes). A FIFO is waited on for its writer. A directory is refused (ErrorKind::
-// NotRegularFile). More than `limit` bytes fail with ErrorKind::FileTooLarge ("read").
+// NotRegularFile). More than `limit` bytes fail with ErrorKind::FileTooLarge ("read"): a regular
+// file by its size before anything is read, a stream as soon as it gives one byte more.
 Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit);
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.
