@@ -28,7 +28,15 @@ TEST(UniqueDescriptor, ClosesExactlyOnceWhateverPathTheOwnershipTakes) {
     EXPECT_EQ(second.Get(), fd);
     UniqueDescriptor third;
     third = std::move(second);
-    third = std::move(third);  // NOLINT: assigning to itself must keep the descriptor
+    // Assigning an owner to itself must keep its descriptor.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wself-move"
+#endif
+    third = std::move(third);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     EXPECT_TRUE(IsOpenDescriptor(fd));
   }
   EXPECT_FALSE(IsOpenDescriptor(fd));
