@@ -96,8 +96,9 @@ Result<bool> HeadAgrees(platform::File& file, const AppendRecord& r, std::uint64
 Result<bool> WholeBlockAtEnd(platform::File& file, const AppendRecord& r) {
   auto tail = BytesAt(file, r.to - kTrailerSize, kTrailerSize);
   if (!tail) return tail.error();
-  return HasMarker(tail.value()) && static_cast<std::uint64_t>(ParseTrailer(tail.value()).cipherLength) ==
-                                        r.to - r.from - kTrailerSize;
+  return HasMarker(tail.value()) &&
+         static_cast<std::uint64_t>(ParseTrailer(tail.value()).cipherLength) ==
+             r.to - r.from - kTrailerSize;
 }
 
 // Which state a record leaves the file of `size` bytes in.

@@ -19,9 +19,9 @@ struct BlockPlace {
 
 // Why a walk stopped.
 enum class WalkStop {
-  StartOfFile,    // every byte from the start of the file belongs to a block
-  NoTrailer,      // the bytes in front do not end in a trailer: the picture's own bytes
-  LengthMisfit,   // they end in a trailer whose length is negative or reaches before the start
+  StartOfFile,   // every byte from the start of the file belongs to a block
+  NoTrailer,     // the bytes in front do not end in a trailer: the picture's own bytes
+  LengthMisfit,  // they end in a trailer whose length is negative or reaches before the start
 };
 
 class BlockWalk {

@@ -34,11 +34,11 @@ namespace {
 
 // The first bytes of the block (ciphertext, then trailer) that the record keeps.
 ByteString BlockHead(const ByteString& ciphertext, const TrailerBytes& trailer) {
-  ByteString head(ciphertext.begin(),
-                  ciphertext.begin() +
-                      static_cast<std::ptrdiff_t>(std::min(ciphertext.size(), kRecordedBytes)));
-  head.insert(head.end(), trailer.begin(),
-              trailer.begin() + static_cast<std::ptrdiff_t>(kRecordedBytes - head.size()));
+  const auto fromCiphertext =
+      static_cast<std::ptrdiff_t>(std::min(ciphertext.size(), kRecordedBytes));
+  const auto fromTrailer = static_cast<std::ptrdiff_t>(kRecordedBytes) - fromCiphertext;
+  ByteString head(ciphertext.begin(), ciphertext.begin() + fromCiphertext);
+  head.insert(head.end(), trailer.begin(), trailer.begin() + fromTrailer);
   return head;
 }
 

@@ -7,11 +7,12 @@
 namespace veyla::cli {
 
 platform::LockWait WaitAnnounced(const std::string& path) {
-  return platform::LockWait{std::nullopt, [path] {
-                              platform::WriteStandardError(
-                                  "veyla-cli: " + path +
-                                  ": another program is writing this file; waiting until it is done\n");
-                            }};
+  return platform::LockWait{
+      std::nullopt, [path] {
+        platform::WriteStandardError(
+            "veyla-cli: " + path +
+            ": another program is writing this file; waiting until it is done\n");
+      }};
 }
 
 Result<ReadCarrier> OpenForReading(const std::string& path) {

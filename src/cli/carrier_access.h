@@ -16,7 +16,7 @@ namespace veyla::cli {
 platform::LockWait WaitAnnounced(const std::string& path);
 
 struct ReadCarrier {
-  platform::File file;      // open for reading and locked shared until it closes
+  platform::File file;       // open for reading and locked shared until it closes
   carrier::TailReport tail;  // whether an interrupted hide left a torn tail
 };
 

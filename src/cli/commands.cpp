@@ -98,7 +98,8 @@ Result<void> RepairFirst(platform::File& file, const std::string& path) {
   if (!repaired) return repaired.error();
   const carrier::TailReport& tail = repaired.value();
   if (tail.state == carrier::TailState::Torn) {
-    platform::WriteStandardError("veyla-cli: " + path + ": cut off the torn tail of an interrupted hide (" +
+    platform::WriteStandardError("veyla-cli: " + path +
+                                 ": cut off the torn tail of an interrupted hide (" +
                                  std::to_string(tail.size - tail.from) + " bytes) first\n");
   }
   return {};
@@ -133,7 +134,8 @@ ExitStatus RunHide(const Options& options) {
   if (auto repaired = RepairFirst(file.value(), path); !repaired) {
     return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");
   }
-  auto appended = carrier::AppendBlock(file.value(), b.ciphertext, b.passwordFlag, WaitAnnounced(path));
+  auto appended =
+      carrier::AppendBlock(file.value(), b.ciphertext, b.passwordFlag, WaitAnnounced(path));
   if (!appended) {
     return ReportFailure(Concerning(appended.error(), path), WhatTheFileHolds(appended.error()));
   }

@@ -85,7 +85,8 @@ Result<void> PrintLine(const std::string& path, const std::string& line) {
 Result<std::optional<Text>> ListPassword(const Options& options) {
   auto typed = TypedPassword(options, /*confirm=*/false);
   if (!typed) return typed.error();
-  const bool given = options.passwordSource != PasswordSource::Environment || !typed.value().empty();
+  const bool given =
+      options.passwordSource != PasswordSource::Environment || !typed.value().empty();
   if (!given) return std::optional<Text>();
   return std::optional<Text>(std::move(typed).value());
 }

@@ -22,8 +22,8 @@ namespace veyla::carrier {
 namespace {
 
 using platform::File;
-using veyla::testing::Concat;
 using veyla::testing::Bytes;
+using veyla::testing::Concat;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
@@ -46,12 +46,11 @@ TEST(AppendRecord, EncodesAsTextAndRefusesAnythingElse) {
   EXPECT_EQ(decoded->head, record.head);
   EXPECT_TRUE(DecodeAppendRecord(Bytes("from=0 to=12 before= head=")).has_value());
 
-  for (const char* bad : {"", "from=1 to=2 before=", "to=2 from=1 before= head=",
-                          "from=1 to=2 before=0 head=", "from=1 to=2 before=zz head=",
-                          "from=-1 to=2 before= head=", "from=1x to=2 before= head=",
-                          "from=1 to=2 before= head= more",
-                          "from=1 to=2 before=00112233445566778899aabbcc head=",
-                          "from=99999999999999999999999 to=2 before= head="}) {
+  for (const char* bad :
+       {"", "from=1 to=2 before=", "to=2 from=1 before= head=", "from=1 to=2 before=0 head=",
+        "from=1 to=2 before=zz head=", "from=-1 to=2 before= head=", "from=1x to=2 before= head=",
+        "from=1 to=2 before= head= more", "from=1 to=2 before=00112233445566778899aabbcc head=",
+        "from=99999999999999999999999 to=2 before= head="}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(DecodeAppendRecord(Bytes(bad)).has_value());
   }
@@ -168,7 +167,8 @@ TEST_F(TailTest, RepairCutsAProvenTornTailAndNothingElse) {
   };
   const Case cases[] = {
       {"torn", torn, TailState::Torn, earlier_, false},
-      {"finished", Concat({earlier_, block_}), TailState::Finished, Concat({earlier_, block_}), false},
+      {"finished", Concat({earlier_, block_}), TailState::Finished, Concat({earlier_, block_}),
+       false},
       {"unproven", beyond, TailState::Unproven, beyond, true},
   };
   for (const Case& c : cases) {
@@ -197,7 +197,8 @@ TEST_F(TailTest, AnAppendCutsATornTailFirstAndLeavesNoRecord) {
       {"torn tail", Concat({earlier_, Prefix(block_, 30)}), EncodeAppendRecord(record_),
        Concat({earlier_, newBlock})},
       {"a record that proves nothing", Concat({earlier_, Bytes("appended by another program")}),
-       EncodeAppendRecord(record_), Concat({earlier_, Bytes("appended by another program"), newBlock})},
+       EncodeAppendRecord(record_),
+       Concat({earlier_, Bytes("appended by another program"), newBlock})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

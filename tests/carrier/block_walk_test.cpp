@@ -39,8 +39,8 @@ struct WalkCase {
 std::vector<WalkCase> WalkCases() {
   const ByteString picture = Bytes("JPEG picture bytes");  // 18 bytes
   const ByteString eight = Bytes("ABCDEFGH"), sixteen = Bytes("0123456789abcdef");
-  const ByteString threeBlocks = Concat({picture, EncodeBlock(eight, 1), EncodeBlock({}, 0),
-                                       EncodeBlock(sixteen, 7)});
+  const ByteString threeBlocks =
+      Concat({picture, EncodeBlock(eight, 1), EncodeBlock({}, 0), EncodeBlock(sixteen, 7)});
   return {
       {"picture and three blocks, one of them empty",
        threeBlocks,
@@ -54,8 +54,12 @@ std::vector<WalkCase> WalkCases() {
        {{50, 7, 16}, {38, 0, 0}, {18, 1, 8}},
        WalkStop::NoTrailer,
        18},
-      {"blocks from the first byte", Concat({EncodeBlock(eight, 0), EncodeBlock(eight, 1)}), 40,
-       {{20, 1, 8}, {0, 0, 8}}, WalkStop::StartOfFile, 0},
+      {"blocks from the first byte",
+       Concat({EncodeBlock(eight, 0), EncodeBlock(eight, 1)}),
+       40,
+       {{20, 1, 8}, {0, 0, 8}},
+       WalkStop::StartOfFile,
+       0},
       {"empty file", {}, 0, {}, WalkStop::StartOfFile, 0},
       {"shorter than a trailer", Bytes("1973"), 4, {}, WalkStop::NoTrailer, 4},
       {"an ordinary picture", picture, 18, {}, WalkStop::NoTrailer, 18},

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "support/hidden_blocks.h"
 #include "support/cli_runner.h"
 #include "support/file_attributes.h"
+#include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -26,7 +26,8 @@ TEST(CliHideAccess, AFileThatMayOnlyBeWrittenTakesABlock) {
       RunCli({"hide", carrier.string(), "--message", "for your eyes"}, AsOrdinaryUser());
   EXPECT_EQ(hide.status, 0) << hide.err;
   std::filesystem::permissions(carrier, std::filesystem::perms::owner_read);
-  EXPECT_EQ(ReadFileBytes(carrier), Concat({kPictureStandIn, HiddenBlock(Bytes("for your eyes"), "kvb", 0)}));
+  EXPECT_EQ(ReadFileBytes(carrier),
+            Concat({kPictureStandIn, HiddenBlock(Bytes("for your eyes"), "kvb", 0)}));
 }
 
 // An append-only file takes part of the block before the file-size limit stops the write, but

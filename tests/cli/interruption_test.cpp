@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "support/hidden_blocks.h"
 #include "support/cli_runner.h"
+#include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -24,7 +24,8 @@ class InterruptedHide : public ::testing::Test {
  protected:
   void SetUp() override {
     ByteString data(std::size_t{6} << 20);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 131 + i / 977);
+    for (std::size_t i = 0; i < data.size(); ++i)
+      data[i] = static_cast<std::uint8_t>(i * 131 + i / 977);
     WriteFileBytes(data_, data);
     before_ = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
     after_ = Concat({before_, HiddenBlock(data, "kvb", 0)});
@@ -47,9 +48,11 @@ class InterruptedHide : public ::testing::Test {
   CliRun InterruptedAtRandom(int signal) {
     const bool whileWriting = std::bernoulli_distribution(0.5)(random_);
     const long spread = whileWriting ? 3000 : duration_.count();
-    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<long>(0, spread)(random_));
+    const auto delay =
+        std::chrono::microseconds(std::uniform_int_distribution<long>(0, spread)(random_));
     BackgroundCli hide(Hide());
-    while (whileWriting && hide.Running() && std::filesystem::file_size(carrier_) <= before_.size()) {
+    while (whileWriting && hide.Running() &&
+           std::filesystem::file_size(carrier_) <= before_.size()) {
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     std::this_thread::sleep_for(delay);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/hidden_blocks.h"
-#include "support/cli_runner.h"
 #include "platform/file.h"
+#include "support/cli_runner.h"
+#include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -17,7 +17,8 @@ namespace veyla::testing {
 namespace {
 
 std::string WaitNotice(const std::string& path) {
-  return "veyla-cli: " + path + ": another program is writing this file; waiting until it is done\n";
+  return "veyla-cli: " + path +
+         ": another program is writing this file; waiting until it is done\n";
 }
 
 TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
@@ -32,8 +33,9 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
   const Case cases[] = {
       {{"check", path}, path + ": message, no password\n"},
       {{"read", path}, "earlier\n"},
-      {{"list", path}, path + ": block at 13, 16 bytes of ciphertext, no password\n" + path +
-                           ": picture bytes from 0 to 13 (no block ends there)\n"},
+      {{"list", path},
+       path + ": block at 13, 16 bytes of ciphertext, no password\n" + path +
+           ": picture bytes from 0 to 13 (no block ends there)\n"},
       {{"repair", path}, path + ": nothing to repair\n"},
       {{"hide", path, "--message", "later"}, ""},
   };

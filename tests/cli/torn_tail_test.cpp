@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "carrier/append_record.h"
-#include "support/hidden_blocks.h"
-#include "support/cli_runner.h"
 #include "platform/file.h"
+#include "support/cli_runner.h"
+#include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -40,14 +40,15 @@ class TornTail : public ::testing::Test {
     WriteFileBytes(carrier_, Concat({earlier_, tail}));
     auto file = platform::File::OpenForAppending(carrier_).value();
     ASSERT_TRUE(file.RemoveNote(carrier::kAppendRecordName).ok());
-    ASSERT_TRUE(file.CreateNote(carrier::kAppendRecordName, carrier::EncodeAppendRecord(record_)).ok());
+    ASSERT_TRUE(
+        file.CreateNote(carrier::kAppendRecordName, carrier::EncodeAppendRecord(record_)).ok());
   }
 
   ScratchDir dir_;
   std::filesystem::path carrier_ = dir_ / "picture.jpg";
   std::string path_ = carrier_.string();
   ByteString earlier_ = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0),
-                              HiddenBlock(Bytes("line one\nline\ttwo \x1b[31m\\"), "pw", 1)});
+                                HiddenBlock(Bytes("line one\nline\ttwo \x1b[31m\\"), "pw", 1)});
   ByteString interrupted_ = HiddenBlock(ByteString(4000, 'x'), "kvb", 0);
   ByteString torn_ = Prefix(interrupted_, 1500);
   carrier::AppendRecord record_;
@@ -57,7 +58,8 @@ TEST_F(TornTail, ReadersNameItAndListShowsWhatIsInFrontOfIt) {
   Tear(torn_);
   const CliRun check = RunCli({"check", path_});
   EXPECT_EQ(check.status, 0);
-  EXPECT_EQ(check.out, path_ + ": torn tail of an interrupted hide (veyla-cli repair removes it)\n");
+  EXPECT_EQ(check.out,
+            path_ + ": torn tail of an interrupted hide (veyla-cli repair removes it)\n");
 
   const CliRun read = RunCli({"read", path_});
   EXPECT_EQ(read.status, kNoMessage);
@@ -65,12 +67,12 @@ TEST_F(TornTail, ReadersNameItAndListShowsWhatIsInFrontOfIt) {
                           ": no hidden message; the file ends in the torn tail of an interrupted "
                           "hide (veyla-cli repair removes it)\n");
 
-  const std::string blocks =
-      path_ + ": block at 41, 32 bytes of ciphertext, password set";
+  const std::string blocks = path_ + ": block at 41, 32 bytes of ciphertext, password set";
   const std::string first = path_ + ": block at 13, 16 bytes of ciphertext, no password";
   const std::string start = path_ + ": picture bytes from 0 to 13 (no block ends there)\n";
-  const std::string torn = path_ + ": torn tail of an interrupted hide at 85, 1500 bytes "
-                                   "(veyla-cli repair removes it)\n";
+  const std::string torn = path_ +
+                           ": torn tail of an interrupted hide at 85, 1500 bytes "
+                           "(veyla-cli repair removes it)\n";
   struct Case {
     std::vector<std::string> options;
     std::string out;

@@ -26,8 +26,8 @@ using veyla::testing::GiveToOrdinaryUser;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::RunInChild;
-using veyla::testing::SetAppendOnly;
 using veyla::testing::ScratchDir;
+using veyla::testing::SetAppendOnly;
 using veyla::testing::WriteFileBytes;
 
 using Opener = Result<File> (*)(const std::filesystem::path&);
@@ -228,7 +228,8 @@ TEST(FileAppend, LargeRunsArriveWhole) {
   const auto path = dir / "f";
   WriteFileBytes(path, Bytes("head"));
   ByteString large((std::size_t{9} << 20) + 3);
-  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
   const ByteString small = Bytes("tail");
   const std::array<std::span<const std::uint8_t>, 3> runs = {std::span(small), std::span(large),
                                                              std::span(small)};

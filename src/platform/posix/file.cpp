@@ -380,7 +380,8 @@ Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_
   // A regular file is refused by its size, unread.
   if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) return tooLarge;
   // One byte beyond the limit tells a stream that holds too much from one that fits exactly.
-  const std::size_t readLimit = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  const std::size_t readLimit =
+      limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
   const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   auto bytes = posix::ReadUpTo(fd, readLimit, std::min(expected, readLimit));
   if (bytes && bytes.value().size() > limit) return tooLarge;

@@ -13,7 +13,7 @@ namespace veyla::platform {
 namespace {
 
 // The signals whose default action ends the process and which others send to ask for that.
-constexpr std::array kHeldSignals = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM,
+constexpr std::array kHeldSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
                                      SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
 
 // Bit n set: signal n arrived during the hold. A lock-free atomic is safe to touch from a
