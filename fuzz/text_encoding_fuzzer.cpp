@@ -55,8 +55,8 @@ void Require(bool condition) {
 
 // The byte offset named in a refusal ("... text at byte N").
 std::size_t RefusedAt(const veyla::Error& error) {
-  const std::size_t digits = error.operation.rfind(' ') + 1;
-  return std::stoul(error.operation.substr(digits));
+  const std::size_t digits = error.detail.rfind(' ') + 1;
+  return std::stoul(error.detail.substr(digits));
 }
 
 struct Reference {
