@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "carrier/append_record.h"
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "carrier/password_rules.h"
@@ -69,7 +70,10 @@ void BM_Read(benchmark::State& state) {
   const fs::path path = Carrier(size);
   if (!carrier::AppendBlock(path, Ciphertext(), 0)) state.SkipWithError("append failed");
   for (auto _ : state) {
+    // As a reader does: shared lock, a look for a torn tail, then the trailer and ciphertext.
     auto file = platform::File::OpenForReading(path).value();
+    if (!file.Lock(platform::LockMode::Shared, {})) state.SkipWithError("lock failed");
+    if (!carrier::InspectTail(file)) state.SkipWithError("inspect failed");
     const ByteString tail = carrier::ReadTail(file).value();
     if (!carrier::HasMarker(tail)) state.SkipWithError("no marker");
     const carrier::Trailer trailer = carrier::ParseTrailer(tail);

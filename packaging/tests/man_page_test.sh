@@ -17,7 +17,7 @@ text=$(groff -man -Tascii -rHY=0 -P-c -P-b -P-o -P-u "$page" 2>/dev/null)
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT "EXIT STATUS" SECURITY; do
   grep -qx "$section" <<<"$text" || fail "the page has no $section section"
 done
-for status in 0 1 2 3 4 5; do
+for status in 0 1 2 3 4 5 6; do
   grep -qE "^ +$status +[A-Z(]" <<<"$text" || fail "EXIT STATUS does not explain $status"
 done
 
@@ -31,7 +31,7 @@ if [ "$in_help" != "$in_page" ]; then
   diff <(echo "$in_help") <(echo "$in_page") >&2 || true
   fail "options differ between --help and the page (< --help only, > page only)"
 fi
-for command in check hide read; do
+for command in check hide read list repair; do
   grep -qE "\bveyla-cli $command\b" <<<"$help" || fail "--help does not show the command $command"
   grep -qE "\bveyla-cli $command\b" <<<"$text" || fail "the page does not show the command $command"
 done

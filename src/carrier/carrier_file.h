@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "carrier/append_record.h"
 #include "carrier/hidden_block.h"
 #include "common/byte_string.h"
 #include "common/error.h"
@@ -20,16 +21,32 @@ Result<ByteString> ReadTail(platform::File& file);
 // 0 or negative or when length + 12 exceeds the file: never a read before the start.
 Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLength);
 
-// Appends one block (ciphertext, flag, length, marker) to the existing regular file at `path`
-// in one write request and syncs it. On any failure the file holds exactly the bytes it held
-// before, and nothing is created. A ciphertext of 2^31 bytes or more, whose length the
-// trailer cannot hold, is refused with ErrorKind::FileTooLarge before anything is written.
+// Appends one block (ciphertext, flag, length, marker) to a file opened with
+// File::OpenForAppending, in as few write requests as the system allows, and syncs it. On any
+// failure the file holds exactly the bytes it held before (or the error's undoLeft says what
+// stayed at its end). A ciphertext of 2^31 bytes or more, whose length the trailer cannot
+// hold, is refused with ErrorKind::FileTooLarge before anything is written.
+//
+// The append works under the file's exclusive lock, taken as `wait` says (another program
+// that holds it past the patience fails the append with ErrorKind::Busy, the file unchanged),
+// and under a SignalHold: a request to end the process waits until the block is whole and
+// synced, or stops the writing and cuts the block back (ErrorKind::Interrupted), and ends the
+// process afterwards. While it writes, the append leaves a record with the file so that one
+// cut short by SIGKILL or a power cut can be recognised; a torn tail that such an append
+// left is cut off before the new block is added (a caller that wants to say so calls
+// RepairTail first). The file stays open, and locked.
+Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
+                         std::int32_t passwordFlag, const platform::LockWait& wait);
+
+// The same on the existing regular file at `path`, waiting for other programs as long as they
+// need. Nothing is created.
 Result<void> AppendBlock(const std::filesystem::path& path, const ByteString& ciphertext,
                          std::int32_t passwordFlag);
 
-// The same on a file already opened with File::OpenForAppending (for a caller that wants to
-// know the file can be written before it prepares the block). The file stays open.
-Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
-                         std::int32_t passwordFlag);
+// Takes the exclusive lock as `wait` says, then under a SignalHold: cuts off the tail an
+// interrupted append left, when InspectTail proves it Torn, and removes the left-over record
+// of an append that Finished. Changes nothing in any other state. Gives the state found
+// before the repair; the lock stays held.
+Result<TailReport> RepairTail(platform::File& file, const platform::LockWait& wait);
 
 }  // namespace veyla::carrier

@@ -19,10 +19,13 @@ constexpr CommandName kCommands[] = {
     {"check", Command::Check},
     {"hide", Command::Hide},
     {"read", Command::Read},
+    {"list", Command::List},
+    {"repair", Command::Repair},
 };
 
 enum class Takes { Nothing, Value };
-enum class For { Hide, Read, HideAndRead };
+// The commands that take an option.
+enum class For { Hide, Read, Passwords /* hide, read and list */ };
 
 // What an option sets: where the message or the password comes from, or raw output.
 struct RawOutput {};
@@ -43,9 +46,9 @@ constexpr OptionRule kOptions[] = {
     {"--message", Takes::Value, For::Hide, MessageSource::Text},
     {"--message-file", Takes::Value, For::Hide, MessageSource::TextFile},
     {"--data-file", Takes::Value, For::Hide, MessageSource::DataFile},
-    {"--password", Takes::Value, For::HideAndRead, PasswordSource::Text},
-    {"--password-file", Takes::Value, For::HideAndRead, PasswordSource::File},
-    {"--ask-password", Takes::Nothing, For::HideAndRead, PasswordSource::Terminal},
+    {"--password", Takes::Value, For::Passwords, PasswordSource::Text},
+    {"--password-file", Takes::Value, For::Passwords, PasswordSource::File},
+    {"--ask-password", Takes::Nothing, For::Passwords, PasswordSource::Terminal},
     {"--raw", Takes::Nothing, For::Read, RawOutput{}},
 };
 
@@ -97,8 +100,8 @@ bool Accepts(Command c, const OptionRule& o) {
       return c == Command::Hide;
     case For::Read:
       return c == Command::Read;
-    case For::HideAndRead:
-      return c == Command::Hide || c == Command::Read;
+    case For::Passwords:
+      return c == Command::Hide || c == Command::Read || c == Command::List;
   }
   return false;
 }

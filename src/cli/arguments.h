@@ -11,7 +11,7 @@
 
 namespace veyla::cli {
 
-enum class Command { Check, Hide, Read, Help, Version };
+enum class Command { Check, Hide, Read, List, Repair, Help, Version };
 
 // Where the message to hide comes from.
 enum class MessageSource {

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "carrier/hidden_block.h"
 #include "carrier/password_rules.h"
 #include "cipher/message_cipher.h"
+#include "cli/carrier_access.h"
 #include "cli/inputs.h"
 #include "platform/file.h"
 #include "platform/standard_streams.h"
@@ -25,9 +27,10 @@ Result<void> Print(const Result<void>& written) {
 
 // What check says about one file, or why it could not tell.
 Result<std::string> CheckOne(const std::string& path) {
-  auto file = platform::File::OpenForReading(path);
-  if (!file) return Concerning(file.error(), path);
-  auto tail = carrier::ReadTail(file.value());
+  auto carrier = OpenForReading(path);
+  if (!carrier) return carrier.error();
+  if (carrier.value().tail.state == carrier::TailState::Torn) return path + ": " + kTornTail;
+  auto tail = carrier::ReadTail(carrier.value().file);
   if (!tail) return Concerning(tail.error(), path);
   if (!carrier::HasMarker(tail.value())) return path + ": no message";
   const bool passwordSet = carrier::ParseTrailer(tail.value()).passwordFlag != 0;
@@ -79,6 +82,28 @@ Result<BlockToHide> Encrypted(const Options& options) {
   return BlockToHide{std::move(ciphertext).value(), password.flag};
 }
 
+// What a failed append left in the file, for the end of the failure's line.
+std::string WhatTheFileHolds(const Error& error) {
+  if (error.undoErrno == 0) return "the file is unchanged";
+  return std::string("cutting it back failed too (") + std::strerror(error.undoErrno) +
+         "): the file now ends in " + std::to_string(error.undoLeft) +
+         " bytes of an incomplete block";
+}
+
+// Cuts off a torn tail an interrupted hide left before the new block goes behind it, and says
+// so on standard error.
+Result<void> RepairFirst(platform::File& file, const std::string& path) {
+  auto repaired = carrier::RepairTail(file, WaitAnnounced(path));
+  if (!repaired) return repaired.error();
+  const carrier::TailReport& tail = repaired.value();
+  if (tail.state == carrier::TailState::Torn) {
+    platform::WriteStandardError("veyla-cli: " + path +
+                                 ": cut off the torn tail of an interrupted hide (" +
+                                 std::to_string(tail.size - tail.from) + " bytes) first\n");
+  }
+  return {};
+}
+
 }  // namespace
 
 ExitStatus RunCheck(const Options& options) {
@@ -105,19 +130,26 @@ ExitStatus RunHide(const Options& options) {
   auto block = Encrypted(options);
   if (!block) return ReportFailure(block.error());
   const BlockToHide& b = block.value();
-  if (auto appended = carrier::AppendBlock(file.value(), b.ciphertext, b.passwordFlag); !appended) {
-    const Error& error = appended.error();
-    return ReportFailure(Concerning(error, path),
-                         error.undoErrno == 0 ? "the file is unchanged" : "");
+  if (auto repaired = RepairFirst(file.value(), path); !repaired) {
+    return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");
+  }
+  auto appended =
+      carrier::AppendBlock(file.value(), b.ciphertext, b.passwordFlag, WaitAnnounced(path));
+  if (!appended) {
+    return ReportFailure(Concerning(appended.error(), path), WhatTheFileHolds(appended.error()));
   }
   return kExitSuccess;
 }
 
 ExitStatus RunRead(const Options& options) {
   const std::string& path = options.files.front();
-  auto file = platform::File::OpenForReading(path);
-  if (!file) return ReportFailure(Concerning(file.error(), path));
-  auto data = ReadDecrypted(file.value(), options);
+  auto carrier = OpenForReading(path);
+  if (!carrier) return ReportFailure(carrier.error());
+  if (carrier.value().tail.state == carrier::TailState::Torn) {
+    return ReportFailure(Error{ErrorKind::NoHiddenMessage, 0, {}, path},
+                         std::string("the file ends in the ") + kTornTail);
+  }
+  auto data = ReadDecrypted(carrier.value().file, options);
   if (!data) return ReportFailure(Concerning(data.error(), path));
   const auto written = options.raw ? platform::WriteStandardOutput(data.value())
                                    : platform::WriteStandardOutput(

@@ -1,5 +1,5 @@
 #pragma once
-// The three commands of veyla-cli. Each writes its results to standard output, its failures
+// The commands of veyla-cli. Each writes its results to standard output, its failures
 // as lines "veyla-cli: FILE: cause" to standard error, and returns the exit status.
 
 #include "cli/arguments.h"
@@ -17,5 +17,13 @@ ExitStatus RunHide(const Options& options);
 // Prints the message of the last block (as UTF-8 up to its first zero byte, then a line
 // break; with --raw every decrypted byte and nothing else).
 ExitStatus RunRead(const Options& options);
+
+// One line per block, newest first (place, length, password flag, and with a password the
+// message each block opens to), then where the walk stopped. list_command.cpp.
+ExitStatus RunList(const Options& options);
+
+// Cuts off the torn tail an interrupted hide left, when its record proves it; refuses
+// (kExitUnproven), changing nothing, otherwise. repair_command.cpp.
+ExitStatus RunRepair(const Options& options);
 
 }  // namespace veyla::cli

@@ -3,11 +3,13 @@
 namespace veyla::cli {
 
 std::string_view HelpText() {
-  return R"(Usage:
+  return R"help(Usage:
   veyla-cli check FILE...
   veyla-cli hide FILE [--message TEXT | --message-file PATH | --data-file PATH]
                       [--password TEXT | --password-file PATH | --ask-password]
   veyla-cli read FILE [--password TEXT | --password-file PATH | --ask-password] [--raw]
+  veyla-cli list FILE [--password TEXT | --password-file PATH | --ask-password]
+  veyla-cli repair FILE
   veyla-cli --help | --version
 
 Hides a short message inside a picture file (or any regular file) by appending an
@@ -15,11 +17,20 @@ encrypted block to its end, and reads it back. The picture itself is left untouc
 
 Commands:
   check   Prints one line per FILE: "FILE: message, password set",
-          "FILE: message, no password" or "FILE: no message".
+          "FILE: message, no password", "FILE: no message" or "FILE: torn tail of
+          an interrupted hide (veyla-cli repair removes it)".
   hide    Appends one hidden block to FILE. Without a password the built-in default
           password is used and the block records that none was set.
   read    Prints the message of the last block in FILE, up to its first zero byte,
           followed by a line break.
+  list    Prints every block in FILE, newest first: where it starts, its length and
+          whether a password is set (with a password, also each message it opens),
+          then where the blocks end.
+  repair  Cuts off the torn tail that a hide stopped by SIGKILL or a power cut left,
+          so the message before it reads again. Changes nothing unless the tail is
+          proven to be such a torn block.
+
+A command waits while another program is writing FILE, and says once that it waits.
 
 Message (hide):
   --message TEXT        the message, as UTF-8 text
@@ -31,10 +42,11 @@ Message (hide):
   the start of a line). An empty message is refused, and so is one longer than a
   block can hold (2147483636 bytes as stored), by its size before it is read.
 
-Password (hide, read):
+Password (hide, read, list):
   --password TEXT       the password, as UTF-8 text
   --password-file PATH  the password is the UTF-8 text in PATH, without one trailing
-                        line break ("\n" or "\r\n"), so a file written by echo works
+                        line break ("\n" or "\r\n"), so a file written by echo works;
+                        PATH may be a pipe, such as <(pass show veyla)
   --ask-password        asks on the terminal without showing what is typed
                         (twice when hiding)
   Without one of these the environment variable VEYLA_PASSWORD is used when set.
@@ -55,13 +67,14 @@ Exit status:
   0  success (read: also the empty message of an empty block)
   1  usage error; an empty, too long or unstorable message or password; no
      terminal to ask for the password; or not enough memory
-  2  a file could not be opened, read or written (it is then unchanged), or
-     standard output could not be written; only regular files are used:
-     directories, FIFOs and devices are refused
+  2  a file could not be opened, read or written (it is then unchanged, or the
+     message says what it now holds), or standard output could not be written;
+     FILE must be a regular file: directories, FIFOs and devices are refused
   3  read: the file holds no hidden message
   4  read: the message is protected by a password and none was given
   5  read: the hidden message is damaged or the password is wrong
-)";
+  6  repair: the end of FILE is not proven to be a torn block; nothing was changed
+)help";
 }
 
 std::string_view VersionText() {

@@ -16,6 +16,9 @@ namespace veyla::cli {
 namespace {
 
 constexpr const char* kPasswordVariable = "VEYLA_PASSWORD";
+// A password file is read only this far: a device without end (/dev/zero) is refused instead
+// of filling the memory.
+constexpr std::size_t kPasswordFileLimit = std::size_t{64} << 10;
 
 // Text is stored as GB18030, which takes at least two bytes for every three of UTF-8: UTF-8 of
 // more than one and a half times the longest message cannot fit a block either.
@@ -40,11 +43,13 @@ std::string Source(std::string_view what, const std::string& path) {
   return std::string(what) + (IsStandardInput(path) ? " on " : " in ") + NameOfInput(path);
 }
 
-// The whole file or standard input; more than `limit` bytes is refused unread as far as can
+// A file named by an option may be any readable file, pipe or device (process substitution
+// passes /dev/fd/N); only carriers must be regular files. More than `limit` bytes is refused
+// unread as far as can
 // be (ErrorKind::FileTooLarge).
 Result<ByteString> ReadInput(const std::string& path, std::size_t limit) {
   auto bytes = IsStandardInput(path) ? platform::ReadStandardInput(limit)
-                                     : platform::ReadWholeFile(path, limit);
+                                     : platform::ReadWholeStream(path, limit);
   if (!bytes) return Concerning(bytes.error(), NameOfInput(path));
   return bytes;
 }
@@ -108,7 +113,7 @@ Result<std::string> AskTerminal(bool confirm) {
 }
 
 Result<std::string> PasswordFromFile(const std::string& path) {
-  auto bytes = ReadInput(path, std::numeric_limits<std::size_t>::max());
+  auto bytes = ReadInput(path, kPasswordFileLimit);
   if (!bytes) return bytes.error();
   std::string text = AsText(bytes.value());
   StripOneLineBreak(text);

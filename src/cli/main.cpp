@@ -36,6 +36,10 @@ ExitStatus Run(int argc, char** argv) {
       return RunHide(options);
     case Command::Read:
       return RunRead(options);
+    case Command::List:
+      return RunList(options);
+    case Command::Repair:
+      return RunRepair(options);
     case Command::Help:
       return Print(HelpText());
     case Command::Version:

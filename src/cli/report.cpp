@@ -24,6 +24,8 @@ Report ReportFor(const Error& e) {
     case ErrorKind::NoSpace:
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
+    case ErrorKind::Busy:
+    case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
     case ErrorKind::OutOfMemory:
       return {kExitUsage, Named(e.detail, "not enough memory")};

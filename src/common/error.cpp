@@ -17,6 +17,8 @@ const char* KindWords(ErrorKind kind) {
     case ErrorKind::FileTooLarge: return "File too large";
     case ErrorKind::OutOfMemory: return "Not enough memory";
     case ErrorKind::Io: return "Input/output error";
+    case ErrorKind::Busy: return "Another program is writing the file";
+    case ErrorKind::Interrupted: return "Interrupted by a signal";
     case ErrorKind::InvalidText: return "Invalid character encoding";
     case ErrorKind::Unrepresentable: return "Character cannot be stored as GB18030";
     case ErrorKind::Usage: return "Not understood";
@@ -74,13 +76,7 @@ Error Concerning(Error error, std::string detail) {
 
 std::string Error::Describe() const {
   const std::string cause = sysErrno != 0 ? std::strerror(sysErrno) : KindWords(kind);
-  std::string line = operation.empty() ? cause : operation + ": " + cause;
-  if (undoErrno != 0) {
-    line += " (what was written could not be removed again: ";
-    line += std::strerror(undoErrno);
-    line += ")";
-  }
-  return line;
+  return operation.empty() ? cause : operation + ": " + cause;
 }
 
 }  // namespace veyla

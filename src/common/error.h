@@ -3,6 +3,7 @@
 // Nothing in the core throws for a failed operation; each front end turns an Error into its
 // own words (and exit status) by its kind, in one table of its own.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -19,6 +20,8 @@ enum class ErrorKind {
                      // hidden block whose length the trailer cannot hold
   OutOfMemory,       // the memory for the data could not be had
   Io,                // any other failure of the system; see sysErrno
+  Busy,              // another program holds the file's lock for longer than the caller waits
+  Interrupted,       // a signal asked the process to end; the step was undone
   // Text that cannot be carried over between UTF-8 and the stored encoding.
   InvalidText,      // bytes that are not text in the encoding they should be in
   Unrepresentable,  // a character the stored encoding cannot carry over unchanged
@@ -53,11 +56,13 @@ struct Error {
   std::string detail;
   // errno of a failed attempt to undo what the step had partly done (cut back a partly
   // written block); 0 when there was nothing to undo or the undo worked. When it is set, the
-  // file is no longer as it was before the step.
+  // file is no longer as it was before the step: it ends in `undoLeft` bytes it did not have.
   int undoErrno = 0;
+  std::uint64_t undoLeft = 0;
 
   // One line in English for logs and the command-line tool, e.g. "write: No space left on
-  // device"; the detail is not part of it.
+  // device"; the detail and the failed undo are not part of it (each front end says what the
+  // file now holds in its own words).
   std::string Describe() const;
 };
 

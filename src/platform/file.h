@@ -12,17 +12,33 @@
 //
 // Interrupted system calls are repeated; no operation ever reports EINTR.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "common/byte_string.h"
 #include "common/error.h"
 #include "platform/native_handle.h"
 
 namespace veyla::platform {
+
+// Who else may use a locked file meanwhile: other readers (Shared), or nobody (Exclusive).
+enum class LockMode { Shared, Exclusive };
+
+// How long File::Lock waits for a lock another program holds.
+struct LockWait {
+  // The longest wait; none: as long as the other program needs.
+  std::optional<std::chrono::milliseconds> patience;
+  // Called once, before waiting, when the lock is found taken (to tell the user why nothing
+  // happens); never when the lock is had at once.
+  std::function<void()> onWait;
+};
 
 class File {
  public:
@@ -35,8 +51,10 @@ class File {
 
   // An existing regular file, for reading only.
   static Result<File> OpenForReading(const std::filesystem::path& path);
-  // An existing regular file, for reading and appending: never created, never truncated.
-  // Every write of this File goes to the end of the file, whatever the position.
+  // An existing regular file, for appending: never created, never truncated. Every write of
+  // this File goes to the end of the file, whatever the position. Appending needs only write
+  // access: the file is opened for reading too when the user may read it, otherwise for
+  // writing alone (then reads and ReadNote fail).
   static Result<File> OpenForAppending(const std::filesystem::path& path);
 
   bool IsOpen() const { return handle_ != kNoFile; }
@@ -44,6 +62,14 @@ class File {
   NativeHandle Handle() const { return handle_; }
 
   Result<std::uint64_t> Size() const;
+
+  // Takes an advisory lock on the whole file, held until Unlock() or until the file closes.
+  // Readers take it shared and writers exclusive, so a reader sees the file before or after a
+  // write, never in between. Another program's conflicting lock is waited for as `wait` says;
+  // when the patience runs out the call fails with ErrorKind::Busy ("lock") and no lock is
+  // held. On a file system without locks the call succeeds without one.
+  Result<void> Lock(LockMode mode, const LockWait& wait);
+  void Unlock();
 
   // Moves the position to `distance` bytes before the end. A target before the start fails
   // (ErrorKind::Io, EINVAL) and leaves the position unchanged.
@@ -54,20 +80,40 @@ class File {
   // Reads up to buffer.size() bytes at the position into `buffer`; fewer only at the end, 0
   // there.
   Result<std::size_t> ReadInto(std::span<std::uint8_t> buffer);
+  // Reads up to buffer.size() bytes at `offset` into `buffer`, fewer only at the end; the
+  // position is neither used nor moved.
+  Result<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
 
-  // Appends the runs, one after another, at the end of the file in one request, then syncs
-  // the file to its storage device. A short or failed write, or a failed sync, cuts the file
-  // back to the size it had before, so the file holds either all of the runs or none of them;
-  // the error names the step that failed ("write", "sync", ...). Should the cut itself fail,
-  // the error's undoErrno says why, and the partly written runs stay at the end.
+  // Appends the runs, one after another, at the end of the file, then syncs the file to its
+  // storage device. A short or failed write, or a failed sync, cuts the file back to the size
+  // it had before, so the file holds either all of the runs or none of them; the error names
+  // the step that failed ("write", "sync", ...). Should the cut itself fail, the error's
+  // undoErrno says why and undoLeft how many bytes stay at the end.
   //
-  // While it works it holds an exclusive advisory lock (flock) on the file, so two appenders
-  // that both use this function never interleave and a cut never removes the other's bytes.
-  // A lock held elsewhere for longer than a few seconds fails the append with "lock" and
-  // leaves the file unchanged; a file system without locks appends without one.
+  // Large runs are written a few MiB at a time; when a SignalHold is taken and a held signal
+  // arrives, the append stops there, cuts back and fails with ErrorKind::Interrupted, so the
+  // process ends soon and without a partial block.
+  //
+  // The caller holds the exclusive lock (Lock) so that two appenders never interleave and a
+  // cut never removes another's bytes.
   Result<void> AppendRuns(std::span<const std::span<const std::uint8_t>> runs);
+  // Shortens the file to `size` bytes and syncs it. A size beyond the end fails (ErrorKind::Io,
+  // EINVAL) and changes nothing.
+  Result<void> CutTo(std::uint64_t size);
   // Flushes the file's data to the storage device.
   Result<void> Sync();
+
+  // Notes: a few bytes the file system keeps with the file under a name, outside its content
+  // (a user extended attribute "user.NAME" on POSIX systems, an alternate data stream on
+  // Windows). Reading one needs read access to the file, writing one write access. On a file
+  // system that keeps no notes each call fails with sysErrno ENOTSUP.
+  //
+  // The note's bytes; none when the file has no note of that name.
+  Result<std::optional<ByteString>> ReadNote(std::string_view name) const;
+  // Creates the note; fails with sysErrno EEXIST, changing nothing, when it exists already.
+  Result<void> CreateNote(std::string_view name, std::span<const std::uint8_t> bytes);
+  // Removes the note; succeeds when there is none.
+  Result<void> RemoveNote(std::string_view name);
 
   void Close();
 
@@ -82,6 +128,13 @@ class File {
 // anything is read (or, should it grow meanwhile, as soon as it gives more).
 Result<ByteString> ReadWholeFile(const std::filesystem::path& path,
                                  std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Everything the file or stream named by `path` holds, read to its end: a regular file, or a
+// pipe, FIFO, terminal or device (such as /dev/fd/63, which a shell's process substitution
+// passes). A FIFO is waited on for its writer. A directory is refused (ErrorKind::
+// NotRegularFile). More than `limit` bytes fail with ErrorKind::FileTooLarge ("read"): a regular
+// file by its size before anything is read, a stream as soon as it gives one byte more.
+Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit);
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.
 void IgnoreFileSizeSignal();

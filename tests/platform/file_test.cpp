@@ -2,8 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,9 @@
 #include <span>
 #include <string>
 
+#include "platform/signal_hold.h"
 #include "support/child_process.h"
+#include "support/file_attributes.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -21,10 +22,12 @@ namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
+using veyla::testing::GiveToOrdinaryUser;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
+using veyla::testing::SetAppendOnly;
 using veyla::testing::WriteFileBytes;
 
 using Opener = Result<File> (*)(const std::filesystem::path&);
@@ -96,9 +99,9 @@ TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
   const int code = RunAsOrdinaryUser([&] {
     auto reading = File::OpenForReading(path);
     auto appending = File::OpenForAppending(path);
-    if (reading.ok() || appending.ok()) return 91;
-    if (reading.error().kind != ErrorKind::PermissionDenied) return 92;
-    if (appending.error().kind != ErrorKind::PermissionDenied) return 93;
+    if (reading.ok() || appending.ok()) return 1;
+    if (reading.error().kind != ErrorKind::PermissionDenied) return 2;
+    if (appending.error().kind != ErrorKind::PermissionDenied) return 3;
     return 0;
   });
   EXPECT_EQ(code, 0);
@@ -165,6 +168,25 @@ TEST(FileRead, ReadWholeFileRefusesMoreThanItsLimitBeforeReading) {
   EXPECT_EQ(hugeRefused.error().kind, ErrorKind::FileTooLarge);
 }
 
+TEST(FileRead, ReadAtReadsWhereAskedAndLeavesThePosition) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "f", Bytes("0123456789"));
+  auto file = File::OpenForReading(dir / "f").value();
+  ASSERT_TRUE(file.SeekFromEnd(2).ok());
+  std::array<std::uint8_t, 4> buffer{};
+  struct Case {
+    std::uint64_t offset;
+    std::string expected;
+  };
+  for (const Case& c : {Case{0, "0123"}, Case{7, "789"}, Case{10, ""}, Case{1u << 20, ""}}) {
+    SCOPED_TRACE(c.offset);
+    const std::size_t n = file.ReadAt(c.offset, buffer).value();
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n)),
+              c.expected);
+  }
+  EXPECT_EQ(file.Read(10).value(), Bytes("89"));
+}
+
 TEST(FileClosed, EveryOperationReportsAClosedFile) {
   File file;
   EXPECT_FALSE(file.IsOpen());
@@ -174,13 +196,23 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   const std::array<std::uint8_t, 1> byte = {'x'};
   const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(byte)};
   std::array<std::uint8_t, 4> buffer{};
-  const std::array<Error, 6> errors = {file.Size().error(),           file.SeekFromEnd(0).error(),
-                                       file.Read(4).error(),          file.ReadInto(buffer).error(),
-                                       file.AppendRuns(runs).error(), file.Sync().error()};
+  const std::array<Error, 11> errors = {file.Size().error(),
+                                        file.Lock(LockMode::Shared, {}).error(),
+                                        file.SeekFromEnd(0).error(),
+                                        file.Read(4).error(),
+                                        file.ReadInto(buffer).error(),
+                                        file.ReadAt(0, buffer).error(),
+                                        file.AppendRuns(runs).error(),
+                                        file.CutTo(0).error(),
+                                        file.Sync().error(),
+                                        file.ReadNote("n").error(),
+                                        file.CreateNote("n", byte).error()};
   for (const Error& e : errors) {
     EXPECT_EQ(e.kind, ErrorKind::Io);
     EXPECT_EQ(e.operation, "closed file");
   }
+  EXPECT_EQ(file.RemoveNote("n").error().operation, "closed file");
+  file.Unlock();
   file.Close();
 
   ScratchDir dir;
@@ -206,6 +238,91 @@ TEST(FileAppend, AppendsRunsInOrderAtTheEndWhateverThePosition) {
                                                              std::span(second)};
   ASSERT_TRUE(file.AppendRuns(runs).ok());
   EXPECT_EQ(ReadFileBytes(path), Bytes("headonetwo"));
+}
+
+// Runs larger than one write are split and joined again without losing or repeating a byte.
+TEST(FileAppend, LargeRunsArriveWhole) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("head"));
+  ByteString large((std::size_t{9} << 20) + 3);
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
+  const ByteString small = Bytes("tail");
+  const std::array<std::span<const std::uint8_t>, 3> runs = {std::span(small), std::span(large),
+                                                             std::span(small)};
+  auto file = File::OpenForAppending(path).value();
+  ASSERT_TRUE(file.AppendRuns(runs).ok());
+  ByteString expected = Bytes("headtail");
+  expected.insert(expected.end(), large.begin(), large.end());
+  expected.insert(expected.end(), small.begin(), small.end());
+  EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// Appending needs write access only: a file its user may write but not read takes a block.
+TEST(FileAppend, AFileThatMayOnlyBeWrittenIsAppendedTo) {
+  ScratchDir dir;
+  dir.OpenToOtherUsers();
+  const auto path = dir / "drop-box";
+  WriteFileBytes(path, Bytes("head"));
+  GiveToOrdinaryUser(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+  const int code = RunAsOrdinaryUser([&] {
+    auto file = File::OpenForAppending(path);
+    if (!file) return 1;
+    if (file.value().Size().value_or(0) != 4) return 2;
+    const ByteString block = Bytes("block");
+    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
+    if (!file.value().AppendRuns(runs)) return 3;
+    // Opened for writing alone: nothing can be read through it.
+    std::array<std::uint8_t, 1> buffer{};
+    if (file.value().ReadAt(0, buffer)) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadFileBytes(path), Bytes("headblock"));
+}
+
+TEST(FileAppend, CutToShortensButNeverLengthens) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("abcdef"));
+  auto file = File::OpenForAppending(path).value();
+  auto beyond = file.CutTo(7);
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_EQ(beyond.error().sysErrno, EINVAL);
+  EXPECT_EQ(ReadFileBytes(path), Bytes("abcdef"));
+  ASSERT_TRUE(file.CutTo(2).ok());
+  EXPECT_EQ(ReadFileBytes(path), Bytes("ab"));
+}
+
+// A signal that asks the process to end while a block is appended under a hold stops the
+// append: the file is as it was, and the process ends by the signal once the hold ends.
+TEST(FileAppend, AHeldSignalStopsTheAppendAndLeavesTheFileUnchanged) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("before"));
+  const ByteString block(std::size_t{6} << 20, 0x5A);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int code = RunInChild([&] {
+    auto file = File::OpenForAppending(path);
+    if (!file) return 1;
+    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
+    const SignalHold hold;
+    ::raise(SIGTERM);
+    auto appended = file.value().AppendRuns(runs);
+    if (appended.ok() || appended.error().kind != ErrorKind::Interrupted) return 2;
+    if (::write(pipeEnds[1], "i", 1) != 1) return 3;
+    return 0;
+  });
+  ::close(pipeEnds[1]);
+  char seen = 0;
+  EXPECT_EQ(::read(pipeEnds[0], &seen, 1), 1) << "the append did not report the interruption";
+  ::close(pipeEnds[0]);
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_EQ(ReadFileBytes(path), Bytes("before"));
 }
 
 // A process file-size limit stops the append either at once or part-way through; both must
@@ -236,19 +353,6 @@ TEST(FileAppend, FileSizeLimitLeavesTheFileUnchanged) {
   }
 }
 
-// Sets or clears the file's append-only attribute (chattr +a); false where the file system
-// has none or the process may not set it.
-bool SetAppendOnly(const std::filesystem::path& path, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
-}
-
 // An append-only file lets the append write but not cut back: a write stopped part-way by the
 // file-size limit must then say that the partial block stayed, never that nothing changed.
 TEST(FileAppend, ACutBackThatFailsIsReported) {
@@ -271,6 +375,7 @@ TEST(FileAppend, ACutBackThatFailsIsReported) {
     if (appended.ok()) return 92;
     if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
     if (appended.error().undoErrno != EPERM) return 94;
+    if (appended.error().undoLeft != kAllowance) return 95;
     return 0;
   });
   ASSERT_TRUE(SetAppendOnly(path, false));

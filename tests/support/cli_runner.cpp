@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,6 +278,64 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
   if (exchanged.timedOut) ::kill(child.pid, SIGKILL);
   const int status = WaitForChild(child.pid);
   return {exchanged.timedOut ? -1 : status, std::move(exchanged.out), std::move(exchanged.err)};
+}
+
+}  // namespace veyla::testing
+
+namespace veyla::testing {
+
+BackgroundCli::BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options) {
+  const CommandLine command(arguments, options.environment);
+  CliOptions background;
+  background.asOrdinaryUser = options.asOrdinaryUser;
+  Spawned child = SpawnWithPipes(command, background);
+  child.input.Reset();
+  pid_ = child.pid;
+  output_ = std::move(child.output);
+  errors_ = std::move(child.errors);
+}
+
+BackgroundCli::~BackgroundCli() {
+  if (!waited_) {
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+}
+
+bool BackgroundCli::AwaitStandardError(std::string_view text) {
+  const auto deadline = Clock::now() + kPatience;
+  while (earlyErrors_.find(text) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready{errors_.Get(), POLLIN, 0};
+    if (!errors_.IsOpen() || left.count() <= 0 ||
+        ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+      return false;
+    }
+    Drain(errors_, earlyErrors_);
+  }
+  return true;
+}
+
+bool BackgroundCli::Running() const {
+  if (waited_) return false;
+  siginfo_t info{};
+  // WNOWAIT: the end stays to be collected by Wait().
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+void BackgroundCli::Signal(int signal) const {
+  if (!waited_) ::kill(pid_, signal);
+}
+
+CliRun BackgroundCli::Wait() {
+  waited_ = true;
+  Spawned child{pid_, UniqueDescriptor(), std::move(output_), std::move(errors_)};
+  const Exchanged exchanged = Exchange(child, {}, Clock::now() + kPatience);
+  if (exchanged.timedOut) ::kill(pid_, SIGKILL);
+  const int status = WaitForChild(pid_);
+  return {exchanged.timedOut ? -1 : status, exchanged.out, earlyErrors_ + exchanged.err};
 }
 
 }  // namespace veyla::testing

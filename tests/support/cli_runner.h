@@ -1,9 +1,14 @@
 #pragma once
 // Runs the real veyla-cli program as a child process and collects what it did.
 
+#include <sys/types.h>
+
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/posix/unique_descriptor.h"
 
 namespace veyla::testing {
 
@@ -49,5 +54,33 @@ const char* CliPath();
 // prompt fails instead of waiting). VEYLA_PASSWORD is removed from the inherited environment.
 // A run that takes longer than 20 seconds is killed (status -1): nothing may hang.
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
+
+// veyla-cli running in the background, for tests that do something while it runs, in a
+// session of its own as RunCli runs it: its standard input is empty, its output is collected
+// by Wait(). Killed and waited for when destroyed before Wait().
+class BackgroundCli {
+ public:
+  // Takes the options' environment and user; nothing else applies.
+  explicit BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
+  BackgroundCli(const BackgroundCli&) = delete;
+  BackgroundCli& operator=(const BackgroundCli&) = delete;
+  ~BackgroundCli();
+
+  // Reads standard error until `text` shows up: false when the program ends (or 20 seconds
+  // pass) first.
+  bool AwaitStandardError(std::string_view text);
+  // Whether the program has not ended yet.
+  bool Running() const;
+  void Signal(int signal) const;
+  // Waits for the end (killing the program after 20 seconds) and gives what it did.
+  CliRun Wait();
+
+ private:
+  pid_t pid_ = -1;
+  platform::posix::UniqueDescriptor output_;
+  platform::posix::UniqueDescriptor errors_;
+  std::string earlyErrors_;  // standard error read before Wait()
+  bool waited_ = false;
+};
 
 }  // namespace veyla::testing

@@ -11,7 +11,8 @@ namespace veyla::app {
 
 // Opens the file for reading only (a read-only carrier is still recognised and read) and puts
 // its last 12 bytes, none for a shorter file, into state.readBuffer; state.readFileNumber
-// records the file. The file is given back open, for the ciphertext. When it cannot be opened
+// records the file. The file is given back open and share-locked, for the ciphertext; a writer
+// that holds the lock longer than a click waits gives ErrorKind::Busy. When it cannot be opened
 // or read, readBuffer is empty, the file is closed again and the error says why.
 Result<platform::File> OpenCarrier(ProgramState& state, const std::filesystem::path& path);
 

@@ -1,3 +1,4 @@
+#include "app/commands/file_locks.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
 #include "app/commands/stored_text.h"
@@ -10,14 +11,15 @@ namespace veyla::app {
 
 namespace {
 
-// Opens the named file (existing, never created) and appends the whole block in one request;
-// on failure the file holds exactly what it held before. The file closes when `file` goes.
+// Opens the named file (existing, never created) and appends the whole block; on failure the
+// file holds exactly what it held before. Another program writing the file is waited for
+// briefly. The file closes when `file` goes.
 Result<void> AppendHiddenBlock(ProgramState& state, const Text& fileName) {
   auto opened = platform::File::OpenForAppending(PathFromText(fileName));
   if (!opened) return opened.error();
   platform::File file = std::move(opened).value();
   state.writeFileNumber = file.Handle();
-  return carrier::AppendBlock(file, state.lastCipherBytes, state.passwordFlag);
+  return carrier::AppendBlock(file, state.lastCipherBytes, state.passwordFlag, ClickLockWait());
 }
 
 void ShowNotHidden(Window& window, EditBox unstorable) {

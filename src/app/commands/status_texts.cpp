@@ -14,6 +14,8 @@ std::string Cause(const Error& error, Access access) {
     case ErrorKind::MessageTooLarge: return "留言太长了";
     case ErrorKind::InvalidText:
     case ErrorKind::Unrepresentable: return "留言或密码含有无法保存的字符";
+    case ErrorKind::Busy: return "另一个程序正在写入这个文件";
+    case ErrorKind::Interrupted: return "程序被要求退出";
     case ErrorKind::Io:
     case ErrorKind::Usage:
     case ErrorKind::EmptyMessage:
@@ -39,14 +41,17 @@ std::string UnstorableText(EditBox box) {
   return "含有无法保存的字符";
 }
 
-std::string NotHidden(std::string_view cause, bool pictureUnchanged) {
-  const char* picture = pictureUnchanged ? "，图片未改动" : "，图片末尾留下了不完整的数据";
+std::string NotHidden(std::string_view cause, std::optional<std::uint64_t> bytesLeft) {
+  const std::string picture =
+      bytesLeft ? "，图片末尾留下了" + std::to_string(*bytesLeft) + "字节不完整的数据"
+                : "，图片未改动";
   return "Veyla没有藏进去：" + std::string(cause) + picture;
 }
 
 std::string HideFailed(const Error& error) {
   // The picture is unchanged unless a partly written block could not be cut off again.
-  return NotHidden(Cause(error, Access::Write), error.undoErrno == 0);
+  return NotHidden(Cause(error, Access::Write),
+                   error.undoErrno == 0 ? std::nullopt : std::optional(error.undoLeft));
 }
 
 std::string PictureUnreadable(std::string_view cause) {
@@ -54,6 +59,8 @@ std::string PictureUnreadable(std::string_view cause) {
 }
 
 std::string PictureUnreadable(const Error& error) {
+  // A writer that outlasts the click's patience is no fault of the picture's.
+  if (error.kind == ErrorKind::Busy) return std::string(kBusy);
   return PictureUnreadable(Cause(error, Access::Read));
 }
 

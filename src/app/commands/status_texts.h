@@ -2,6 +2,8 @@
 // What the status line (标签6) says, in the window's own words (UTF-8 here; handlers store
 // them as text through StoredText).
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +34,13 @@ std::string Cause(const Error& error, Access access);
 // The cause when a box holds characters that the stored text cannot carry unchanged.
 std::string UnstorableText(EditBox box);
 
+// Choosing or reading while another program writes the file for longer than a click waits.
+inline constexpr std::string_view kBusy = "另一个程序正在写入这个文件，请稍后再试";
+
 // The text shown instead of kHidden when nothing could be hidden: the cause, and that the
-// picture was left as it was (or, when a partly written block could not be cut off again, that
-// incomplete data was left at its end).
-std::string NotHidden(std::string_view cause, bool pictureUnchanged = true);
+// picture was left as it was (or, when a partly written block could not be cut off again, how
+// many bytes of incomplete data were left at its end).
+std::string NotHidden(std::string_view cause, std::optional<std::uint64_t> bytesLeft = {});
 std::string HideFailed(const Error& error);
 
 // The text shown instead of the carrier texts when the picture file could not be opened or

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include <chrono>
 #include <climits>
 #include <limits>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/descriptor.h"
+#include "platform/signal_hold.h"
 
 namespace veyla::platform {
 
@@ -32,9 +35,10 @@ Error NotRegularFileError(mode_t mode) {
   return Error{ErrorKind::NotRegularFile, 0, "open"};
 }
 
-// How long an append waits for another appender's lock before giving up.
-constexpr auto kLockPatience = std::chrono::seconds(10);
-constexpr auto kLockPollInterval = std::chrono::milliseconds(10);
+// How often a lock held elsewhere is tried again while a limited patience runs.
+constexpr auto kLockPollInterval = std::chrono::milliseconds(2);
+// A large append is written in pieces of this size, so that a held signal stops it soon.
+constexpr std::size_t kAppendPiece = std::size_t{4} << 20;
 
 // Opens an existing regular file. The path is looked at first so that a device is never
 // opened at all (opening some devices has effects); the descriptor's own status decides,
@@ -71,37 +75,38 @@ Result<std::uint64_t> PositionOf(int fd) {
   return static_cast<std::uint64_t>(pos);
 }
 
-// Holds an exclusive flock on a descriptor for its lifetime. Another holder is waited for,
-// polling, up to kLockPatience; file systems without flock proceed unlocked.
-class AppendLock {
- public:
-  explicit AppendLock(int fd) : fd_(fd) {}
-  AppendLock(const AppendLock&) = delete;
-  AppendLock& operator=(const AppendLock&) = delete;
-  ~AppendLock() {
-    if (held_) ::flock(fd_, LOCK_UN);
-  }
+bool LocksUnsupported(int err) {
+  return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
+}
 
-  Result<void> Acquire() {
-    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
-        return {};
-      }
-      const int err = errno;
-      if (err == EINTR) continue;
-      if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS) return {};
-      if (err != EWOULDBLOCK) return ErrorFromErrno("lock", err);
-      if (std::chrono::steady_clock::now() >= deadline) return ErrorFromErrno("lock", err);
-      std::this_thread::sleep_for(kLockPollInterval);
+// flock without waiting: true when taken, false when another holds a conflicting lock.
+Result<bool> TryLock(int fd, int operation) {
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err == EWOULDBLOCK) return false;
+    if (LocksUnsupported(err)) return true;
+    return ErrorFromErrno("lock", err);
+  }
+}
+
+Result<void> WaitForLock(int fd, int operation, const LockWait& wait) {
+  if (!wait.patience) {
+    while (::flock(fd, operation) != 0) {
+      if (errno != EINTR) return ErrorFromErrno("lock", errno);
     }
+    return {};
   }
-
- private:
-  int fd_;
-  bool held_ = false;
-};
+  const auto deadline = std::chrono::steady_clock::now() + *wait.patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kLockPollInterval);
+    auto taken = TryLock(fd, operation);
+    if (!taken) return taken.error();
+    if (taken.value()) return {};
+  }
+  return Error{ErrorKind::Busy, EWOULDBLOCK, "lock"};
+}
 
 Result<void> SyncDescriptor(int fd) {
   while (::fsync(fd) != 0) {
@@ -110,20 +115,43 @@ Result<void> SyncDescriptor(int fd) {
   return {};
 }
 
-// Writes the runs with as few writev calls as the system allows, continuing after a short
-// count (a signal, the 2 GiB cap of one call) so that a real failure reports its errno.
-Result<void> WriteRuns(int fd, std::span<const std::span<const std::uint8_t>> runs) {
-  std::vector<iovec> pending;
-  pending.reserve(runs.size());
+// The runs as the system's pieces of memory, empty runs left out.
+std::vector<iovec> Pieces(std::span<const std::span<const std::uint8_t>> runs) {
+  std::vector<iovec> pieces;
+  pieces.reserve(runs.size());
   for (const auto& run : runs) {
     if (run.empty()) continue;
     // iovec's base is a non-const pointer by the system's declaration; writev only reads it.
-    pending.push_back(iovec{const_cast<std::uint8_t*>(run.data()), run.size()});
+    pieces.push_back(iovec{const_cast<std::uint8_t*>(run.data()), run.size()});
   }
+  return pieces;
+}
+
+// The pieces from `first` on that fit into one write of at most kAppendPiece bytes (and the
+// system's count of pieces); the last one shortened to fit.
+std::vector<iovec> NextWrite(const std::vector<iovec>& pending, std::size_t first) {
+  std::vector<iovec> batch;
+  std::size_t bytes = 0;
+  for (std::size_t i = first; i < pending.size() && bytes < kAppendPiece && batch.size() < IOV_MAX;
+       ++i) {
+    iovec piece = pending[i];
+    piece.iov_len = std::min(piece.iov_len, kAppendPiece - bytes);
+    bytes += piece.iov_len;
+    batch.push_back(piece);
+  }
+  return batch;
+}
+
+// Writes the runs in writes of at most kAppendPiece bytes, continuing after a short count so
+// that a real failure reports its errno. Stops before the next write when a held signal asks
+// the process to end.
+Result<void> WriteRuns(int fd, std::span<const std::span<const std::uint8_t>> runs) {
+  std::vector<iovec> pending = Pieces(runs);
   std::size_t first = 0;
   while (first < pending.size()) {
-    const int count = static_cast<int>(std::min<std::size_t>(pending.size() - first, IOV_MAX));
-    const ssize_t n = ::writev(fd, &pending[first], count);
+    if (SignalHold::StopRequested()) return Error{ErrorKind::Interrupted, EINTR, "write"};
+    const std::vector<iovec> batch = NextWrite(pending, first);
+    const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       return ErrorFromErrno("write", errno);
@@ -142,22 +170,34 @@ Result<void> WriteRuns(int fd, std::span<const std::span<const std::uint8_t>> ru
   return {};
 }
 
+Result<void> Truncate(int fd, std::uint64_t size) {
+  while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return ErrorFromErrno("cut", errno);
+  }
+  return {};
+}
+
 // Cuts the file back to `size` after a failed append; when the cut fails too, the error says
-// so in its undoErrno. The cut is synced so that a crash right after cannot bring the partial
-// block back.
+// so in its undoErrno and undoLeft. The cut is synced so that a crash right after cannot bring
+// the partial block back.
 Error RollBack(int fd, std::uint64_t size, Error cause) {
   // Nothing reached the file (or someone else shortened it): there is nothing to cut, and
   // ftruncate would otherwise lengthen the file with zeros.
   auto now = SizeOf(fd);
   if (now && now.value() <= size) return cause;
-  while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    if (errno != EINTR) {
-      cause.undoErrno = errno;
-      return cause;
-    }
+  if (auto cut = Truncate(fd, size); !cut) {
+    cause.undoErrno = cut.error().sysErrno;
+    const std::uint64_t left = SizeOf(fd).value_or(now.value_or(size));
+    cause.undoLeft = left > size ? left - size : 0;
+    return cause;
   }
   (void)SyncDescriptor(fd);
   return cause;
+}
+
+// The system's name of a note.
+std::string NoteName(std::string_view name) {
+  return "user." + std::string(name);
 }
 
 }  // namespace
@@ -184,6 +224,7 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
 
 Result<File> File::OpenForAppending(const std::filesystem::path& path) {
   auto opened = OpenRegular(path, O_RDWR | O_APPEND);
+  if (!opened && opened.error().sysErrno == EACCES) opened = OpenRegular(path, O_WRONLY | O_APPEND);
   if (!opened) return opened.error();
   return File(opened.value().Release());
 }
@@ -191,6 +232,20 @@ Result<File> File::OpenForAppending(const std::filesystem::path& path) {
 Result<std::uint64_t> File::Size() const {
   if (!IsOpen()) return ClosedFileError();
   return SizeOf(handle_);
+}
+
+Result<void> File::Lock(LockMode mode, const LockWait& wait) {
+  if (!IsOpen()) return ClosedFileError();
+  const int operation = mode == LockMode::Shared ? LOCK_SH : LOCK_EX;
+  auto taken = TryLock(handle_, operation);
+  if (!taken) return taken.error();
+  if (taken.value()) return {};
+  if (wait.onWait) wait.onWait();
+  return WaitForLock(handle_, operation, wait);
+}
+
+void File::Unlock() {
+  if (IsOpen()) ::flock(handle_, LOCK_UN);
 }
 
 Result<void> File::SeekFromEnd(std::uint64_t distance) {
@@ -222,10 +277,24 @@ Result<std::size_t> File::ReadInto(std::span<std::uint8_t> buffer) {
   return posix::ReadFully(handle_, buffer);
 }
 
+Result<std::size_t> File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  if (!IsOpen()) return ClosedFileError();
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t n = ::pread(handle_, buffer.data() + filled, buffer.size() - filled,
+                              static_cast<off_t>(offset + filled));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorFromErrno("read", errno);
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  return filled;
+}
+
 Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> runs) {
   if (!IsOpen()) return ClosedFileError();
-  AppendLock lock(handle_);
-  if (auto locked = lock.Acquire(); !locked) return locked.error();
   auto sizeBefore = SizeOf(handle_);
   if (!sizeBefore) return sizeBefore.error();
   if (auto written = WriteRuns(handle_, runs); !written) {
@@ -237,9 +306,56 @@ Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> run
   return {};
 }
 
+Result<void> File::CutTo(std::uint64_t size) {
+  if (!IsOpen()) return ClosedFileError();
+  auto now = SizeOf(handle_);
+  if (!now) return now.error();
+  if (size > now.value()) return ErrorFromErrno("cut", EINVAL);
+  if (auto cut = Truncate(handle_, size); !cut) return cut;
+  return SyncDescriptor(handle_);
+}
+
 Result<void> File::Sync() {
   if (!IsOpen()) return ClosedFileError();
   return SyncDescriptor(handle_);
+}
+
+Result<std::optional<ByteString>> File::ReadNote(std::string_view name) const {
+  if (!IsOpen()) return ClosedFileError();
+  const std::string systemName = NoteName(name);
+  for (;;) {
+    const ssize_t size = ::fgetxattr(handle_, systemName.c_str(), nullptr, 0);
+    if (size < 0) {
+      if (errno == ENODATA) return std::optional<ByteString>();
+      return ErrorFromErrno("read note", errno);
+    }
+    ByteString bytes(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(handle_, systemName.c_str(), bytes.data(), bytes.size());
+    // ERANGE: the note grew between the two calls; ask again.
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) {
+      if (errno == ENODATA) return std::optional<ByteString>();
+      return ErrorFromErrno("read note", errno);
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return std::optional<ByteString>(std::move(bytes));
+  }
+}
+
+Result<void> File::CreateNote(std::string_view name, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return ClosedFileError();
+  if (::fsetxattr(handle_, NoteName(name).c_str(), bytes.data(), bytes.size(), XATTR_CREATE) != 0) {
+    return ErrorFromErrno("write note", errno);
+  }
+  return {};
+}
+
+Result<void> File::RemoveNote(std::string_view name) {
+  if (!IsOpen()) return ClosedFileError();
+  if (::fremovexattr(handle_, NoteName(name).c_str()) != 0 && errno != ENODATA) {
+    return ErrorFromErrno("remove note", errno);
+  }
+  return {};
 }
 
 void File::Close() {
@@ -255,6 +371,25 @@ Result<ByteString> ReadWholeFile(const std::filesystem::path& path, std::size_t 
   const auto expected = static_cast<std::size_t>(
       std::min<std::uint64_t>(size.value(), std::numeric_limits<std::size_t>::max()));
   return posix::ReadAtMost(file.value().Handle(), limit, expected);
+}
+
+Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit) {
+  auto opened = posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NOCTTY, "open");
+  if (!opened) return opened.error();
+  const int fd = opened.value().Get();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return ErrorFromErrno("open", errno);
+  if (S_ISDIR(st.st_mode)) return NotRegularFileError(st.st_mode);
+  const Error tooLarge{ErrorKind::FileTooLarge, 0, "read"};
+  // A regular file is refused by its size, unread.
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) return tooLarge;
+  // One byte beyond the limit tells a stream that holds too much from one that fits exactly.
+  const std::size_t readLimit =
+      limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  auto bytes = posix::ReadUpTo(fd, readLimit, std::min(expected, readLimit));
+  if (bytes && bytes.value().size() > limit) return tooLarge;
+  return bytes;
 }
 
 void IgnoreFileSizeSignal() {

@@ -105,19 +105,31 @@ TEST_F(CommandTest, FaultTableBetweenChoosingAndHiding) {
 TEST_F(CommandTest, TwoProcessesHidingAtOnceLeaveEveryBlockWhole) {
   Choose(picture_);
   constexpr int kHidesEach = 100;
+  const Text kBusy = StoredText(status::HideFailed(Error{ErrorKind::Busy, EWOULDBLOCK, "lock"}));
   std::vector<pid_t> children;
   for (const char letter : {'a', 'b'}) {
+    // Each program exits with the number of its hides that worked.
     children.push_back(veyla::testing::StartChild([&, letter] {
+      int hidden = 0;
       for (int i = 0; i < kHidesEach; ++i) {
         // The two programs' messages differ in letter and in length.
         const int length = 1 + (i * 7 + (letter - 'a') * 3) % 40;
         Hide(std::string(static_cast<std::size_t>(length), letter), "");
-        if (window_.caption != Stored(status::kHidden)) return 1;
+        if (window_.caption == Stored(status::kHidden)) {
+          ++hidden;
+        } else if (window_.caption != kBusy) {
+          return kHidesEach + 1;
+        }
       }
-      return 0;
+      return hidden;
     }));
   }
-  for (const pid_t child : children) EXPECT_EQ(veyla::testing::WaitForChild(child), 0);
+  // A click waits only briefly for the other program: on a slow disk it may give up, and says
+  // so; every hide that worked left a whole block.
+  std::map<char, int> hidden;
+  hidden['a'] = veyla::testing::WaitForChild(children[0]);
+  hidden['b'] = veyla::testing::WaitForChild(children[1]);
+  for (const auto& [letter, count] : hidden) EXPECT_LE(count, kHidesEach) << letter;
 
   const ByteString bytes = ReadFileBytes(picture_);
   ASSERT_GE(bytes.size(), original_.size());
@@ -133,7 +145,7 @@ TEST_F(CommandTest, TwoProcessesHidingAtOnceLeaveEveryBlockWhole) {
         std::all_of(message.begin(), message.end(), [&](auto b) { return b == message[0]; }));
     ++hides[static_cast<char>(message[0])];
   }
-  EXPECT_EQ(hides, (std::map<char, int>{{'a', kHidesEach}, {'b', kHidesEach}}));
+  EXPECT_EQ(hides, hidden);
 }
 
 TEST_F(CommandTest, FileSizeLimitDuringHideLeavesTheCarrierUnchanged) {

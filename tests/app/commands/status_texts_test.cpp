@@ -15,9 +15,13 @@ TEST(StatusTexts, HideFailedSaysWhetherThePictureIsUnchanged) {
   const Error cutBack{ErrorKind::NoSpace, ENOSPC, "write"};
   Error leftBehind = cutBack;
   leftBehind.undoErrno = EROFS;
+  leftBehind.undoLeft = 4096;
   EXPECT_EQ(HideFailed(cutBack), "Veyla没有藏进去：磁盘空间不足，" + unchanged);
-  EXPECT_EQ(HideFailed(leftBehind).find(unchanged), std::string::npos);
-  EXPECT_EQ(HideFailed(leftBehind).rfind("Veyla没有藏进去：磁盘空间不足，", 0), 0u);
+  EXPECT_EQ(HideFailed(leftBehind),
+            "Veyla没有藏进去：磁盘空间不足，图片末尾留下了4096字节不完整的数据");
+  // Another program writing the file: said in full, and that nothing changed.
+  EXPECT_EQ(HideFailed(Error{ErrorKind::Busy, EWOULDBLOCK, "lock"}),
+            "Veyla没有藏进去：另一个程序正在写入这个文件，" + unchanged);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The blocks of a carrier file, newest first: each trailer gives its block's size, so walking
+// back from the end finds every block in front of the last one, down to the bytes that are not
+// a block (the picture's own).
+
+#include <cstdint>
+#include <optional>
+
+#include "carrier/hidden_block.h"
+#include "common/error.h"
+#include "platform/file.h"
+
+namespace veyla::carrier {
+
+struct BlockPlace {
+  std::uint64_t offset = 0;  // the block's first byte (its ciphertext's)
+  Trailer trailer;           // its flag and ciphertext length
+};
+
+// Why a walk stopped.
+enum class WalkStop {
+  StartOfFile,   // every byte from the start of the file belongs to a block
+  NoTrailer,     // the bytes in front do not end in a trailer: the picture's own bytes
+  LengthMisfit,  // they end in a trailer whose length is negative or reaches before the start
+};
+
+class BlockWalk {
+ public:
+  // A walk over `file` (open for reading) from `end`: its size, or where a torn tail begins.
+  BlockWalk(platform::File& file, std::uint64_t end) : file_(file), end_(end) {}
+
+  // The next block towards the start; none once the walk has stopped. Reads one trailer.
+  Result<std::optional<BlockPlace>> Next();
+
+  // Where the walk stopped: the offset in front of which no block ends, and why. Meaningful
+  // once Next() has given none.
+  std::uint64_t StopOffset() const { return end_; }
+  WalkStop Stop() const { return stop_; }
+
+ private:
+  platform::File& file_;
+  std::uint64_t end_;
+  WalkStop stop_ = WalkStop::StartOfFile;
+  bool stopped_ = false;
+};
+
+}  // namespace veyla::carrier

@@ -1,0 +1,134 @@
+// veyla-cli list: every block of a carrier, newest first.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "carrier/block_walk.h"
+#include "carrier/password_rules.h"
+#include "cipher/message_cipher.h"
+#include "cli/carrier_access.h"
+#include "cli/commands.h"
+#include "cli/inputs.h"
+#include "platform/standard_streams.h"
+#include "text/encoding.h"
+
+namespace veyla::cli {
+
+namespace {
+
+// A message on one line of the listing: line breaks, tabs and other control characters (which
+// could also steer the terminal) are written as escapes, a backslash as two.
+std::string OnOneLine(std::string_view utf8) {
+  std::string line;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      line += escape;
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// What follows a block's description when a password was given: its message, or that it does
+// not open.
+Result<std::string> Opened(platform::File& file, const carrier::BlockPlace& block,
+                           const Text& typed) {
+  const auto password = carrier::ChooseReadPassword(block.trailer.passwordFlag, typed);
+  if (!password) return std::string(" (needs a password)");
+  ByteString ciphertext(static_cast<std::size_t>(block.trailer.cipherLength));
+  auto got = file.ReadAt(block.offset, ciphertext);
+  if (!got) return got.error();
+  const ByteString data = cipher::DecryptData(ciphertext, *password);
+  if (data.empty() && !ciphertext.empty()) return std::string(" (the password does not open it)");
+  return ": " + OnOneLine(text::Utf8FromGb18030(TextFromBytes(data)));
+}
+
+std::string Described(const carrier::BlockPlace& block) {
+  return "block at " + std::to_string(block.offset) + ", " +
+         std::to_string(block.trailer.cipherLength) + " bytes of ciphertext, " +
+         (block.trailer.passwordFlag != 0 ? "password set" : "no password");
+}
+
+std::string StopLine(const carrier::BlockWalk& walk) {
+  const std::string offset = std::to_string(walk.StopOffset());
+  switch (walk.Stop()) {
+    case carrier::WalkStop::StartOfFile:
+      return "the blocks begin at the start of the file";
+    case carrier::WalkStop::NoTrailer:
+      return "picture bytes from 0 to " + offset + " (no block ends there)";
+    case carrier::WalkStop::LengthMisfit:
+      return "not a block from 0 to " + offset + " (its trailer's length does not fit)";
+  }
+  return {};
+}
+
+Result<void> PrintLine(const std::string& path, const std::string& line) {
+  auto written = platform::WriteStandardOutput(path + ": " + line + "\n");
+  if (!written) return Concerning(written.error(), "standard output");
+  return {};
+}
+
+// The password to open the blocks with; none when no password is given at all.
+Result<std::optional<Text>> ListPassword(const Options& options) {
+  auto typed = TypedPassword(options, /*confirm=*/false);
+  if (!typed) return typed.error();
+  const bool given =
+      options.passwordSource != PasswordSource::Environment || !typed.value().empty();
+  if (!given) return std::optional<Text>();
+  return std::optional<Text>(std::move(typed).value());
+}
+
+Result<void> List(const std::string& path, const std::optional<Text>& password) {
+  auto opened = OpenForReading(path);
+  if (!opened) return opened.error();
+  ReadCarrier& carrier = opened.value();
+  std::uint64_t end = carrier.tail.size;
+  if (carrier.tail.state == carrier::TailState::Torn) {
+    end = carrier.tail.from;
+    const std::string line = "torn tail of an interrupted hide at " + std::to_string(end) + ", " +
+                             std::to_string(carrier.tail.size - end) +
+                             " bytes (veyla-cli repair removes it)";
+    if (auto printed = PrintLine(path, line); !printed) return printed;
+  }
+  carrier::BlockWalk walk(carrier.file, end);
+  for (;;) {
+    auto next = walk.Next();
+    if (!next) return Concerning(next.error(), path);
+    if (!next.value()) break;
+    std::string line = Described(*next.value());
+    if (password) {
+      auto opens = Opened(carrier.file, *next.value(), *password);
+      if (!opens) return Concerning(opens.error(), path);
+      line += opens.value();
+    }
+    if (auto printed = PrintLine(path, line); !printed) return printed;
+  }
+  return PrintLine(path, StopLine(walk));
+}
+
+}  // namespace
+
+ExitStatus RunList(const Options& options) {
+  // Asked before the file is locked, so that typing does not keep a hide elsewhere waiting.
+  auto password = ListPassword(options);
+  if (!password) return ReportFailure(password.error());
+  if (auto listed = List(options.files.front(), password.value()); !listed) {
+    return ReportFailure(listed.error());
+  }
+  return kExitSuccess;
+}
+
+}  // namespace veyla::cli

@@ -1,0 +1,72 @@
+// veyla-cli repair: cuts off the torn tail an interrupted hide left, once that is proven.
+
+#include <string>
+
+#include "carrier/carrier_file.h"
+#include "carrier/hidden_block.h"
+#include "cli/carrier_access.h"
+#include "cli/commands.h"
+#include "platform/standard_streams.h"
+
+namespace veyla::cli {
+
+namespace {
+
+// Whether the file ends in a whole block: on a file system without records, a tail that an
+// interrupted hide tore would not.
+Result<bool> EndsInBlock(platform::File& file, std::uint64_t size) {
+  auto tail = carrier::ReadTail(file);
+  if (!tail) return tail.error();
+  if (!carrier::HasMarker(tail.value())) return false;
+  const std::int32_t length = carrier::ParseTrailer(tail.value()).cipherLength;
+  return length >= 0 && static_cast<std::uint64_t>(length) <= size - carrier::kTrailerSize;
+}
+
+ExitStatus Refuse(const std::string& path, const std::string& why) {
+  platform::WriteStandardError("veyla-cli: " + path + ": cannot repair: " + why +
+                               "; the file is unchanged\n");
+  return kExitUnproven;
+}
+
+ExitStatus Say(const std::string& path, const std::string& what) {
+  if (auto written = platform::WriteStandardOutput(path + ": " + what + "\n"); !written) {
+    return ReportFailure(Concerning(written.error(), "standard output"));
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+ExitStatus RunRepair(const Options& options) {
+  const std::string& path = options.files.front();
+  auto file = platform::File::OpenForAppending(path);
+  if (!file) return ReportFailure(Concerning(file.error(), path));
+  auto repaired = carrier::RepairTail(file.value(), WaitAnnounced(path));
+  if (!repaired) return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");
+  const carrier::TailReport& tail = repaired.value();
+  switch (tail.state) {
+    case carrier::TailState::Torn:
+      return Say(path, "cut off the torn tail of an interrupted hide (" +
+                           std::to_string(tail.size - tail.from) +
+                           " bytes); the file ends as it did before that hide");
+    case carrier::TailState::Intact:
+    case carrier::TailState::Finished:
+      return Say(path, "nothing to repair");
+    case carrier::TailState::Unreadable:
+      return Refuse(path, "the record of an interrupted hide can be read only with read access");
+    case carrier::TailState::Unproven:
+      return Refuse(path,
+                    "the file no longer agrees with the record of an interrupted hide, so its "
+                    "end is not known to be a torn block");
+    case carrier::TailState::Unrecorded:
+      break;
+  }
+  auto whole = EndsInBlock(file.value(), tail.size);
+  if (!whole) return ReportFailure(Concerning(whole.error(), path));
+  if (whole.value()) return Say(path, "nothing to repair");
+  return Refuse(path,
+                "this file system keeps no record of interrupted hides, so a torn tail cannot be "
+                "told from the picture's own bytes");
+}
+
+}  // namespace veyla::cli
