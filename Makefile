@@ -8,7 +8,7 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 
 .PHONY: all deps configure build run test test-asan bench fuzz screenshot install package clean \
-        deps-windows windows test-windows
+        deps-windows windows test-windows package-windows
 
 all: build
 
@@ -83,6 +83,10 @@ windows: deps-windows
 
 test-windows: windows
 	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
+
+# build/package/veyla-<version>-win64-setup.exe (installer) and veyla-<version>-win64.zip.
+package-windows: windows
+	@cmake --build --preset $(WINDOWS_PRESET) --target package-windows
 
 clean:
 	rm -rf build

@@ -8,6 +8,7 @@
 #include "cipher/message_cipher.h"
 #include "cli/inputs.h"
 #include "platform/file.h"
+#include "platform/file_name.h"
 #include "platform/standard_streams.h"
 #include "text/encoding.h"
 
@@ -23,7 +24,7 @@ Failure OutputFailure(const Error& error) {
 
 // What check says about one file, or why it could not tell.
 Outcome<std::string> CheckOne(const std::string& path) {
-  auto file = platform::File::OpenForReading(path);
+  auto file = platform::File::OpenForReading(platform::PathFromUtf8(path));
   if (!file) return FileFailure(path, file.error());
   auto tail = carrier::ReadTail(file.value());
   if (!tail) return FileFailure(path, tail.error());
@@ -34,7 +35,7 @@ Outcome<std::string> CheckOne(const std::string& path) {
 
 Outcome<ByteString> ReadDecrypted(const Options& options) {
   const std::string& path = options.files.front();
-  auto file = platform::File::OpenForReading(path);
+  auto file = platform::File::OpenForReading(platform::PathFromUtf8(path));
   if (!file) return FileFailure(path, file.error());
   auto tail = carrier::ReadTail(file.value());
   if (!tail) return FileFailure(path, tail.error());
@@ -95,7 +96,7 @@ ExitStatus RunHide(const Options& options) {
   const std::string& path = options.files.front();
   // The carrier is opened first, so that a file that cannot be written is reported before
   // a message is read from standard input or a password is asked for.
-  auto file = platform::File::OpenForAppending(path);
+  auto file = platform::File::OpenForAppending(platform::PathFromUtf8(path));
   if (!file) {
     ReportFailure(FileFailure(path, file.error()));
     return kExitFile;

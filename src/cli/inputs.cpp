@@ -1,9 +1,10 @@
 #include "cli/inputs.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/file.h"
+#include "platform/file_name.h"
+#include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "text/encoding.h"
@@ -20,7 +21,8 @@ std::string AsText(const ByteString& bytes) {
 }
 
 Outcome<ByteString> ReadInput(const std::string& path) {
-  auto bytes = path == "-" ? platform::ReadStandardInput() : platform::ReadWholeFile(path);
+  auto bytes = path == "-" ? platform::ReadStandardInput()
+                           : platform::ReadWholeFile(platform::PathFromUtf8(path));
   if (!bytes) return FileFailure(path == "-" ? "standard input" : path, bytes.error());
   return std::move(bytes).value();
 }
@@ -64,8 +66,7 @@ Outcome<std::string> TypedUtf8(const Options& options, bool confirm) {
     case PasswordSource::Environment:
       break;
   }
-  const char* fromEnvironment = std::getenv(kPasswordVariable);
-  return std::string(fromEnvironment != nullptr ? fromEnvironment : "");
+  return platform::EnvironmentVariable(kPasswordVariable).value_or("");
 }
 
 }  // namespace
@@ -82,7 +83,9 @@ Outcome<ByteString> MessageToHide(const Options& options) {
   }
   if (options.messageSource == MessageSource::StandardInput &&
       platform::StandardInputIsTerminal()) {
-    platform::WriteStandardError("Type the message, then Ctrl-D on a line of its own:\n");
+    platform::WriteStandardError("Type the message, then " +
+                                 std::string(platform::EndOfInputKeys()) +
+                                 " on a line of its own:\n");
   }
   auto bytes = ReadInput(options.messageSource == MessageSource::TextFile ? options.message : "-");
   if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);

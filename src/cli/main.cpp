@@ -1,6 +1,7 @@
 // veyla-cli: hides a message in a picture file, checks for one, reads it back.
 
 #include <new>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/help.h"
 #include "platform/file.h"
+#include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -16,7 +18,8 @@ namespace {
 int Run(int argc, char** argv) {
   using namespace veyla::cli;
 
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> given = veyla::platform::ProgramArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const auto parsed = ParseArguments(arguments);
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {
     ReportFailure({kExitUsage, usage->message + " (see veyla-cli --help)"});
