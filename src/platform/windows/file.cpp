@@ -190,7 +190,7 @@ Result<void> WriteAtEnd(HANDLE file, std::span<const std::uint8_t> bytes) {
     DWORD written = 0;
     const auto count = static_cast<DWORD>(std::min(bytes.size(), kMostPerCall));
     if (!::WriteFile(file, bytes.data(), count, &written, &atEnd)) return LastError("write");
-    if (written == 0) return Error{ErrorKind::Io, EIO, "write"};
+    if (written == 0) return ErrorFromErrno("write", EIO);
     bytes = bytes.subspan(written);
   }
   return {};
@@ -254,7 +254,7 @@ Result<void> File::SeekFromEnd(std::uint64_t distance) {
   if (!IsOpen()) return ClosedFileError();
   auto size = SizeOf(AsHandle(handle_));
   if (!size) return size.error();
-  if (distance > size.value()) return Error{ErrorKind::Io, EINVAL, "seek"};
+  if (distance > size.value()) return ErrorFromErrno("seek", EINVAL);
   LARGE_INTEGER target{};
   target.QuadPart = static_cast<LONGLONG>(size.value() - distance);
   if (!::SetFilePointerEx(AsHandle(handle_), target, nullptr, FILE_BEGIN)) {
@@ -294,7 +294,7 @@ Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> run
       return RollBack(file, sizeBefore.value(), written.error());
     }
   } catch (const std::bad_alloc&) {
-    return Error{ErrorKind::Io, ENOMEM, "write"};
+    return ErrorFromErrno("write", ENOMEM);
   }
   if (auto flushed = Flush(file); !flushed) {
     return RollBack(file, sizeBefore.value(), flushed.error());

@@ -69,9 +69,9 @@ Result<ByteString> ReadUpTo(HANDLE handle, std::size_t limit, std::size_t expect
   try {
     return ReadUpToInMemory(handle, limit, expected);
   } catch (const std::bad_alloc&) {
-    return Error{ErrorKind::Io, ENOMEM, "read"};
+    return ErrorFromErrno("read", ENOMEM);
   } catch (const std::length_error&) {
-    return Error{ErrorKind::Io, ENOMEM, "read"};
+    return ErrorFromErrno("read", ENOMEM);
   }
 }
 
@@ -81,7 +81,7 @@ Result<void> WriteAll(HANDLE handle, std::span<const std::uint8_t> bytes, const 
     if (!::WriteFile(handle, bytes.data(), CallSize(bytes.size()), &written, nullptr)) {
       return LastError(operation);
     }
-    if (written == 0) return Error{ErrorKind::Io, EIO, operation};
+    if (written == 0) return ErrorFromErrno(operation, EIO);
     bytes = bytes.subspan(written);
   }
   return {};

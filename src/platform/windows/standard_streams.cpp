@@ -77,7 +77,7 @@ Result<void> WriteTo(DWORD stream, std::span<const std::uint8_t> bytes) {
     DWORD written = 0;
     const auto count = static_cast<DWORD>(std::min<std::size_t>(left.size(), 16384));
     if (!::WriteConsoleW(handle, left.data(), count, &written, nullptr)) return LastError("write");
-    if (written == 0) return Error{ErrorKind::Io, EIO, "write"};
+    if (written == 0) return ErrorFromErrno("write", EIO);
     left.remove_prefix(written);
   }
   return {};

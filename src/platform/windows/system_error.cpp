@@ -9,41 +9,32 @@ namespace veyla::platform::windows {
 namespace {
 
 // Each code the file and console functions report for a cause callers tell apart, with the
-// errno value of the same meaning, so that a message reads the same on both systems.
+// errno value of the same meaning: the kind follows from it as on POSIX systems, and a
+// message reads the same on both.
 struct Mapping {
   DWORD code;
-  ErrorKind kind;
   int err;
 };
 
 constexpr std::array kMappings = {
-    Mapping{ERROR_FILE_NOT_FOUND, ErrorKind::NotFound, ENOENT},
-    Mapping{ERROR_PATH_NOT_FOUND, ErrorKind::NotFound, ENOENT},
-    Mapping{ERROR_INVALID_DRIVE, ErrorKind::NotFound, ENOENT},
-    Mapping{ERROR_BAD_NETPATH, ErrorKind::NotFound, ENOENT},
-    Mapping{ERROR_BAD_NET_NAME, ErrorKind::NotFound, ENOENT},
-    Mapping{ERROR_INVALID_NAME, ErrorKind::NotFound, ENOENT},
-    Mapping{ERROR_DIRECTORY, ErrorKind::NotFound, ENOTDIR},
-    Mapping{ERROR_ACCESS_DENIED, ErrorKind::PermissionDenied, EACCES},
-    Mapping{ERROR_SHARING_VIOLATION, ErrorKind::PermissionDenied, EACCES},
-    Mapping{ERROR_LOCK_VIOLATION, ErrorKind::PermissionDenied, EACCES},
-    Mapping{ERROR_WRITE_PROTECT, ErrorKind::PermissionDenied, EROFS},
-    Mapping{ERROR_DISK_FULL, ErrorKind::NoSpace, ENOSPC},
-    Mapping{ERROR_HANDLE_DISK_FULL, ErrorKind::NoSpace, ENOSPC},
-    Mapping{ERROR_FILE_TOO_LARGE, ErrorKind::FileTooLarge, EFBIG},
-    Mapping{ERROR_NOT_ENOUGH_MEMORY, ErrorKind::Io, ENOMEM},
-    Mapping{ERROR_OUTOFMEMORY, ErrorKind::Io, ENOMEM},
-    Mapping{ERROR_INVALID_PARAMETER, ErrorKind::Io, EINVAL},
-    Mapping{ERROR_NEGATIVE_SEEK, ErrorKind::Io, EINVAL},
+    Mapping{ERROR_FILE_NOT_FOUND, ENOENT},      Mapping{ERROR_PATH_NOT_FOUND, ENOENT},
+    Mapping{ERROR_INVALID_DRIVE, ENOENT},       Mapping{ERROR_BAD_NETPATH, ENOENT},
+    Mapping{ERROR_BAD_NET_NAME, ENOENT},        Mapping{ERROR_INVALID_NAME, ENOENT},
+    Mapping{ERROR_DIRECTORY, ENOTDIR},          Mapping{ERROR_ACCESS_DENIED, EACCES},
+    Mapping{ERROR_SHARING_VIOLATION, EACCES},   Mapping{ERROR_LOCK_VIOLATION, EACCES},
+    Mapping{ERROR_WRITE_PROTECT, EROFS},        Mapping{ERROR_DISK_FULL, ENOSPC},
+    Mapping{ERROR_HANDLE_DISK_FULL, ENOSPC},    Mapping{ERROR_FILE_TOO_LARGE, EFBIG},
+    Mapping{ERROR_NOT_ENOUGH_MEMORY, ENOMEM},   Mapping{ERROR_OUTOFMEMORY, ENOMEM},
+    Mapping{ERROR_INVALID_PARAMETER, EINVAL},   Mapping{ERROR_NEGATIVE_SEEK, EINVAL},
 };
 
 }  // namespace
 
 Error ErrorFromWindows(std::string operation, DWORD code) {
   for (const Mapping& m : kMappings) {
-    if (m.code == code) return Error{m.kind, m.err, std::move(operation)};
+    if (m.code == code) return ErrorFromErrno(std::move(operation), m.err);
   }
-  return Error{ErrorKind::Io, EIO, std::move(operation)};
+  return ErrorFromErrno(std::move(operation), EIO);
 }
 
 Error LastError(const char* operation) {

@@ -153,13 +153,13 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
     case LineEnd::Complete:
       return windows::Utf8FromUtf16(line);
     case LineEnd::Interrupted:
-      return Error{ErrorKind::Io, EINTR, "read terminal"};
+      return ErrorFromErrno("read terminal", EINTR);
     case LineEnd::Open:
     case LineEnd::EndOfInput:
     case LineEnd::TooLong:
       break;
   }
-  return Error{ErrorKind::Io, EIO, "read terminal"};
+  return ErrorFromErrno("read terminal", EIO);
 }
 
 }  // namespace veyla::platform
