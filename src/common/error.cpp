@@ -48,6 +48,8 @@ std::string Error::Describe() const {
       case ErrorKind::NoSpace: cause = "No space left on device"; break;
       case ErrorKind::FileTooLarge: cause = "File too large"; break;
       case ErrorKind::Io: cause = "Input/output error"; break;
+      case ErrorKind::InvalidText: cause = "Invalid character encoding"; break;
+      case ErrorKind::Unrepresentable: cause = "Character cannot be stored as GB18030"; break;
     }
   }
   return operation.empty() ? cause : operation + ": " + cause;
