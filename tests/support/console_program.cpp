@@ -23,13 +23,6 @@ HANDLE OpenConsole(const wchar_t* name) {
   return handle;
 }
 
-HANDLE Inheritable(HANDLE handle) {
-  if (!::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
-    Fail("SetHandleInformation");
-  }
-  return handle;
-}
-
 INPUT_RECORD Key(wchar_t c, bool down) {
   INPUT_RECORD record{};
   record.EventType = KEY_EVENT;
@@ -63,27 +56,29 @@ void AttachTo(DWORD processId) {
 }  // namespace
 
 ConsoleProgram::ConsoleProgram(const std::string& program,
-                               const std::vector<std::string>& arguments) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE outputWrite = nullptr;
-  if (!::CreatePipe(&outputRead_, &outputWrite, &inherit, 1 << 20)) Fail("CreatePipe");
-  ::SetHandleInformation(outputRead_, HANDLE_FLAG_INHERIT, 0);
-  const HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    &inherit, OPEN_EXISTING, 0, nullptr);
-  if (null == INVALID_HANDLE_VALUE) Fail("opening NUL");
-
+                               const std::vector<std::string>& arguments, Streams streams) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = Inheritable(null);
-  startup.hStdOutput = outputWrite;
-  startup.hStdError = outputWrite;
+  HANDLE outputWrite = nullptr;
+  HANDLE null = nullptr;
+  if (streams == Streams::kOutputPipe) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!::CreatePipe(&outputRead_, &outputWrite, &inherit, 1 << 20)) Fail("CreatePipe");
+    ::SetHandleInformation(outputRead_, HANDLE_FLAG_INHERIT, 0);
+    null = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                         OPEN_EXISTING, 0, nullptr);
+    if (null == INVALID_HANDLE_VALUE) Fail("opening NUL");
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = null;
+    startup.hStdOutput = outputWrite;
+    startup.hStdError = outputWrite;
+  }
   std::wstring commandLine = WindowsCommandLine(program, arguments);
-  const BOOL started =
-      ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE,
-                       nullptr, nullptr, &startup, &process_);
-  ::CloseHandle(outputWrite);
-  ::CloseHandle(null);
+  const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr,
+                                        streams == Streams::kOutputPipe, CREATE_NEW_CONSOLE,
+                                        nullptr, nullptr, &startup, &process_);
+  if (outputWrite != nullptr) ::CloseHandle(outputWrite);
+  if (null != nullptr) ::CloseHandle(null);
   if (!started) Fail("starting " + program);
 
   // Ctrl-C typed into the program's console reaches every process attached to it.
@@ -99,7 +94,7 @@ ConsoleProgram::~ConsoleProgram() {
   if (screen_ != nullptr) ::CloseHandle(screen_);
   ::FreeConsole();
   ::SetConsoleCtrlHandler(nullptr, FALSE);
-  ::CloseHandle(outputRead_);
+  if (outputRead_ != nullptr) ::CloseHandle(outputRead_);
   ::CloseHandle(process_.hThread);
   ::CloseHandle(process_.hProcess);
 }
@@ -157,6 +152,7 @@ int ConsoleProgram::Wait(std::chrono::milliseconds patience) {
 std::string ConsoleProgram::Output() {
   if (!ended_) Wait(std::chrono::seconds(20));
   std::string output;
+  if (outputRead_ == nullptr) return output;
   char chunk[4096];
   DWORD available = 0;
   while (::PeekNamedPipe(outputRead_, nullptr, 0, nullptr, &available, nullptr) &&

@@ -18,10 +18,17 @@ namespace veyla::testing {
 
 class ConsoleProgram {
  public:
-  // Starts `program` with `arguments` (UTF-8) in a new console. Its standard output and error
-  // go to a pipe that Output() reads; its standard input is the null device, so only what
-  // the program reads from the console itself is typed. Throws when it cannot be started.
-  ConsoleProgram(const std::string& program, const std::vector<std::string>& arguments);
+  enum class Streams {
+    kConsole,     // standard input, output and error are the console, as when run by hand
+    kOutputPipe,  // standard output and error go to a pipe that Output() reads; standard
+                  // input is the null device, so only what the program reads from the
+                  // console itself is typed
+  };
+
+  // Starts `program` with `arguments` (UTF-8) in a new console. Throws when it cannot be
+  // started.
+  ConsoleProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 Streams streams);
   ConsoleProgram(const ConsoleProgram&) = delete;
   ConsoleProgram& operator=(const ConsoleProgram&) = delete;
   // Ends the program if it still runs, and leaves its console.
@@ -39,7 +46,7 @@ class ConsoleProgram {
   // ended.
   int Wait(std::chrono::milliseconds patience);
 
-  // What the program wrote to its standard output and error, once it has ended.
+  // What the program wrote to its standard output and error (kOutputPipe), once it has ended.
   std::string Output();
 
  private:

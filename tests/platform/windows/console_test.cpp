@@ -19,7 +19,7 @@ std::string PromptChild() {
 }
 
 TEST(Console, ReadsASecretLineWithoutEchoAndGivesTheModeBack) {
-  ConsoleProgram child(PromptChild(), {});
+  ConsoleProgram child(PromptChild(), {}, ConsoleProgram::Streams::kOutputPipe);
   ASSERT_TRUE(child.WaitForScreen("Password: ", 20s)) << child.Screen();
   // Backspace takes back what it follows, a Chinese character included.
   child.Type("s3cret 密x\b码\r");
@@ -31,7 +31,7 @@ TEST(Console, ReadsASecretLineWithoutEchoAndGivesTheModeBack) {
 }
 
 TEST(Console, CtrlCGivesTheModeBackAndReachesTheProgramsHandler) {
-  ConsoleProgram child(PromptChild(), {});
+  ConsoleProgram child(PromptChild(), {}, ConsoleProgram::Streams::kOutputPipe);
   ASSERT_TRUE(child.WaitForScreen("Password: ", 20s)) << child.Screen();
   child.Type("half\x03");
   EXPECT_EQ(child.Wait(20s), 3);  // the mode given back, and the program's own handler ran
