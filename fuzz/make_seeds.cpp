@@ -76,5 +76,26 @@ int main(int argc, char** argv) {
           ByteString(stored.begin(), stored.end()));
     ++n;
   }
+
+  // Block kernels: password length, password, then decrypt flag and repeat count, then data.
+  struct KernelSeed {
+    const char* name;
+    std::string password;
+    std::uint8_t control;
+    std::size_t dataBytes;
+  };
+  const std::vector<KernelSeed> kernelSeeds = {
+      {"three-blocks", "kvb", 0, 24},
+      {"passes-and-a-padded-one", "a longer password", 2 * 9, 520},
+      {"passes-and-a-table-rest-decrypting", "pw", 1 + 2 * 3, 4096 + 8 * 20 + 3},
+  };
+  for (const KernelSeed& seed : kernelSeeds) {
+    ByteString bytes{static_cast<std::uint8_t>(seed.password.size())};
+    bytes = Concat(bytes, veyla::BytesFromText(seed.password));
+    bytes.push_back(seed.control);
+    for (std::size_t i = 0; i < seed.dataBytes; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+    Write(root / "des_kernels" / seed.name, bytes);
+  }
   return 0;
 }
