@@ -21,6 +21,11 @@ if [ -f "$bin_dir/veyla.exe" ]; then
   programs+=(veyla.exe)
   nsis_defines+=(-DWITH_WINDOW)
 fi
+# The application's icon for the installer and the uninstaller, once the project has one.
+icon=$here/../../data/icons/veyla.ico
+if [ -f "$icon" ]; then
+  nsis_defines+=(-DICON="$(cd "$(dirname "$icon")" && pwd)/veyla.ico")
+fi
 
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)

@@ -8,6 +8,7 @@
 ;   STAGE_DIR     the folder holding the programs to install
 ;   OUT_FILE      the installer to write
 ;   WITH_WINDOW   defined when the window, veyla.exe, is among the programs
+;   ICON          the application's icon (.ico), when there is one
 
 ; A 64-bit installer for 64-bit programs: it also runs where no 32-bit layer is installed.
 Target amd64-unicode
@@ -33,6 +34,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PRODUCT} maintainers"
 
 !include "MUI2.nsh"
 !define MUI_ABORTWARNING
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !ifdef WITH_WINDOW
