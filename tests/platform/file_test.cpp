@@ -10,13 +10,16 @@
 #include <span>
 #include <string>
 
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
 using veyla::testing::ReadFileBytes;
+using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
@@ -81,16 +84,13 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
 }
 
-TEST(FileOpen, IsRefusedToAnotherUserWithoutAccess) {
+TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto path = dir / "private";
   WriteFileBytes(path, Bytes("secret"));
-  std::filesystem::permissions(path, std::filesystem::perms(0600));
-  const int code = RunInChild([&] {
-    if (::setgid(veyla::testing::kNobody) != 0 || ::setuid(veyla::testing::kNobody) != 0) {
-      return 90;
-    }
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  const int code = RunAsOrdinaryUser([&] {
     auto reading = File::OpenForReading(path);
     auto appending = File::OpenForAppending(path);
     if (reading.ok() || appending.ok()) return 91;
@@ -99,6 +99,7 @@ TEST(FileOpen, IsRefusedToAnotherUserWithoutAccess) {
     return 0;
   });
   EXPECT_EQ(code, 0);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadFileBytes(path), Bytes("secret"));
 }
 

@@ -2,10 +2,8 @@
 // (kinds, DCT scaling, appended blocks, damage), other formats, and what the box draws.
 
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 
 #include "app/window/file_chunks.h"
 #include "app/window/framed_border.h"
@@ -15,23 +13,25 @@
 #include "app/window/picture_decoder.h"
 #include "app/window/picture_fit.h"
 #include "platform/file.h"
+#include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_test_registry.h"
 
-Q_DECLARE_METATYPE(veyla::window::testing::JpegColour)
+Q_DECLARE_METATYPE(veyla::testing::JpegColour)
 
 namespace veyla::window::testing {
 namespace {
 
+using veyla::testing::DetailedPixel;
+using veyla::testing::JpegColour;
+using veyla::testing::MakeJpeg;
+using veyla::testing::WriteFileBytes;
+
 // The picture box's inner area: 400 × 200 less the framed border.
 constexpr int kInnerWidth = 400 - 2 * kFramedBorderWidth;
 constexpr int kInnerHeight = 200 - 2 * kFramedBorderWidth;
-
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 std::optional<DecodedPicture> Decode(const std::filesystem::path& path, int width = kInnerWidth,
                                      int height = kInnerHeight) {
@@ -56,8 +56,6 @@ class PictureTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QVERIFY(dir_.isValid()); }
-
   void fit_data() {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRect>("drawn");  // relative to the 392 × 192 inner area
@@ -112,8 +110,8 @@ class PictureTest : public QObject {
     QFETCH(bool, progressive);
     QFETCH(QRgb, expected);
     const auto path = Path("kind.jpg");
-    WriteFile(path, MakeJpeg({64, 48, colour, progressive, 95},
-                             [&](int, int) { return Flat(expected); }));
+    WriteFileBytes(path, MakeJpeg({64, 48, colour, progressive, 95},
+                                  [&](int, int) { return Flat(expected); }));
     const auto picture = Decode(path);
     QVERIFY(picture);
     QCOMPARE(picture->image.size(), QSize(64, 48));
@@ -126,7 +124,7 @@ class PictureTest : public QObject {
   // size (1600 × 1200 drawn at 256 × 192: 2/8 gives 400 × 300), never decoded in full.
   void decoderScalesToTheSmallestSufficientEighth() {
     const auto path = Path("large.jpg");
-    WriteFile(path, MakeJpeg({1600, 1200}, DetailedPixel));
+    WriteFileBytes(path, MakeJpeg({1600, 1200}, DetailedPixel));
     auto file = platform::File::OpenForReading(path);
     QVERIFY(file.ok());
     FileChunks chunks(file.value());
@@ -141,13 +139,14 @@ class PictureTest : public QObject {
 
   void appendedBlockDoesNotDisturbThePicture() {
     const auto plain = MakeJpeg({300, 150}, DetailedPixel);
-    auto carrier = plain;
-    for (int i = 0; i < 40; ++i) carrier.push_back(static_cast<std::uint8_t>(i * 37));
-    for (int b : {16, 0, 0, 0, 1, 0, 0, 0, int{'1'}, int{'9'}, int{'7'}, int{'3'}}) {
-      carrier.push_back(static_cast<std::uint8_t>(b));
+    ByteString ciphertext(40);
+    for (std::size_t i = 0; i < ciphertext.size(); ++i) {
+      ciphertext[i] = static_cast<std::uint8_t>(i * 37);
     }
-    WriteFile(Path("plain.jpg"), plain);
-    WriteFile(Path("carrier.jpg"), carrier);
+    const ByteString carrier =
+        veyla::testing::Concat({plain, ciphertext, veyla::testing::HandTrailer(1, 40)});
+    WriteFileBytes(Path("plain.jpg"), plain);
+    WriteFileBytes(Path("carrier.jpg"), carrier);
     const auto a = Decode(Path("plain.jpg"));
     const auto b = Decode(Path("carrier.jpg"));
     QVERIFY(a && b);
@@ -171,7 +170,7 @@ class PictureTest : public QObject {
   void unrecognisedOrDamagedGivesNothing() {
     QFETCH(QByteArray, bytes);
     const auto path = Path("bad.jpg");
-    WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    WriteFileBytes(path, ByteString(bytes.begin(), bytes.end()));
     QVERIFY(!Decode(path));
   }
 
@@ -201,7 +200,7 @@ class PictureTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     const auto path = Path("picture.jpg");  // the name says JPEG; the content decides
-    WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    WriteFileBytes(path, ByteString(bytes.begin(), bytes.end()));
     const auto picture = Decode(path);
     QVERIFY(picture);
     QCOMPARE(picture->image.size(), size);
@@ -215,7 +214,7 @@ class PictureTest : public QObject {
     PictureBox box(&window);
     box.setGeometry(0, 0, 400, 200);
     const auto good = Path("red.jpg");
-    WriteFile(good, MakeJpeg({200, 100}, [](int, int) { return qRgb(250, 0, 0); }));
+    WriteFileBytes(good, MakeJpeg({200, 100}, [](int, int) { return qRgb(250, 0, 0); }));
 
     box.ShowPictureFile(good);
     QVERIFY(box.HasPicture());
@@ -227,13 +226,13 @@ class PictureTest : public QObject {
     QCOMPARE(QColor(shot.pixel(inner.left() + 10, inner.top() + 10)),
              box.palette().color(QPalette::Window));
 
-    WriteFile(Path("cut.jpg"), [&] {
+    WriteFileBytes(Path("cut.jpg"), [&] {
       auto bytes = MakeJpeg({200, 100}, DetailedPixel);
       bytes.resize(bytes.size() * 2 / 3);
       return bytes;
     }());
-    for (const auto& bad : {Path("cut.jpg"), Path("missing.jpg"), std::filesystem::path(),
-                            std::filesystem::path(dir_.path().toStdString())}) {
+    for (const auto& bad :
+         {Path("cut.jpg"), Path("missing.jpg"), std::filesystem::path(), dir_.path()}) {
       box.ShowPictureFile(good);
       QVERIFY(box.HasPicture());
       box.ShowPictureFile(bad);
@@ -243,11 +242,9 @@ class PictureTest : public QObject {
   }
 
  private:
-  std::filesystem::path Path(const char* name) const {
-    return std::filesystem::path(dir_.path().toStdString()) / name;
-  }
+  std::filesystem::path Path(const char* name) const { return dir_ / name; }
 
-  QTemporaryDir dir_;
+  veyla::testing::ScratchDir dir_;
 };
 
 VEYLA_WINDOW_TEST(PictureTest);

@@ -8,10 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 #include <new>
 #include <vector>
 
@@ -20,6 +18,8 @@
 #include "app/window/picture_box.h"
 #include "app/window/veyla_application.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -104,15 +104,11 @@ class ProgramTest : public QObject {
   // The program's own handlers through the window: choose a picture, hide a message with a
   // password, choose it again, read the message back.
   void hideAndReadThroughTheWindow() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString picture = dir.filePath(Q("照片.jpg"));
-    {
-      const auto bytes = MakeJpeg({120, 80}, DetailedPixel);
-      std::ofstream out(picture.toStdString(), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    }
+    const veyla::testing::ScratchDir dir;
+    const auto path = dir / "照片.jpg";
+    veyla::testing::WriteFileBytes(
+        path, veyla::testing::MakeJpeg({120, 80}, veyla::testing::DetailedPixel));
+    const QString picture = QString::fromStdString(path.string());
     Recorder recorder;
     ProgramHooks hooks = recorder.Hooks();
     hooks.clicks = ProgramClickHandlers();

@@ -18,35 +18,6 @@ const char* CliPath() {
   return path.c_str();
 }
 
-CliOptions WithInput(std::string input, Environment environment) {
-  CliOptions o;
-  o.input = std::move(input);
-  o.environment = std::move(environment);
-  return o;
-}
-
-CliOptions WithEnvironment(Environment environment) {
-  return WithInput("", std::move(environment));
-}
-
-CliOptions WithFileSizeLimit(long bytes) {
-  CliOptions o;
-  o.fileSizeLimit = bytes;
-  return o;
-}
-
-CliOptions AsOrdinaryUser() {
-  CliOptions o;
-  o.asOrdinaryUser = true;
-  return o;
-}
-
-CliOptions WithStandardErrorClosed() {
-  CliOptions o;
-  o.closeStandardError = true;
-  return o;
-}
-
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(20);

@@ -1,0 +1,36 @@
+#include "support/cli_runner.h"
+
+#include <utility>
+
+namespace veyla::testing {
+
+CliOptions WithInput(std::string input, Environment environment) {
+  CliOptions o;
+  o.input = std::move(input);
+  o.environment = std::move(environment);
+  return o;
+}
+
+CliOptions WithEnvironment(Environment environment) {
+  return WithInput("", std::move(environment));
+}
+
+CliOptions WithFileSizeLimit(long bytes) {
+  CliOptions o;
+  o.fileSizeLimit = bytes;
+  return o;
+}
+
+CliOptions AsOrdinaryUser() {
+  CliOptions o;
+  o.asOrdinaryUser = true;
+  return o;
+}
+
+CliOptions WithStandardErrorClosed() {
+  CliOptions o;
+  o.closeStandardError = true;
+  return o;
+}
+
+}  // namespace veyla::testing
