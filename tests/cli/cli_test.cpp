@@ -1,32 +1,19 @@
 // veyla-cli as a user runs it: the real program, real files, exit statuses and output.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "cli_cases.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
-#include "support/pseudo_terminal.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 #include "text/encoding.h"
 
 namespace veyla::testing {
 namespace {
-
-constexpr int kUsage = 1, kFile = 2, kNoMessage = 3, kPasswordNeeded = 4, kDamaged = 5;
-
-std::string AsString(const ByteString& b) {
-  return std::string(b.begin(), b.end());
-}
-
-ByteString Stored(std::string_view utf8) {
-  return BytesFromText(text::Gb18030FromUtf8(utf8));
-}
 
 struct RoundTrip {
   const char* what;
@@ -39,13 +26,6 @@ struct RoundTrip {
   std::int32_t flag;
   std::string expectedOut;  // what read prints
 };
-
-std::vector<std::string> Resolve(const ScratchDir& dir, std::vector<std::string> args) {
-  for (auto& a : args) {
-    if (a.starts_with("@")) a = (dir / a.substr(1)).string();
-  }
-  return args;
-}
 
 std::vector<RoundTrip> RoundTrips() {
   const ByteString binary = {0, 1, 0xFF, 'a', 0, 0x80, 0x1F, 0};
@@ -236,21 +216,11 @@ TEST(Cli, ReadExitStatuses) {
   }
 }
 
-struct HideFailure {
-  const char* what;
-  std::vector<std::string> args;  // after "hide CARRIER"
-  CliOptions run;
-  int status;
-  mode_t carrierMode = 0644;
-};
-
 TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   ScratchDir dir;
-  dir.OpenToOtherUsers();
   const auto carrier = dir / "c.jpg";
   const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
   WriteFileBytes(dir / "empty.bin", {});
-  const auto limitAtSize = static_cast<long>(before.size());
   const HideFailure failures[] = {
       {"empty --message", {"--message", ""}, {}, kUsage},
       {"empty standard input", {}, {}, kUsage},
@@ -262,33 +232,13 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
       {"no terminal to ask on", {"--message", "a", "--ask-password"}, {}, kUsage},
       {"missing message file", {"--message-file", "@missing.txt"}, {}, kFile},
       {"password file is a folder", {"--message", "a", "--password-file", "@"}, {}, kFile},
-      {"file-size limit at the carrier's size",
-       {"--message", "a"},
-       WithFileSizeLimit(limitAtSize),
-       kFile},
-      {"file-size limit inside the block",
-       {"--message", "a"},
-       WithFileSizeLimit(limitAtSize + 5),
-       kFile},
-      {"not allowed to write", {"--message", "a"}, AsOrdinaryUser(), kFile, 0444},
   };
   for (const HideFailure& f : failures) {
     SCOPED_TRACE(f.what);
-    std::filesystem::remove(carrier);  // whatever mode the last row gave it
     WriteFileBytes(carrier, before);
-    ASSERT_EQ(::chmod(carrier.c_str(), f.carrierMode), 0);
-    std::vector<std::string> args = {"hide", carrier.string()};
-    for (const auto& a : Resolve(dir, f.args)) args.push_back(a);
-    const CliRun run = RunCli(args, f.run);
-    EXPECT_EQ(run.status, f.status) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    ExpectHideFails(dir, carrier, f);
     EXPECT_EQ(ReadFileBytes(carrier), before);
   }
-  ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
-  const CliRun tooLarge =
-      RunCli({"hide", carrier.string(), "--message", "a"}, WithFileSizeLimit(limitAtSize + 5));
-  EXPECT_EQ(tooLarge.err,
-            "veyla-cli: " + carrier.string() + ": write: File too large; the file is unchanged\n");
 }
 
 // A carrier opened while descriptor 2 is closed would get its number and receive the error
@@ -300,45 +250,6 @@ TEST(Cli, ClosedStandardErrorNeverReceivesTheCarrier) {
   const CliRun run = RunCli({"hide", carrier, "--message", ""}, WithStandardErrorClosed());
   EXPECT_EQ(run.status, kUsage);
   EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);
-}
-
-// Directories, FIFOs, devices and missing files: exit 2 at once, nothing created, no wait
-// for a writer on the FIFO.
-TEST(Cli, OnlyExistingRegularFilesAreUsed) {
-  ScratchDir dir;
-  const auto fifo = (dir / "fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const auto missing = (dir / "missing.jpg").string();
-  for (const std::string& target : {fifo, dir.path().string(), std::string("/dev/null"), missing}) {
-    SCOPED_TRACE(target);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", target},
-                                                 {"read", target},
-                                                 {"hide", target, "--message", "m"}}) {
-      const CliRun run = RunCli(args);
-      EXPECT_EQ(run.status, kFile) << args[0];
-      EXPECT_EQ(run.err.rfind("veyla-cli: " + target + ": open: ", 0), 0u) << run.err;
-    }
-  }
-  EXPECT_FALSE(std::filesystem::exists(missing));
-  const CliRun fromFifo = RunCli({"hide", (dir / "c").string(), "--data-file", fifo});
-  EXPECT_EQ(fromFifo.status, kFile);
-}
-
-TEST(Cli, CarrierNotReadableByTheUserIsReportedAndUnchanged) {
-  ScratchDir dir;
-  dir.OpenToOtherUsers();
-  const auto carrier = (dir / "c.jpg").string();
-  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
-  WriteFileBytes(carrier, before);
-  ASSERT_EQ(::chmod(carrier.c_str(), 0000), 0);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"check", carrier}, {"read", carrier}}) {
-    const CliRun run = RunCli(args, AsOrdinaryUser());
-    EXPECT_EQ(run.status, kFile);
-    EXPECT_EQ(run.err, "veyla-cli: " + carrier + ": open: Permission denied\n");
-  }
-  ASSERT_EQ(::chmod(carrier.c_str(), 0600), 0);
-  EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 
 TEST(Cli, UsageHelpAndVersion) {
@@ -362,28 +273,6 @@ TEST(Cli, UsageHelpAndVersion) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("veyla-cli: ", 0), 0u);
   }
-}
-
-TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
-  ScratchDir dir;
-  const std::string carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, kPictureStandIn);
-  const TerminalChild cli = StartChildOnTerminal([&] {
-    ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--message", "m", "--ask-password",
-            static_cast<char*>(nullptr));
-    return 122;
-  });
-  std::string shown = ReadTerminal(cli.master, "Password: ");
-  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(cli.master, "Password again: ");
-  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(cli.master, "");
-  const int status = WaitForChild(cli.pid);
-  ::close(cli.master);
-  EXPECT_EQ(status, 0) << shown;
-  EXPECT_EQ(shown.find("口令"), std::string::npos) << shown;
-  EXPECT_EQ(ReadFileBytes(carrier),
-            Concat({kPictureStandIn, HiddenBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// veyla-cli.exe where Windows differs: UTF-16 arguments, names and environment; device names;
-// and, in a console window of its own, Chinese output, the typed message and the password
-// prompt.
+// veyla-cli.exe where Windows has its own mechanics: UTF-16 arguments, names and environment;
+// device names; read-only files and files another program holds; and, in a console window of
+// its own, Chinese output, the typed message and the password prompt.
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -8,24 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_cases.h"
 #include "support/cli_runner.h"
 #include "support/console_program.h"
 #include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 #include "support/windows_command_line.h"
+#include "support/windows_files.h"
 #include "text/encoding.h"
 
 namespace veyla::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kFile = 2;
-
-ByteString Stored(std::string_view utf8) {
-  return BytesFromText(text::Gb18030FromUtf8(utf8));
-}
 
 // A path in the scratch folder as UTF-8, the way it reaches the program's command line.
 std::string Utf8Path(const ScratchDir& dir, std::string_view name) {
@@ -52,14 +50,51 @@ TEST(WindowsCli, NamesArgumentsAndEnvironmentInAnyLanguage) {
   EXPECT_EQ(checked.out, carrier + ": message, password set\n");
 }
 
-TEST(WindowsCli, DeviceNamesAreRefused) {
-  for (const std::string device : {"NUL", "CON", "COM1"}) {
-    SCOPED_TRACE(device);
-    const CliRun hidden = RunCli({"hide", device, "--message", "m"});
-    EXPECT_EQ(hidden.status, kFile);
-    EXPECT_EQ(hidden.err, "veyla-cli: " + device + ": open: Not a regular file\n");
-    EXPECT_EQ(RunCli({"check", device}).status, kFile);
+// Folders, device names, pipes and missing files: exit 2 at once, nothing created, nothing
+// opened.
+TEST(WindowsCli, OnlyExistingRegularFilesAreUsed) {
+  ScratchDir dir;
+  const std::string missing = Utf8Path(dir, "missing.jpg");
+  const std::string folder = Utf8FromWide(dir.path().native());
+  for (const std::string& target : {folder, missing, std::string("NUL"), std::string("CON"),
+                                    std::string("COM1"), std::string(R"(\\.\pipe\veyla)")}) {
+    SCOPED_TRACE(target);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", target},
+                                                 {"read", target},
+                                                 {"hide", target, "--message", "m"}}) {
+      const CliRun run = RunCli(args);
+      EXPECT_EQ(run.status, kFile) << args[0];
+      EXPECT_EQ(run.err.rfind("veyla-cli: " + target + ": open: ", 0), 0u) << run.err;
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.jpg"));
+}
+
+// A read-only file, and a file another program holds open without sharing it: the hide is
+// refused and the carrier left as it was; the held file cannot be checked either.
+TEST(WindowsCli, ReadOnlyAndHeldFilesAreReportedAndUnchanged) {
+  ScratchDir dir;
+  const auto carrier = dir / "c.jpg";
+  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
+  WriteFileBytes(carrier, before);
+
+  if (ReadOnlyFilesAreRefusedForWriting(dir.path())) {
+    ASSERT_TRUE(::SetFileAttributesW(carrier.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(RunCli({"check", carrier.string()}).status, 0);
+    ExpectHideFails(dir, carrier, {"read-only", {"--message", "a"}, {}, kFile});
+    ASSERT_TRUE(::SetFileAttributesW(carrier.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(ReadFileBytes(carrier), before);
+  }  // else Wine run by root, which writes read-only files: the held file still counts
+
+  const HANDLE held = ::CreateFileW(carrier.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ExpectHideFails(dir, carrier, {"held", {"--message", "a"}, {}, kFile});
+  const CliRun checked = RunCli({"check", carrier.string()});
+  EXPECT_EQ(checked.status, kFile);
+  EXPECT_EQ(checked.err, "veyla-cli: " + carrier.string() + ": open: Permission denied\n");
+  ::CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 
 // Types a line and waits until the console shows `until`.

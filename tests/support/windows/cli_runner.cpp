@@ -110,6 +110,8 @@ void WriteAll(HANDLE to, std::string_view bytes) {
 
 }  // namespace
 
+// The program runs without a console (DETACHED_PROCESS), as a POSIX one runs without a
+// controlling terminal: a prompt fails instead of waiting for a console nobody sees.
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
   if (options.asOrdinaryUser || options.fileSizeLimit >= 0) {
     throw std::logic_error("a user change or a file-size limit is for POSIX systems only");
@@ -127,7 +129,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
   std::wstring environment = EnvironmentBlock(options.environment);
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                        CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
                         nullptr, &startup, &process)) {
     Fail("CreateProcessW");
   }
