@@ -13,8 +13,8 @@ linux_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev fonts-noto-cjk
   # tests, benchmarks, the reference DES in the cross-check
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
-  # fuzzing (libFuzzer ships with clang's runtime)
-  clang libclang-rt-14-dev
+  # fuzzing (libFuzzer ships with clang's runtime), and the static checks
+  clang libclang-rt-14-dev clang-tidy
   # install checks and packaging
   desktop-file-utils dpkg-dev file groff-base
 )

@@ -29,7 +29,7 @@ struct RoundTrip {
 
 std::vector<RoundTrip> RoundTrips() {
   const ByteString binary = {0, 1, 0xFF, 'a', 0, 0x80, 0x1F, 0};
-  ByteString large(300 * 1024);
+  ByteString large(std::size_t{300} * 1024);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
   const std::string chinese = "你好 Veyla 😀";
   return {

@@ -196,8 +196,9 @@ Result<void> WriteAtEnd(HANDLE file, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-// Cuts the file back to `size` after a failed append and says so in the error. The cut is
-// flushed so that a crash right after cannot bring the partial block back.
+// Cuts the file back to `size` after a failed append; when the cut fails too, the error says
+// so in its undoErrno. The cut is flushed so that a crash right after cannot bring the partial
+// block back.
 Error RollBack(HANDLE file, std::uint64_t size, Error cause) {
   // Nothing reached the file (or someone else shortened it): there is nothing to cut, and
   // setting the end would otherwise lengthen the file with zeros.
@@ -206,10 +207,7 @@ Error RollBack(HANDLE file, std::uint64_t size, Error cause) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
   if (!::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
-    const Error failure = LastError("");
-    cause.operation += " (the partly written block could not be removed: ";
-    cause.operation += failure.Describe();
-    cause.operation += ")";
+    cause.undoErrno = LastError("").sysErrno;
     return cause;
   }
   (void)Flush(file);

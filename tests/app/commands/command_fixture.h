@@ -34,7 +34,7 @@ class CommandTest : public ::testing::Test {
 
   // Chooses `path` through the dialog, as a click on 浏览按钮 does.
   void Choose(const std::filesystem::path& path) {
-    window_.dialogAnswers.push_back(Stored(path.string()));
+    window_.dialogAnswers.emplace_back(Stored(path.string()));
     SelectPicture(state_, window_);
   }
   void Hide(std::string_view messageUtf8, std::string_view passwordUtf8) {

@@ -55,7 +55,7 @@ TEST_F(CommandTest, ReadRefusesWhenTheFileNameWasEmptiedAfterChoosing) {
 // --- Choosing a picture. ---
 
 TEST_F(CommandTest, CancelledDialogWithEmptyNameChangesNothing) {
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(window_.dialogsOpened, 1);
   EXPECT_EQ(state_.pictureChosen, 0);
@@ -70,7 +70,7 @@ TEST_F(CommandTest, CancelledDialogChecksTheTypedName) {
   WriteFileBytes(other, original_);
   window_.boxes[EditBox::FileName] = Stored(other.string());
 
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(window_.boxes[EditBox::FileName], Stored(other.string()));
   EXPECT_EQ(window_.pictures.back(), other);
