@@ -50,6 +50,51 @@ QRgb Flat(QRgb colour) {
   return colour;
 }
 
+// TIFF data of an Exif block whose first directory holds one entry: the orientation `value`.
+std::vector<std::uint8_t> OrientationTiff(int value, bool bigEndian) {
+  const auto v = static_cast<std::uint8_t>(value);
+  if (bigEndian) {
+    return {'M',  'M',  0, 42, 0, 0, 0, 8,              // header, first directory at 8
+            0,    1,                                    // one entry
+            0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, v, 0, 0,  // orientation, SHORT, 1 value
+            0,    0,    0, 0};                          // no next directory
+  }
+  return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, v, 0, 0, 0, 0, 0, 0, 0};
+}
+
+// `jpeg` with an APP1 segment holding `payload` right after its start-of-image marker.
+std::vector<std::uint8_t> WithApp1(std::vector<std::uint8_t> jpeg,
+                                   const std::vector<std::uint8_t>& payload) {
+  const std::size_t length = payload.size() + 2;
+  std::vector<std::uint8_t> segment{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
+std::vector<std::uint8_t> ExifBlock(const std::vector<std::uint8_t>& tiff) {
+  constexpr char kMarker[] = "Exif\0";  // and the terminating zero: "Exif", two zero bytes
+  std::vector<std::uint8_t> block(sizeof kMarker + tiff.size());
+  std::copy(std::begin(kMarker), std::end(kMarker), block.begin());
+  std::copy(tiff.begin(), tiff.end(), block.begin() + sizeof kMarker);
+  return block;
+}
+
+// Four quadrants of a stored picture, by the letters used below: red, green, blue, yellow.
+QRgb QuadrantColour(char letter) {
+  switch (letter) {
+    case 'R':
+      return qRgb(220, 30, 30);
+    case 'G':
+      return qRgb(30, 200, 30);
+    case 'B':
+      return qRgb(30, 30, 220);
+    default:
+      return qRgb(230, 220, 30);
+  }
+}
+
 }  // namespace
 
 class PictureTest : public QObject {
@@ -58,21 +103,57 @@ class PictureTest : public QObject {
  private slots:
   void fit_data() {
     QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QRect>("drawn");  // relative to the 392 × 192 inner area
-    QTest::newRow("small: own size, centred") << QSize(200, 100) << QRect(96, 46, 200, 100);
-    QTest::newRow("4:3 large: full height") << QSize(1600, 1200) << QRect(68, 0, 256, 192);
-    QTest::newRow("wide: full width") << QSize(800, 100) << QRect(0, 71, 392, 49);
-    QTest::newRow("exactly the area") << QSize(392, 192) << QRect(0, 0, 392, 192);
-    QTest::newRow("one pixel too wide") << QSize(393, 192) << QRect(0, 0, 392, 191);
-    QTest::newRow("one pixel") << QSize(1, 1) << QRect(195, 95, 1, 1);
-    QTest::newRow("a thread: cut to nothing") << QSize(10000, 1) << QRect(0, 96, 392, 0);
+    QTest::addColumn<QRect>("drawn");     // relative to the 392 × 192 inner area
+    QTest::addColumn<QSize>("scaledTo");  // what a decoder scales to: never below 1 × 1
+    QTest::newRow("small: own size, centred")
+        << QSize(200, 100) << QRect(96, 46, 200, 100) << QSize(200, 100);
+    QTest::newRow("4:3 large: full height")
+        << QSize(1600, 1200) << QRect(68, 0, 256, 192) << QSize(256, 192);
+    QTest::newRow("wide: full width") << QSize(800, 100) << QRect(0, 71, 392, 49) << QSize(392, 49);
+    QTest::newRow("exactly the area")
+        << QSize(392, 192) << QRect(0, 0, 392, 192) << QSize(392, 192);
+    QTest::newRow("one pixel too wide")
+        << QSize(393, 192) << QRect(0, 0, 392, 191) << QSize(392, 191);
+    QTest::newRow("one pixel") << QSize(1, 1) << QRect(195, 95, 1, 1) << QSize(1, 1);
+    QTest::newRow("a thread: cut to nothing")
+        << QSize(10000, 1) << QRect(0, 96, 392, 0) << QSize(392, 1);
   }
 
   void fit() {
     QFETCH(QSize, picture);
     QFETCH(QRect, drawn);
+    QFETCH(QSize, scaledTo);
     const PictureRect rect = FitPicture(392, 192, picture.width(), picture.height());
     QCOMPARE(QRect(rect.x, rect.y, rect.width, rect.height), drawn);
+    const PixelSize size = DrawnSize({392, 192}, {picture.width(), picture.height()});
+    QCOMPARE(QSize(size.width, size.height), scaledTo);
+  }
+
+  void deviceSize_data() {
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("device");
+    QTest::newRow("one to one") << QSize(256, 192) << QSize(1600, 1200) << 1.0 << QSize(256, 192);
+    QTest::newRow("twice") << QSize(256, 192) << QSize(1600, 1200) << 2.0 << QSize(512, 384);
+    QTest::newRow("one and a half, rounded")
+        << QSize(255, 191) << QSize(1600, 1200) << 1.5 << QSize(383, 287);
+    QTest::newRow("small picture: never enlarged")
+        << QSize(200, 100) << QSize(200, 100) << 2.0 << QSize(200, 100);
+    QTest::newRow("between: as many as the picture has")
+        << QSize(392, 150) << QSize(500, 191) << 2.0 << QSize(500, 191);
+    QTest::newRow("a sliver keeps one pixel")
+        << QSize(392, 1) << QSize(10000, 1) << 0.4 << QSize(157, 1);
+  }
+
+  void deviceSize() {
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, picture);
+    QFETCH(double, ratio);
+    QFETCH(QSize, device);
+    const PixelSize size =
+        DeviceSize({drawn.width(), drawn.height()}, {picture.width(), picture.height()}, ratio);
+    QCOMPARE(QSize(size.width, size.height), device);
   }
 
   void gradient_data() {
@@ -135,6 +216,80 @@ class PictureTest : public QObject {
     QCOMPARE(QSize(stats.decodedWidth, stats.decodedHeight), QSize(400, 300));
     QCOMPARE(picture->image.size(), QSize(256, 192));
     QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), QSize(1600, 1200));
+  }
+
+  // A picture stored 40 × 20 with red, green, blue and yellow quadrants (top-left, top-right,
+  // bottom-left, bottom-right) shows upright as its Exif block says; the corners give the
+  // quadrants as seen.
+  void turnsUprightAsTheCameraRecorded_data() {
+    QTest::addColumn<QByteArray>("app1");  // empty: no APP1 segment
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QString>("corners");  // top-left, top-right, bottom-left, bottom-right
+    const auto exif = [](int value, bool bigEndian = false) {
+      const auto block = ExifBlock(OrientationTiff(value, bigEndian));
+      return QByteArray(reinterpret_cast<const char*>(block.data()),
+                        static_cast<qsizetype>(block.size()));
+    };
+    const QSize wide(40, 20);
+    const QSize tall(20, 40);
+    QTest::newRow("1 upright") << exif(1) << wide << "RGBY";
+    QTest::newRow("2 mirrored") << exif(2) << wide << "GRYB";
+    QTest::newRow("3 upside down") << exif(3) << wide << "YBGR";
+    QTest::newRow("4 mirrored vertically") << exif(4) << wide << "BYRG";
+    QTest::newRow("5 transposed") << exif(5) << tall << "RBGY";
+    QTest::newRow("6 turned clockwise") << exif(6) << tall << "BRYG";
+    QTest::newRow("6, big-endian Exif") << exif(6, true) << tall << "BRYG";
+    QTest::newRow("7 transversed") << exif(7) << tall << "YGBR";
+    QTest::newRow("8 turned anticlockwise") << exif(8) << tall << "GYRB";
+    QTest::newRow("no Exif") << QByteArray() << wide << "RGBY";
+    QTest::newRow("value 9: no orientation") << exif(9) << wide << "RGBY";
+    QTest::newRow("Exif cut short") << exif(6).left(14) << wide << "RGBY";
+    QTest::newRow("Exif directory past the end")
+        << QByteArray("Exif\0\0II*\0\xff\xff\0\0", 14) << wide << "RGBY";
+    QTest::newRow("XMP segment, not Exif")
+        << QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41) << wide << "RGBY";
+  }
+
+  void turnsUprightAsTheCameraRecorded() {
+    QFETCH(QByteArray, app1);
+    QFETCH(QSize, shown);
+    QFETCH(QString, corners);
+    auto jpeg = MakeJpeg({40, 20, JpegColour::Rgb, false, 95}, [](int x, int y) {
+      return QuadrantColour(y < 10 ? (x < 20 ? 'R' : 'G') : (x < 20 ? 'B' : 'Y'));
+    });
+    if (!app1.isEmpty()) jpeg = WithApp1(jpeg, {app1.begin(), app1.end()});
+    const auto path = Path("turned.jpg");
+    WriteFileBytes(path, jpeg);
+    const auto picture = Decode(path);
+    QVERIFY(picture);
+    QCOMPARE(picture->image.size(), shown);
+    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), shown);
+    const int right = shown.width() - 3;
+    const int bottom = shown.height() - 3;
+    const QPoint at[] = {{2, 2}, {right, 2}, {2, bottom}, {right, bottom}};
+    for (int corner = 0; corner < 4; ++corner) {
+      const QRgb actual = picture->image.pixel(at[corner]);
+      QVERIFY2(Near(actual, QuadrantColour(corners[corner].toLatin1()), 12),
+               qPrintable(QString("corner %1 is %2").arg(corner).arg(QColor(actual).name())));
+    }
+  }
+
+  // A phone photo stored 1600 × 1200 and turned clockwise is fitted upright (1200 × 1600 into
+  // 392 × 192: 144 × 192); libjpeg's reduction is chosen for the stored sides (1/8: 200 × 150).
+  void fitsTheUprightPicture() {
+    const auto path = Path("phone.jpg");
+    WriteFileBytes(path, WithApp1(MakeJpeg({1600, 1200}, DetailedPixel),
+                                  ExifBlock(OrientationTiff(6, false))));
+    auto file = platform::File::OpenForReading(path);
+    QVERIFY(file.ok());
+    FileChunks chunks(file.value());
+    JpegDecodeStats stats;
+    const auto picture = DecodeJpegForArea(chunks, kInnerWidth, kInnerHeight,
+                                           JpegScaling::SmallestNotBelowDrawnSize, &stats);
+    QVERIFY(picture);
+    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), QSize(1200, 1600));
+    QCOMPARE(picture->image.size(), QSize(144, 192));
+    QCOMPARE(QSize(stats.decodedWidth, stats.decodedHeight), QSize(200, 150));
   }
 
   void appendedBlockDoesNotDisturbThePicture() {

@@ -11,11 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "app/window/control_table.h"
 #include "app/window/file_dialog.h"
+#include "app/window/framed_border.h"
 #include "app/window/labels.h"
 #include "app/window/picture_box.h"
 #include "window_fixture.h"
@@ -195,6 +201,42 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!credit.chopped(2).contains('\n'));
   }
 
+  // A definition that does not hold together builds no window at all; the same definition
+  // with the fault taken out does.
+  void brokenDefinitionsBuildNoWindow() {
+    using K = ControlKind;
+    const ControlDefinition group{"分组框1", K::GroupBox, kWindowName, 0, 0, 10, 10, "", true, {}};
+    const ControlDefinition button{"按钮9", K::PushButton, "分组框1", 0, 0, 10, 10, "x", true, {}};
+    const ControlDefinition dialog{"对话框1", K::FileDialog, "分组框1", 0, 0, 0, 0, "", false, {}};
+    const auto withContainer = [](ControlDefinition control, std::string_view container) {
+      control.container = container;
+      return control;
+    };
+    const auto withName = [](ControlDefinition control, std::string_view name) {
+      control.name = name;
+      return control;
+    };
+    const auto asGroup = [](ControlDefinition control) {
+      control.kind = K::GroupBox;
+      return control;
+    };
+    const struct {
+      const char* fault;
+      std::vector<ControlDefinition> faulty;
+    } cases[] = {
+        {"container is no group box", {group, withContainer(button, "分组框7")}},
+        {"name used twice", {group, button, withContainer(button, kWindowName)}},
+        {"group box inside a group box", {group, asGroup(withName(button, "分组框2"))}},
+        {"two file dialogs", {group, dialog, withName(dialog, "对话框2")}},
+        {"a control named like the window", {group, withName(button, kWindowName)}},
+    };
+    const auto answerNothing = [](QWidget*, const QString&) { return std::optional<QString>(); };
+    QVERIFY(MainWindow::Create(std::vector{group, button, dialog}, answerNothing));
+    for (const auto& [fault, faulty] : cases) {
+      QVERIFY2(!MainWindow::Create(faulty, answerNothing), fault);
+    }
+  }
+
   void windowProperties() {
     auto window = ShowWindow();
     QVERIFY(window);
@@ -215,6 +257,54 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>(*window, "编辑框3"));
   }
 
+  // The window's own face is a Song/Ming face at 12 pixels with 12-pixel lines, and at those
+  // metrics the whole help text, wrapped to its label, fits inside the label's border.
+  void helpTextFitsItsLabel() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    auto* help = Find<QLabel>(*window, "标签7");
+    const QFontInfo face(help->font());
+    QVERIFY2(face.family() == "SimSun" || face.family() == "AR PL UMing CN",
+             qPrintable(face.family()));
+    QCOMPARE(face.pixelSize(), 12);
+    const QFontMetrics metrics(help->font());
+    QVERIFY2(metrics.lineSpacing() <= 12, qPrintable(QString::number(metrics.lineSpacing())));
+
+    const QRect inner = InsideFramedBorder(help->rect());
+    QString shown = help->text();
+    shown.replace("\r\n", "\n");
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, inner.width(), 10 * inner.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown.trimmed());
+    QVERIFY2(needed.height() <= inner.height(),
+             qPrintable(QString("%1 > %2").arg(needed.height()).arg(inner.height())));
+  }
+
+  // Every caption, in the face its control uses, fits inside the control: labels on one line,
+  // buttons wrapped within their contents.
+  void captionsFitTheirControls() {
+    auto window = ShowWindow();
+    QVERIFY(window);
+    for (auto* label : window->findChildren<QLabel*>()) {
+      if (label->objectName() == Q("标签7") || label->text().isEmpty()) continue;
+      const QFontMetrics metrics(label->font());
+      const QRect ink = metrics.tightBoundingRect(label->text());
+      QVERIFY2(ink.right() < label->width() && metrics.height() <= label->height(),
+               qPrintable(label->objectName()));
+    }
+    for (auto* button : window->findChildren<QPushButton*>()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect contents =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QRect needed =
+          QFontMetrics(button->font())
+              .boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+      QVERIFY2(contents.contains(needed), qPrintable(button->objectName()));
+    }
+  }
+
   // 标签6 uses SimSun at 14 pixels, or an installed Simplified Chinese face where it is absent.
   void statusLineFont() {
     auto window = BuildWindow();
@@ -226,6 +316,50 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!font.italic());
     QVERIFY(!font.underline());
     QCOMPARE(font.weight(), int(QFont::Normal));
+  }
+
+  // The window's colours are its own: under a dark desktop palette it looks exactly as under
+  // the default one, with black on white in the edit boxes and black on the light window
+  // background in the labels.
+  void darkThemeChangesNothing() {
+    const QPalette desktop = QApplication::palette();
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);  // a caret that does not blink looks the same twice
+    const auto shot = [] {
+      auto window = ShowWindow();
+      return window ? window->grab().toImage() : QImage();
+    };
+    const QImage usual = shot();
+    QPalette dark(QColor(53, 53, 53));  // a dark button face: Qt derives a dark theme from it
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    const QImage underDark = shot();
+    QApplication::setPalette(desktop);
+    QApplication::setCursorFlashTime(flashTime);
+
+    QVERIFY(!usual.isNull() && !underDark.isNull());
+    QVERIFY(underDark == usual);
+    auto window = BuildWindow();
+    QVERIFY(window);
+    const auto placeOf = [&](std::string_view name) {
+      return ClientRect(*window, *Find<QWidget>(*window, name));
+    };
+    const auto at = [&](QPoint point) { return QColor(underDark.pixel(point)); };
+    for (const char* box : {"编辑框1", "编辑框2", "文件名编辑框", "编辑框4"}) {
+      QVERIFY2(at(placeOf(box).center()) == QColor(Qt::white), box);
+    }
+    const QRect label = placeOf("标签4");
+    QCOMPARE(at(label.topRight() + QPoint(-2, 1)), QColor(239, 239, 239));  // beside its text
+    int darkest = 255;
+    for (int x = label.left(); x <= label.right(); ++x) {
+      for (int y = label.top(); y <= label.bottom(); ++y) {
+        darkest = std::min(darkest, at({x, y}).value());
+      }
+    }
+    QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));  // its text is black
   }
 
   // Within a container the controls are stacked in the definition's order, the first on top.
@@ -275,7 +409,22 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(at(help.bottomLeft() + QPoint(4, -8)), QColor(192, 192, 192));
     QCOMPARE(at(help.bottomRight() + QPoint(-4, -8)), QColor(128, 128, 128));
     // 图片框2 shows only the window's background.
-    QCOMPARE(at(placeOf("图片框2").center()), window->palette().color(QPalette::Window));
+    const QColor background = window->palette().color(QPalette::Window);
+    QCOMPARE(at(placeOf("图片框2").center()), background);
+    // Labels 1 to 5 have the window's background too, beside their text (at their top right),
+    // and so has the inside of both group boxes, near their bottom right where no control is.
+    QList<QPoint> besides;
+    for (const char* label : {"标签1", "标签2", "标签3", "标签4", "标签5"}) {
+      besides << placeOf(label).topRight() + QPoint(-2, 1);
+    }
+    for (const char* group : {"分组框1", "分组框2"}) {
+      besides << placeOf(group).bottomRight() + QPoint(-8, -4);
+    }
+    for (const QPoint point : besides) {
+      QVERIFY2(at(point) == background,
+               qPrintable(
+                   QString("(%1, %2) is %3").arg(point.x()).arg(point.y()).arg(at(point).name())));
+    }
   }
 };
 
