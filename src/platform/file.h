@@ -5,7 +5,13 @@
 // Only regular files are opened: a directory, FIFO, device or socket is refused with
 // ErrorKind::NotRegularFile before anything is read, so a name never makes a caller hang.
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
-// is refused.
+// is refused. On Windows device names (NUL, CON, COM1, ... in any folder) and named pipes are
+// refused without being opened; a reparse point is followed like a link, and one that leads
+// to anything but a regular file is refused.
+//
+// Sharing with other programs (Windows): a File open for reading lets others read the file
+// but not write it; one open for appending lets others read and write it.
+//
 // A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every
 // operation on it does nothing and reports ErrorKind::Io with operation "closed file" (reads give
 // the empty ByteString). Destroying a File closes it.
@@ -60,8 +66,10 @@ class File {
   // the error names the step that failed ("write", "sync", ...). Should the cut itself fail,
   // the error's undoErrno says why, and the partly written runs stay at the end.
   //
-  // While it works it holds an exclusive advisory lock (flock) on the file, so two appenders
-  // that both use this function never interleave and a cut never removes the other's bytes.
+  // While it works it holds an exclusive lock on the file (POSIX: flock; Windows: LockFileEx
+  // on one byte beyond any file's end, since Windows locks keep readers off the bytes they
+  // cover), so two appenders that both use this function never interleave and a cut never
+  // removes the other's bytes.
   // A lock held elsewhere for longer than a few seconds fails the append with "lock" and
   // leaves the file unchanged; a file system without locks appends without one.
   Result<void> AppendRuns(std::span<const std::span<const std::uint8_t>> runs);
@@ -80,6 +88,7 @@ class File {
 Result<ByteString> ReadWholeFile(const std::filesystem::path& path);
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.
+// Windows has no such signal: there it does nothing.
 void IgnoreFileSizeSignal();
 
 }  // namespace veyla::platform
