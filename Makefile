@@ -10,7 +10,7 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 
 .PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install package clean \
-        deps-windows windows test-windows
+        deps-windows windows test-windows package-windows
 
 all: build
 
@@ -94,6 +94,10 @@ windows: deps-windows
 
 test-windows: windows
 	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
+
+# build/package/veyla-<version>-win64-setup.exe (installer) and veyla-<version>-win64.zip.
+package-windows: windows
+	@cmake --build --preset $(WINDOWS_PRESET) --target package-windows
 
 clean:
 	rm -rf build

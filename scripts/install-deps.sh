@@ -27,7 +27,7 @@ windows_packages=(
   # running the Windows programs and their tests: Wine, and a virtual display for windows
   wine wine64 xvfb xauth
   # the installer and the portable archive
-  nsis zip
+  nsis zip unzip
 )
 
 case ${1:-linux} in

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/file_name.h"
 #include "platform/standard_streams.h"
 
 namespace veyla::cli {
@@ -16,7 +17,7 @@ platform::LockWait WaitAnnounced(const std::string& path) {
 }
 
 Result<ReadCarrier> OpenForReading(const std::string& path) {
-  auto file = platform::File::OpenForReading(path);
+  auto file = platform::File::OpenForReading(platform::PathFromUtf8(path));
   if (!file) return Concerning(file.error(), path);
   if (auto locked = file.value().Lock(platform::LockMode::Shared, WaitAnnounced(path)); !locked) {
     return Concerning(locked.error(), path);

@@ -12,6 +12,7 @@
 #include "cli/carrier_access.h"
 #include "cli/inputs.h"
 #include "platform/file.h"
+#include "platform/file_name.h"
 #include "platform/standard_streams.h"
 #include "text/encoding.h"
 
@@ -125,7 +126,7 @@ ExitStatus RunHide(const Options& options) {
   const std::string& path = options.files.front();
   // The carrier is opened first, so that a file that cannot be written is reported before
   // a message is read from standard input or a password is asked for.
-  auto file = platform::File::OpenForAppending(path);
+  auto file = platform::File::OpenForAppending(platform::PathFromUtf8(path));
   if (!file) return ReportFailure(Concerning(file.error(), path));
   auto block = Encrypted(options);
   if (!block) return ReportFailure(block.error());

@@ -7,6 +7,8 @@
 
 #include "cipher/message_cipher.h"
 #include "platform/file.h"
+#include "platform/file_name.h"
+#include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "text/encoding.h"
@@ -49,7 +51,7 @@ std::string Source(std::string_view what, const std::string& path) {
 // be (ErrorKind::FileTooLarge).
 Result<ByteString> ReadInput(const std::string& path, std::size_t limit) {
   auto bytes = IsStandardInput(path) ? platform::ReadStandardInput(limit)
-                                     : platform::ReadWholeStream(path, limit);
+                                     : platform::ReadWholeStream(platform::PathFromUtf8(path), limit);
   if (!bytes) return Concerning(bytes.error(), NameOfInput(path));
   return bytes;
 }
@@ -144,8 +146,8 @@ Result<GivenPassword> Given(const Options& options, bool confirm) {
       where = "the password typed";
       break;
     case PasswordSource::Environment:
-      if (const char* variable = std::getenv(kPasswordVariable)) {
-        utf8 = std::string(variable);
+      if (auto variable = platform::EnvironmentVariable(kPasswordVariable)) {
+        utf8 = std::move(*variable);
         where = std::string("the password in ") + kPasswordVariable;
       }
       break;
@@ -174,7 +176,9 @@ Result<ByteString> MessageToHide(const Options& options) {
       break;
   }
   if (platform::StandardInputIsTerminal()) {
-    platform::WriteStandardError("Type the message, then Ctrl-D on a line of its own:\n");
+    platform::WriteStandardError("Type the message, then " +
+                                 std::string(platform::EndOfInputKeys()) +
+                                 " on a line of its own:\n");
   }
   return TextMessage("-");
 }

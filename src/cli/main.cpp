@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cli/help.h"
 #include "cli/report.h"
 #include "platform/file.h"
+#include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -25,7 +27,8 @@ ExitStatus Print(std::string_view text) {
 }
 
 ExitStatus Run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> given = veyla::platform::ProgramArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   const auto parsed = ParseArguments(arguments);
   if (!parsed) return ReportFailure(parsed.error());
   const Options& options = parsed.value();

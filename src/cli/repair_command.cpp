@@ -6,6 +6,7 @@
 #include "carrier/hidden_block.h"
 #include "cli/carrier_access.h"
 #include "cli/commands.h"
+#include "platform/file_name.h"
 #include "platform/standard_streams.h"
 
 namespace veyla::cli {
@@ -39,7 +40,7 @@ ExitStatus Say(const std::string& path, const std::string& what) {
 
 ExitStatus RunRepair(const Options& options) {
   const std::string& path = options.files.front();
-  auto file = platform::File::OpenForAppending(path);
+  auto file = platform::File::OpenForAppending(platform::PathFromUtf8(path));
   if (!file) return ReportFailure(Concerning(file.error(), path));
   auto repaired = carrier::RepairTail(file.value(), WaitAnnounced(path));
   if (!repaired) return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");

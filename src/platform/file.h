@@ -5,7 +5,13 @@
 // Only regular files are opened: a directory, FIFO, device or socket is refused with
 // ErrorKind::NotRegularFile before anything is read, so a name never makes a caller hang.
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
-// is refused.
+// is refused. On Windows device names (NUL, CON, COM1, ... in any folder) and named pipes are
+// refused without being opened; a reparse point is followed like a link, and one that leads
+// to anything but a regular file is refused.
+//
+// Sharing with other programs (Windows): a File open for reading lets others read the file
+// but not write it; one open for appending lets others read and write it.
+//
 // A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every
 // operation on it does nothing and reports ErrorKind::Io with operation "closed file" (reads give
 // the empty ByteString). Destroying a File closes it.
@@ -67,7 +73,9 @@ class File {
   // Readers take it shared and writers exclusive, so a reader sees the file before or after a
   // write, never in between. Another program's conflicting lock is waited for as `wait` says;
   // when the patience runs out the call fails with ErrorKind::Busy ("lock") and no lock is
-  // held. On a file system without locks the call succeeds without one.
+  // held. On a file system without locks the call succeeds without one. (Windows: LockFileEx
+  // on a byte far beyond any file's end, since a Windows lock keeps even readers off the
+  // bytes it covers.)
   Result<void> Lock(LockMode mode, const LockWait& wait);
   void Unlock();
 
@@ -137,6 +145,7 @@ Result<ByteString> ReadWholeFile(const std::filesystem::path& path,
 Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit);
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.
+// Windows has no such signal: there it does nothing.
 void IgnoreFileSizeSignal();
 
 }  // namespace veyla::platform

@@ -1,7 +1,9 @@
 #pragma once
 // The process's standard input, output and error streams as byte streams, for the
 // command-line tool. Whatever they are connected to (a terminal, a pipe, a file) is used as
-// it is.
+// it is, with one exception: a Windows console holds UTF-16 text, so bytes written to one are
+// taken for UTF-8 and shown as the characters they encode, and text typed into one arrives
+// as UTF-8 with "\n" line ends, as from a POSIX terminal.
 
 #include <cstdint>
 #include <limits>
@@ -13,11 +15,15 @@
 
 namespace veyla::platform {
 
-// Opens /dev/null on each of the three standard descriptors that is closed, so that no file
+// Opens the null device on each of the three standard streams that is closed, so that no file
 // the program opens later takes a standard stream's number and receives its output (an
 // error message appended to a carrier). Called first by a front end. A closed standard output
 // stays unwritable: WriteStandardOutput then fails (EBADF) rather than losing the output.
 void EnsureStandardStreamsOpen();
+
+// The keys that end typed input at a terminal, for a prompt: "Ctrl-D" on POSIX systems,
+// "Ctrl-Z, Enter" on Windows.
+std::string_view EndOfInputKeys();
 
 // Whether standard input is a terminal (someone is typing the input).
 bool StandardInputIsTerminal();

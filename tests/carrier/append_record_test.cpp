@@ -3,7 +3,9 @@
 #include "carrier/append_record.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cerrno>
 #include <functional>
@@ -13,7 +15,9 @@
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "platform/file.h"
+#ifndef _WIN32
 #include "support/child_process.h"
+#endif
 #include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
@@ -25,7 +29,6 @@ using platform::File;
 using veyla::testing::Bytes;
 using veyla::testing::Concat;
 using veyla::testing::ReadFileBytes;
-using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -54,6 +57,19 @@ TEST(AppendRecord, EncodesAsTextAndRefusesAnythingElse) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(DecodeAppendRecord(Bytes(bad)).has_value());
   }
+}
+
+// Where a record cannot be kept or read, the report still gives the file's size: a walk over
+// the blocks starts there.
+TEST(InspectTail, GivesTheFileSizeWhateverBecomesOfTheRecord) {
+  ScratchDir dir;
+  const auto path = dir / "carrier.jpg";
+  const ByteString content = Concat({Bytes("JPEG picture"), EncodeBlock(ByteString(8, 0x11), 1)});
+  WriteFileBytes(path, content);
+  auto file = File::OpenForReading(path).value();
+  const TailReport report = InspectTail(file).value();
+  EXPECT_EQ(report.size, content.size());
+  EXPECT_TRUE(report.state == TailState::Intact || report.state == TailState::Unrecorded);
 }
 
 // A carrier with an earlier block, and the block an interrupted append was writing behind it.
@@ -209,9 +225,11 @@ TEST_F(TailTest, AnAppendCutsATornTailFirstAndLeavesNoRecord) {
   }
 }
 
-// A failed append is cut back and takes its record with it: nothing is left to repair.
+#ifndef _WIN32
+// A failed append is cut back and takes its record with it: nothing is left to repair. (A
+// file-size limit stops the append: POSIX systems.)
 TEST_F(TailTest, AFailedAppendLeavesNoRecord) {
-  const int code = RunInChild([&] {
+  const int code = veyla::testing::RunInChild([&] {
     platform::IgnoreFileSizeSignal();
     const rlim_t limit = earlier_.size() + 10;
     const rlimit r{limit, limit};
@@ -224,6 +242,7 @@ TEST_F(TailTest, AFailedAppendLeavesNoRecord) {
   EXPECT_FALSE(HasRecord());
   EXPECT_EQ(Inspect().state, TailState::Intact);
 }
+#endif
 
 }  // namespace
 }  // namespace veyla::carrier

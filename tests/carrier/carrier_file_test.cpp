@@ -1,8 +1,6 @@
 #include "carrier/carrier_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -15,7 +13,6 @@
 #include "cipher/message_cipher.h"
 #include "common/bytes.h"
 #include "platform/file.h"
-#include "support/child_process.h"
 #include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
@@ -28,7 +25,6 @@ using veyla::testing::Bytes;
 using veyla::testing::Concat;
 using veyla::testing::HandTrailer;
 using veyla::testing::ReadFileBytes;
-using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -167,24 +163,6 @@ TEST(CarrierFile, FailedAppendsChangeNothingAndCreateNothing) {
   EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   EXPECT_EQ(AppendBlock(dir.path(), block, 1).error().kind, ErrorKind::NotRegularFile);
-
-  const auto path = dir / "carrier";
-  const ByteString before = Concat({Bytes("picture"), EncodeBlock(ByteString(8, 1), 0)});
-  WriteFileBytes(path, before);
-  // A file-size limit that stops the write at once, inside the ciphertext, and inside the
-  // trailer.
-  for (const rlim_t allowance : {rlim_t{0}, rlim_t{10}, rlim_t{30}}) {
-    SCOPED_TRACE(allowance);
-    const int code = RunInChild([&] {
-      platform::IgnoreFileSizeSignal();
-      const rlimit limit{before.size() + allowance, before.size() + allowance};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
-      auto appended = AppendBlock(path, block, 1);
-      return appended.ok() ? 91 : appended.error().kind == ErrorKind::FileTooLarge ? 0 : 92;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFileBytes(path), before);
-  }
 }
 
 // The whole road of a message: encrypt, append, find the trailer, read, decrypt.

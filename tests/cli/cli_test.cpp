@@ -1,17 +1,13 @@
 // veyla-cli as a user runs it: the real program, real files, exit statuses and output.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "cli_cases.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
-#include "support/pseudo_terminal.h"
 #include "support/sanitizers.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
@@ -20,16 +16,6 @@
 
 namespace veyla::testing {
 namespace {
-
-constexpr int kUsage = 1, kFile = 2, kNoMessage = 3, kPasswordNeeded = 4, kDamaged = 5;
-
-std::string AsString(const ByteString& b) {
-  return std::string(b.begin(), b.end());
-}
-
-ByteString Stored(std::string_view utf8) {
-  return BytesFromText(text::Gb18030FromUtf8(utf8));
-}
 
 // Options for a run with one environment variable and nothing on standard input.
 CliOptions Env(std::string name, std::string value) {
@@ -47,13 +33,6 @@ struct RoundTrip {
   std::int32_t flag;
   std::string expectedOut;  // what read prints
 };
-
-std::vector<std::string> Resolve(const ScratchDir& dir, std::vector<std::string> args) {
-  for (auto& a : args) {
-    if (a.starts_with("@")) a = (dir / a.substr(1)).string();
-  }
-  return args;
-}
 
 std::vector<RoundTrip> RoundTrips() {
   const ByteString binary = {0, 1, 0xFF, 'a', 0, 0x80, 0x1F, 0};
@@ -97,6 +76,8 @@ std::vector<RoundTrip> RoundTrips() {
        "pw",
        1,
        "文件里的消息\n\n"},
+#ifndef _WIN32
+      // A shell's process substitution names a pipe /dev/fd/N (POSIX systems).
       {"password from a pipe, as process substitution gives it",
        {"--message", "m", "--password-file", "/dev/stdin"},
        WithInput("piped pw\n"),
@@ -106,6 +87,7 @@ std::vector<RoundTrip> RoundTrips() {
        "piped pw",
        1,
        "m\n"},
+#endif
       {"data file with zero bytes, read raw",
        {"--data-file", "@data.bin"},
        {},
@@ -276,18 +258,8 @@ TEST(Cli, ReadExitStatuses) {
   }
 }
 
-struct HideFailure {
-  const char* what;
-  std::vector<std::string> args;  // after "hide CARRIER"
-  CliOptions run;
-  int status;
-  mode_t carrierMode = 0644;
-  std::string says = {};  // what the line on standard error holds, where it matters
-};
-
 TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   ScratchDir dir;
-  dir.OpenToOtherUsers();
   const auto carrier = dir / "c.jpg";
   const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
   WriteFileBytes(dir / "empty.bin", {});
@@ -302,10 +274,13 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   const auto tooLongText = dir / "too-long.txt";
   WriteFileBytes(tooLongText, {});
   std::filesystem::resize_file(tooLongText, cipher::kLongestMessage / 2 * 3 + 4);
-  // Under the address sanitizer no limit is set; the refusal's words still tell it apart from
-  // running out of memory.
+  // Under the address sanitizer, and on Windows, where the runner sets no memory limit, the
+  // refusal's words still tell it apart from running out of memory.
+#ifdef _WIN32
+  const long smallMemory = -1;
+#else
   const long smallMemory = kAddressSanitizer ? -1 : 256L << 20;
-  const auto limitAtSize = static_cast<long>(before.size());
+#endif
   const HideFailure failures[] = {
       {"empty --message", {"--message", ""}, {}, kUsage},
       {"empty standard input", {}, {}, kUsage},
@@ -317,21 +292,11 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
       {"no terminal to ask on", {"--message", "a", "--ask-password"}, {}, kUsage},
       {"missing message file", {"--message-file", "@missing.txt"}, {}, kFile},
       {"password file is a folder", {"--message", "a", "--password-file", "@"}, {}, kFile},
-      {"file-size limit at the carrier's size",
-       {"--message", "a"},
-       WithFileSizeLimit(limitAtSize),
-       kFile},
-      {"file-size limit inside the block",
-       {"--message", "a"},
-       WithFileSizeLimit(limitAtSize + 5),
-       kFile},
-      {"not allowed to write", {"--message", "a"}, AsOrdinaryUser(), kFile, 0444},
       // A password source that gives nothing is never taken for no password.
       {"empty --password",
        {"--message", "a", "--password", ""},
        {},
        kUsage,
-       0644,
        "veyla-cli: the password given with --password is empty"},
       {"empty password file", {"--message", "a", "--password-file", "@empty.bin"}, {}, kUsage},
       {"password file holding a line break only",
@@ -342,83 +307,69 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
        {"--message", "a"},
        Env("VEYLA_PASSWORD", ""),
        kUsage,
-       0644,
        "veyla-cli: the password in VEYLA_PASSWORD is empty"},
       {"message and password both on standard input",
        {"--password-file", "-"},
        WithInput("secret"),
        kUsage,
-       0644,
        "standard input"},
       {"data and password both on standard input",
        {"--data-file", "-", "--password-file", "-"},
        WithInput("secret"),
        kUsage},
       // Text is stored exactly as given, or not at all.
+#ifndef _WIN32
+      // Windows hands arguments and the environment over as UTF-16: they are always text.
       {"--message not UTF-8",
        {"--message", "a\xFF"
                      "b"},
        {},
        kUsage,
-       0644,
        "veyla-cli: the message given with --message, UTF-8 text at byte 1: not valid UTF-8"},
+#endif
       {"message file with an overlong form",
        {"--message-file", "@overlong.txt"},
        {},
        kUsage,
-       0644,
        "overlong.txt, UTF-8 text at byte 3: not valid UTF-8"},
       {"standard input with a private-use character",
        {},
        WithInput("\uE796"),
        kUsage,
-       0644,
        "veyla-cli: the message on standard input, UTF-8 text at byte 0: a character that GB18030"},
+#ifndef _WIN32
       {"--password not UTF-8", {"--message", "a", "--password", "\xE4\xB8"}, {}, kUsage},
+#endif
       {"password file with a private-use character",
        {"--message", "a", "--password-file", "@private-use.txt"},
        {},
        kUsage,
-       0644,
        "private-use.txt, UTF-8 text at byte 6: a character that GB18030"},
+#ifndef _WIN32
       {"VEYLA_PASSWORD not UTF-8",
        {"--message", "a"},
        Env("VEYLA_PASSWORD", "\xFF"),
        kUsage,
-       0644,
        "veyla-cli: the password in VEYLA_PASSWORD, UTF-8 text at byte 0: not valid UTF-8"},
+#endif
       // A message longer than a block can carry is refused before it is read.
       {"data one byte too long",
        {"--data-file", "@too-long.bin"},
        WithAddressSpaceLimit(smallMemory),
        kUsage,
-       0644,
        "too-long.bin: the message is longer than a hidden block can hold"},
       {"text too long however it is stored",
        {"--message-file", "@too-long.txt"},
        WithAddressSpaceLimit(smallMemory),
        kUsage,
-       0644,
        "too-long.txt: the message is longer than a hidden block can hold"},
   };
   for (const HideFailure& f : failures) {
     SCOPED_TRACE(f.what);
-    std::filesystem::remove(carrier);  // whatever mode the last row gave it
     WriteFileBytes(carrier, before);
-    ASSERT_EQ(::chmod(carrier.c_str(), f.carrierMode), 0);
-    std::vector<std::string> args = {"hide", carrier.string()};
-    for (const auto& a : Resolve(dir, f.args)) args.push_back(a);
-    const CliRun run = RunCli(args, f.run);
-    EXPECT_EQ(run.status, f.status) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    EXPECT_NE(run.err.find(f.says), std::string::npos) << run.err;
+    ExpectHideFails(dir, carrier, f);
     EXPECT_EQ(ReadFileBytes(carrier), before);
   }
-  ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
-  const CliRun tooLarge =
-      RunCli({"hide", carrier.string(), "--message", "a"}, WithFileSizeLimit(limitAtSize + 5));
-  EXPECT_EQ(tooLarge.err,
-            "veyla-cli: " + carrier.string() + ": write: File too large; the file is unchanged\n");
 }
 
 // A carrier opened while descriptor 2 is closed would get its number and receive the error
@@ -430,45 +381,6 @@ TEST(Cli, ClosedStandardErrorNeverReceivesTheCarrier) {
   const CliRun run = RunCli({"hide", carrier, "--message", ""}, WithStandardErrorClosed());
   EXPECT_EQ(run.status, kUsage);
   EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);
-}
-
-// Directories, FIFOs, devices and missing files: exit 2 at once, nothing created, no wait
-// for a writer on the FIFO.
-TEST(Cli, OnlyExistingRegularFilesAreUsed) {
-  ScratchDir dir;
-  const auto fifo = (dir / "fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const auto missing = (dir / "missing.jpg").string();
-  for (const std::string& target : {fifo, dir.path().string(), std::string("/dev/null"), missing}) {
-    SCOPED_TRACE(target);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", target},
-                                                 {"read", target},
-                                                 {"hide", target, "--message", "m"}}) {
-      const CliRun run = RunCli(args);
-      EXPECT_EQ(run.status, kFile) << args[0];
-      EXPECT_EQ(run.err.rfind("veyla-cli: " + target + ": open: ", 0), 0u) << run.err;
-    }
-  }
-  EXPECT_FALSE(std::filesystem::exists(missing));
-  const CliRun fromFifo = RunCli({"hide", (dir / "c").string(), "--data-file", fifo});
-  EXPECT_EQ(fromFifo.status, kFile);
-}
-
-TEST(Cli, CarrierNotReadableByTheUserIsReportedAndUnchanged) {
-  ScratchDir dir;
-  dir.OpenToOtherUsers();
-  const auto carrier = (dir / "c.jpg").string();
-  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
-  WriteFileBytes(carrier, before);
-  ASSERT_EQ(::chmod(carrier.c_str(), 0000), 0);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"check", carrier}, {"read", carrier}}) {
-    const CliRun run = RunCli(args, AsOrdinaryUser());
-    EXPECT_EQ(run.status, kFile);
-    EXPECT_EQ(run.err, "veyla-cli: " + carrier + ": open: Permission denied\n");
-  }
-  ASSERT_EQ(::chmod(carrier.c_str(), 0600), 0);
-  EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 
 TEST(Cli, UsageHelpAndVersion) {
@@ -527,131 +439,6 @@ TEST(Cli, HelpAndVersionWinOverEverythingElse) {
   // The value of --message is the message, even when it reads like an option.
   ASSERT_EQ(RunCli({"hide", carrier, "--message", "--help"}).status, 0);
   EXPECT_EQ(RunCli({"read", carrier}).out, "--help\n");
-}
-
-// Output that cannot be written is a failure (exit 2, said on standard error), whatever the
-// command. A reader that went away ends the program by SIGPIPE, as it ends other tools, unless
-// the signal is ignored; then it is a failure like any other.
-TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
-  ScratchDir dir;
-  const auto carrier = (dir / "c.jpg").string();
-  const ByteString file = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
-  WriteFileBytes(carrier, file);
-  struct Sink {
-    const char* what;
-    CliOptions run;
-    int status;
-    std::string err;
-  };
-  const Sink sinks[] = {
-      {"closed", WithOutput(Output::Closed), kFile,
-       "veyla-cli: standard output: write: Bad file descriptor\n"},
-      {"full", WithOutput(Output::Full), kFile,
-       "veyla-cli: standard output: write: No space left on device\n"},
-      {"reader gone", WithOutput(Output::ReaderGone), 128 + SIGPIPE, ""},
-      {"reader gone, SIGPIPE ignored", WithOutput(Output::ReaderGone, true), kFile,
-       "veyla-cli: standard output: write: Broken pipe\n"},
-  };
-  for (const Sink& sink : sinks) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"read", carrier},
-                                                 {"read", carrier, "--raw"},
-                                                 {"check", carrier},
-                                                 {"--help"},
-                                                 {"--version"}}) {
-      SCOPED_TRACE(std::string(sink.what) + ": " + args[0]);
-      const CliRun run = RunCli(args, sink.run);
-      EXPECT_EQ(run.status, sink.status);
-      EXPECT_EQ(run.err, sink.err);
-    }
-  }
-  EXPECT_EQ(ReadFileBytes(carrier), file);
-}
-
-// Memory that runs out is said as such (exit 1), in hiding and in reading, never taken for a
-// damaged block or a file that could not be read. The limits leave room for the program
-// (about 10 MiB) and one copy of the 32 MiB message, not for two.
-TEST(Cli, NotEnoughMemoryIsSaidAsSuch) {
-  if (kAddressSanitizer) {
-    GTEST_SKIP() << "the address sanitizer needs more address space";
-  }
-  ScratchDir dir;
-  ByteString message(32 << 20);
-  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i % 251 + 1);
-  const auto data = (dir / "data.bin").string();
-  WriteFileBytes(data, message);
-  const auto carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, Concat({kPictureStandIn, HiddenBlock(message, "kvb", 0)}));
-  const auto plain = (dir / "plain.jpg").string();
-  WriteFileBytes(plain, kPictureStandIn);
-  const long noCopy = 24L << 20;   // not even the message
-  const long oneCopy = 56L << 20;  // the message, but not a second buffer of its size
-  struct Run {
-    std::vector<std::string> args;
-    long limit;
-    int status;
-  };
-  const Run runs[] = {
-      {{"hide", plain, "--data-file", data}, noCopy, kUsage},
-      {{"hide", plain, "--data-file", data}, oneCopy, kUsage},
-      {{"read", carrier, "--raw"}, noCopy, kUsage},
-      {{"read", carrier}, oneCopy, kUsage},
-      // Decryption needs no second buffer: the block is read with one copy's room.
-      {{"read", carrier, "--raw"}, oneCopy, 0},
-  };
-  for (const Run& r : runs) {
-    SCOPED_TRACE(::testing::PrintToString(r.args) + " in " + std::to_string(r.limit >> 20) + " MiB");
-    const CliRun run = RunCli(r.args, WithAddressSpaceLimit(r.limit));
-    EXPECT_EQ(run.status, r.status) << run.err;
-    if (r.status == 0) {
-      EXPECT_EQ(run.out, AsString(message));
-    } else {
-      EXPECT_TRUE(run.err.ends_with("not enough memory\n")) << run.err;
-    }
-  }
-  EXPECT_EQ(ReadFileBytes(plain), kPictureStandIn);
-}
-
-TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
-  ScratchDir dir;
-  const std::string carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, kPictureStandIn);
-  const TerminalChild cli = StartChildOnTerminal([&] {
-    ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--message", "m", "--ask-password",
-            static_cast<char*>(nullptr));
-    return 122;
-  });
-  std::string shown = ReadTerminal(cli.master, "Password: ");
-  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(cli.master, "Password again: ");
-  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(cli.master, "");
-  const int status = WaitForChild(cli.pid);
-  ::close(cli.master);
-  EXPECT_EQ(status, 0) << shown;
-  EXPECT_EQ(shown.find("口令"), std::string::npos) << shown;
-  EXPECT_EQ(ReadFileBytes(carrier),
-            Concat({kPictureStandIn, HiddenBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)}));
-}
-
-// On a terminal the message ends where the user presses Ctrl-D once at the start of a line.
-TEST(Cli, AMessageTypedOnATerminalEndsAtOneCtrlD) {
-  ScratchDir dir;
-  const std::string carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, kPictureStandIn);
-  const TerminalChild cli = StartChildOnTerminal([&] {
-    ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--password", "p",
-            static_cast<char*>(nullptr));
-    return 122;
-  });
-  const std::string hint = ReadTerminal(cli.master, "line of its own:");
-  const std::string typed = "第一行\n第二行\n\x04";
-  ASSERT_EQ(::write(cli.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  // A second Ctrl-D never comes: a program that waits for one is ended after a while.
-  const int status = WaitForChildBriefly(cli.pid, std::chrono::seconds(10));
-  ::close(cli.master);
-  EXPECT_EQ(status, 0) << hint;
-  EXPECT_EQ(ReadFileBytes(carrier),
-            Concat({kPictureStandIn, HiddenBlock(Stored("第一行\n第二行\n"), "p", 1)}));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <cerrno>
 
 #include "platform/file.h"
+#ifndef _WIN32
 #include "support/child_process.h"
 #include "support/file_attributes.h"
+#endif
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -12,9 +14,7 @@ namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
-using veyla::testing::GiveToOrdinaryUser;
 using veyla::testing::ReadFileBytes;
-using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
@@ -50,16 +50,18 @@ TEST(FileNote, IsCreatedOnceReadBackAndRemovedWithoutTouchingTheContent) {
   EXPECT_EQ(ReadFileBytes(path), Bytes("content"));
 }
 
-// A user who may write a file but not read it may leave a note but not read one.
+#ifndef _WIN32
+// A user who may write a file but not read it may leave a note but not read one (the owner
+// bits of an ordinary user: POSIX systems).
 TEST(FileNote, ReadingOneNeedsReadAccess) {
   ScratchDir dir;
   dir.OpenToOtherUsers();
   const auto path = dir / "drop-box";
   WriteFileBytes(path, Bytes("content"));
   if (!KeepsNotes(File::OpenForReading(path).value())) GTEST_SKIP() << kNoNotes;
-  GiveToOrdinaryUser(path);
+  veyla::testing::GiveToOrdinaryUser(path);
   std::filesystem::permissions(path, std::filesystem::perms::owner_write);
-  const int code = RunAsOrdinaryUser([&] {
+  const int code = veyla::testing::RunAsOrdinaryUser([&] {
     auto file = File::OpenForAppending(path);
     if (!file) return 1;
     if (!file.value().CreateNote("veyla.test", Bytes("n"))) return 2;
@@ -69,6 +71,7 @@ TEST(FileNote, ReadingOneNeedsReadAccess) {
   });
   EXPECT_EQ(code, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace veyla::platform

@@ -1,20 +1,12 @@
 #include "platform/file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <limits>
 #include <span>
 #include <string>
 
-#include "platform/signal_hold.h"
-#include "support/child_process.h"
-#include "support/file_attributes.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -22,92 +14,9 @@ namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
-using veyla::testing::GiveToOrdinaryUser;
 using veyla::testing::ReadFileBytes;
-using veyla::testing::RunAsOrdinaryUser;
-using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
-using veyla::testing::SetAppendOnly;
 using veyla::testing::WriteFileBytes;
-
-using Opener = Result<File> (*)(const std::filesystem::path&);
-
-struct Refusal {
-  const char* name;
-  ErrorKind expected;
-};
-
-// Names that must be refused before anything is read, by both kinds of open. Each is made
-// in the scratch folder by MakeRefused.
-constexpr std::array kRefusals = {
-    Refusal{"missing", ErrorKind::NotFound},
-    Refusal{"dangling-link", ErrorKind::NotFound},
-    Refusal{"folder", ErrorKind::NotRegularFile},
-    Refusal{"fifo", ErrorKind::NotRegularFile},
-    Refusal{"link-to-dev-zero", ErrorKind::NotRegularFile},
-    Refusal{"link-to-folder", ErrorKind::NotRegularFile},
-};
-
-void MakeRefused(const ScratchDir& dir) {
-  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling-link");
-  std::filesystem::create_directory(dir / "folder");
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  std::filesystem::create_symlink("/dev/zero", dir / "link-to-dev-zero");
-  std::filesystem::create_symlink(dir / "folder", dir / "link-to-folder");
-}
-
-TEST(FileOpen, RefusesWhatIsNoExistingRegularFileWithoutCreatingIt) {
-  ScratchDir dir;
-  MakeRefused(dir);
-  for (const Opener open : {&File::OpenForReading, &File::OpenForAppending}) {
-    for (const Refusal& r : kRefusals) {
-      SCOPED_TRACE(r.name);
-      auto file = open(dir / r.name);
-      ASSERT_FALSE(file.ok());
-      EXPECT_EQ(file.error().kind, r.expected);
-      EXPECT_EQ(file.error().operation, "open");
-    }
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
-}
-
-TEST(FileOpen, RefusesDevices) {
-  for (const char* device : {"/dev/null", "/dev/zero", "/dev/tty"}) {
-    SCOPED_TRACE(device);
-    auto file = File::OpenForAppending(device);
-    ASSERT_FALSE(file.ok());
-    EXPECT_EQ(file.error().kind, ErrorKind::NotRegularFile);
-  }
-}
-
-TEST(FileOpen, FollowsALinkToARegularFile) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "real", Bytes("abc"));
-  std::filesystem::create_symlink(dir / "real", dir / "link");
-  auto file = File::OpenForReading(dir / "link");
-  ASSERT_TRUE(file.ok()) << file.error().Describe();
-  EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
-}
-
-TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
-  ScratchDir dir;
-  dir.OpenToOtherUsers();
-  const auto path = dir / "private";
-  WriteFileBytes(path, Bytes("secret"));
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  const int code = RunAsOrdinaryUser([&] {
-    auto reading = File::OpenForReading(path);
-    auto appending = File::OpenForAppending(path);
-    if (reading.ok() || appending.ok()) return 1;
-    if (reading.error().kind != ErrorKind::PermissionDenied) return 2;
-    if (appending.error().kind != ErrorKind::PermissionDenied) return 3;
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  EXPECT_EQ(ReadFileBytes(path), Bytes("secret"));
-}
 
 TEST(FilePosition, SeeksFromTheEndAndNeverBeforeTheStart) {
   ScratchDir dir;
@@ -190,9 +99,7 @@ TEST(FileRead, ReadAtReadsWhereAskedAndLeavesThePosition) {
 TEST(FileClosed, EveryOperationReportsAClosedFile) {
   File file;
   EXPECT_FALSE(file.IsOpen());
-  // No descriptor is negative: "no file" is never standard input's 0.
   EXPECT_EQ(file.Handle(), kNoFile);
-  EXPECT_LT(file.Handle(), 0);
   const std::array<std::uint8_t, 1> byte = {'x'};
   const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(byte)};
   std::array<std::uint8_t, 4> buffer{};
@@ -259,31 +166,6 @@ TEST(FileAppend, LargeRunsArriveWhole) {
   EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
-// Appending needs write access only: a file its user may write but not read takes a block.
-TEST(FileAppend, AFileThatMayOnlyBeWrittenIsAppendedTo) {
-  ScratchDir dir;
-  dir.OpenToOtherUsers();
-  const auto path = dir / "drop-box";
-  WriteFileBytes(path, Bytes("head"));
-  GiveToOrdinaryUser(path);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write);
-  const int code = RunAsOrdinaryUser([&] {
-    auto file = File::OpenForAppending(path);
-    if (!file) return 1;
-    if (file.value().Size().value_or(0) != 4) return 2;
-    const ByteString block = Bytes("block");
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    if (!file.value().AppendRuns(runs)) return 3;
-    // Opened for writing alone: nothing can be read through it.
-    std::array<std::uint8_t, 1> buffer{};
-    if (file.value().ReadAt(0, buffer)) return 4;
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  EXPECT_EQ(ReadFileBytes(path), Bytes("headblock"));
-}
-
 TEST(FileAppend, CutToShortensButNeverLengthens) {
   ScratchDir dir;
   const auto path = dir / "f";
@@ -295,92 +177,6 @@ TEST(FileAppend, CutToShortensButNeverLengthens) {
   EXPECT_EQ(ReadFileBytes(path), Bytes("abcdef"));
   ASSERT_TRUE(file.CutTo(2).ok());
   EXPECT_EQ(ReadFileBytes(path), Bytes("ab"));
-}
-
-// A signal that asks the process to end while a block is appended under a hold stops the
-// append: the file is as it was, and the process ends by the signal once the hold ends.
-TEST(FileAppend, AHeldSignalStopsTheAppendAndLeavesTheFileUnchanged) {
-  ScratchDir dir;
-  const auto path = dir / "f";
-  WriteFileBytes(path, Bytes("before"));
-  const ByteString block(std::size_t{6} << 20, 0x5A);
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const int code = RunInChild([&] {
-    auto file = File::OpenForAppending(path);
-    if (!file) return 1;
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    const SignalHold hold;
-    ::raise(SIGTERM);
-    auto appended = file.value().AppendRuns(runs);
-    if (appended.ok() || appended.error().kind != ErrorKind::Interrupted) return 2;
-    if (::write(pipeEnds[1], "i", 1) != 1) return 3;
-    return 0;
-  });
-  ::close(pipeEnds[1]);
-  char seen = 0;
-  EXPECT_EQ(::read(pipeEnds[0], &seen, 1), 1) << "the append did not report the interruption";
-  ::close(pipeEnds[0]);
-  EXPECT_EQ(code, 128 + SIGTERM);
-  EXPECT_EQ(ReadFileBytes(path), Bytes("before"));
-}
-
-// A process file-size limit stops the append either at once or part-way through; both must
-// leave the file as it was and say that the file grew too large.
-TEST(FileAppend, FileSizeLimitLeavesTheFileUnchanged) {
-  ScratchDir dir;
-  const auto path = dir / "f";
-  const ByteString before = Bytes("original content");
-  const ByteString block(100, 0xAB);
-  for (const rlim_t allowance : {rlim_t{0}, rlim_t{37}}) {
-    SCOPED_TRACE(allowance);
-    WriteFileBytes(path, before);
-    const int code = RunInChild([&] {
-      IgnoreFileSizeSignal();
-      const rlimit limit{before.size() + allowance, before.size() + allowance};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
-      auto file = File::OpenForAppending(path);
-      if (!file) return 91;
-      const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-      auto appended = file.value().AppendRuns(runs);
-      if (appended.ok()) return 92;
-      if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
-      if (appended.error().operation != "write") return 94;
-      return 0;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFileBytes(path), before);
-  }
-}
-
-// An append-only file lets the append write but not cut back: a write stopped part-way by the
-// file-size limit must then say that the partial block stayed, never that nothing changed.
-TEST(FileAppend, ACutBackThatFailsIsReported) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root may mark a file append-only";
-  ScratchDir dir;
-  const auto path = dir / "f";
-  const ByteString before = Bytes("original content");
-  WriteFileBytes(path, before);
-  if (!SetAppendOnly(path, true)) GTEST_SKIP() << "the file system has no append-only files";
-  constexpr rlim_t kAllowance = 37;
-  const ByteString block(100, 0xAB);
-  const int code = RunInChild([&] {
-    IgnoreFileSizeSignal();
-    const rlimit limit{before.size() + kAllowance, before.size() + kAllowance};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
-    auto file = File::OpenForAppending(path);
-    if (!file) return 91;
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    auto appended = file.value().AppendRuns(runs);
-    if (appended.ok()) return 92;
-    if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
-    if (appended.error().undoErrno != EPERM) return 94;
-    if (appended.error().undoLeft != kAllowance) return 95;
-    return 0;
-  });
-  ASSERT_TRUE(SetAppendOnly(path, false));
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadFileBytes(path).size(), before.size() + kAllowance);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #pragma once
 // Runs the real veyla-cli program as a child process and collects what it did.
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
 #include "platform/posix/unique_descriptor.h"
+#endif
 
 namespace veyla::testing {
 
@@ -55,9 +59,9 @@ const char* CliPath();
 // A run that takes longer than 20 seconds is killed (status -1): nothing may hang.
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
-// veyla-cli running in the background, for tests that do something while it runs, in a
-// session of its own as RunCli runs it: its standard input is empty, its output is collected
-// by Wait(). Killed and waited for when destroyed before Wait().
+// veyla-cli running in the background, for tests that do something while it runs, started as
+// RunCli starts it: its standard input is empty, its output is collected by Wait(). Killed
+// and waited for when destroyed before Wait().
 class BackgroundCli {
  public:
   // Takes the options' environment and user; nothing else applies.
@@ -71,14 +75,23 @@ class BackgroundCli {
   bool AwaitStandardError(std::string_view text);
   // Whether the program has not ended yet.
   bool Running() const;
+#ifndef _WIN32
   void Signal(int signal) const;
+#endif
   // Waits for the end (killing the program after 20 seconds) and gives what it did.
   CliRun Wait();
 
  private:
+#ifdef _WIN32
+  // The process and the test's ends of its output pipes (Windows HANDLEs).
+  void* process_ = nullptr;
+  void* output_ = nullptr;
+  void* errors_ = nullptr;
+#else
   pid_t pid_ = -1;
   platform::posix::UniqueDescriptor output_;
   platform::posix::UniqueDescriptor errors_;
+#endif
   std::string earlyErrors_;  // standard error read before Wait()
   bool waited_ = false;
 };

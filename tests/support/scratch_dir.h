@@ -3,6 +3,7 @@
 // test is done.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace veyla::testing {
@@ -15,7 +16,10 @@ class ScratchDir {
   ~ScratchDir();
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  // `name` is UTF-8 on every system (a plain string would be the ANSI code page on Windows).
+  std::filesystem::path operator/(std::string_view name) const {
+    return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  }
 
   // The folder is made for its owner alone; a child that gives up root (RunAsOrdinaryUser)
   // needs it opened before it can reach the files inside.

@@ -37,6 +37,10 @@ void EnsureStandardStreamsOpen() {
   }
 }
 
+std::string_view EndOfInputKeys() {
+  return "Ctrl-D";
+}
+
 bool StandardInputIsTerminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }

@@ -3,8 +3,10 @@
 // block that could not be cut back is reported with what it left.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <thread>
@@ -14,8 +16,10 @@
 #include "command_fixture.h"
 #include "platform/file.h"
 #include "platform/signal_hold.h"
+#ifndef _WIN32
 #include "support/child_process.h"
 #include "support/file_attributes.h"
+#endif
 #include "support/whole_files.h"
 
 namespace veyla::app::testing {
@@ -69,6 +73,8 @@ TEST_F(SharingTest, AWriterThatFinishesWithinThePatienceIsWaitedFor) {
   EXPECT_EQ(Read(""), Stored("after the other"));
 }
 
+#ifndef _WIN32
+// Signals, a file-size limit and append-only files: POSIX systems.
 // A desktop session that ends sends SIGTERM; arriving during a hide, it stops the hide, which
 // leaves the picture as it was, and then ends the program.
 TEST_F(SharingTest, TerminationDuringAHideLeavesThePictureUnchangedAndEndsTheProgram) {
@@ -106,6 +112,7 @@ TEST_F(SharingTest, ACutBackThatFailsSaysWhatThePictureNowHolds) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadFileBytes(picture_).size(), original_.size() + kRoom);
 }
+#endif
 
 }  // namespace
 }  // namespace veyla::app::testing

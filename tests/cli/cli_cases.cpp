@@ -1,0 +1,34 @@
+#include "cli_cases.h"
+
+#include <gtest/gtest.h>
+
+#include "text/encoding.h"
+
+namespace veyla::testing {
+
+std::string AsString(const ByteString& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+ByteString Stored(std::string_view utf8) {
+  return BytesFromText(text::Gb18030FromUtf8(utf8));
+}
+
+std::vector<std::string> Resolve(const ScratchDir& dir, std::vector<std::string> args) {
+  for (auto& a : args) {
+    if (a.starts_with("@")) a = (dir / a.substr(1)).string();
+  }
+  return args;
+}
+
+void ExpectHideFails(const ScratchDir& dir, const std::filesystem::path& carrier,
+                     const HideFailure& failure) {
+  std::vector<std::string> args = {"hide", carrier.string()};
+  for (const auto& a : Resolve(dir, failure.args)) args.push_back(a);
+  const CliRun run = RunCli(args, failure.run);
+  EXPECT_EQ(run.status, failure.status) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_NE(run.err.find(failure.says), std::string::npos) << run.err;
+}
+
+}  // namespace veyla::testing

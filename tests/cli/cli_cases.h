@@ -1,0 +1,41 @@
+#pragma once
+// What the veyla-cli tests of every system share: the exit statuses, stored text, arguments
+// that name files in the scratch folder, and hides that must fail without touching the
+// carrier.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/byte_string.h"
+#include "support/cli_runner.h"
+#include "support/scratch_dir.h"
+
+namespace veyla::testing {
+
+inline constexpr int kUsage = 1, kFile = 2, kNoMessage = 3, kPasswordNeeded = 4, kDamaged = 5;
+
+// All the bytes as a string, zero bytes included.
+std::string AsString(const ByteString& bytes);
+
+// A UTF-8 text as it is stored: GB18030.
+ByteString Stored(std::string_view utf8);
+
+// The arguments with each "@name" turned into the path of `name` in the scratch folder.
+std::vector<std::string> Resolve(const ScratchDir& dir, std::vector<std::string> args);
+
+struct HideFailure {
+  const char* what;
+  std::vector<std::string> args;  // after "hide CARRIER"; "@name" as for Resolve
+  CliOptions run;
+  int status;
+  std::string says = {};  // what the line on standard error holds, where it matters
+};
+
+// Runs `hide CARRIER args...` and expects `status` and one line on standard error; the caller
+// checks the carrier.
+void ExpectHideFails(const ScratchDir& dir, const std::filesystem::path& carrier,
+                     const HideFailure& failure);
+
+}  // namespace veyla::testing
