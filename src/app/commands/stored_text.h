@@ -11,7 +11,7 @@ namespace veyla::app {
 // A UTF-8 text as the window stores it.
 Text StoredText(std::string_view utf8);
 
-// The file named by a stored text (file names on this platform are UTF-8).
+// The file named by a stored text, in any language, on every platform.
 std::filesystem::path PathFromText(const Text& name);
 
 }  // namespace veyla::app
