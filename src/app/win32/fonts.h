@@ -1,0 +1,44 @@
+#pragma once
+// The window's two fonts.
+//
+// User-interface font: the platform's default, the one message boxes use. The window's texts
+// are Chinese; where that font has no Chinese characters of its own (a system may link others
+// in while drawing, but not every system does), the first installed face of kChineseUiFaces
+// takes its place at the same size and weight.
+//
+// Status line font: "宋体" (SimSun) for Simplified Chinese, a character height of 14 pixels,
+// normal weight, not italic, not underlined. Where SimSun is not installed the first
+// installed face of kStatusLineFaces takes its place, and where none is, the system's choice
+// for the Simplified Chinese character set.
+
+#include <windows.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/win32/gdi_object.h"
+
+namespace veyla::win32 {
+
+// In order of preference.
+inline constexpr std::array<std::wstring_view, 4> kChineseUiFaces{
+    L"Microsoft YaHei UI", L"Microsoft YaHei", L"Noto Sans CJK SC", L"SimSun"};
+// SimSun is named both ways because a system may know it by either.
+inline constexpr std::array<std::wstring_view, 5> kStatusLineFaces{
+    L"宋体", L"SimSun", L"NSimSun", L"Noto Serif CJK SC", L"Noto Sans CJK SC"};
+
+inline constexpr int kStatusLineCharacterHeight = 14;
+
+// The first of `faces` the system has installed for the Simplified Chinese character set;
+// empty when it has none of them.
+std::wstring FirstInstalledFace(std::span<const std::wstring_view> faces);
+
+// True when `font` itself has a glyph for every character of `text`.
+bool HasGlyphsFor(HFONT font, std::wstring_view text);
+
+GdiObject<HFONT> CreateUiFont();
+GdiObject<HFONT> CreateStatusLineFont();
+
+}  // namespace veyla::win32
