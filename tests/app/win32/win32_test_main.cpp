@@ -1,0 +1,18 @@
+// The Win32 window tests: one apartment-threaded COM thread with Common Controls 6, as in the
+// program.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  const int result = RUN_ALL_TESTS();
+  CoUninitialize();
+  return result;
+}
