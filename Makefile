@@ -7,7 +7,8 @@ JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 
-.PHONY: all deps configure build run test test-asan bench fuzz screenshot install package clean
+.PHONY: all deps configure build run test test-asan bench fuzz screenshot install package clean \
+        deps-windows windows test-windows
 
 all: build
 
@@ -41,7 +42,7 @@ bench: build
 
 # Each libFuzzer target for FUZZ_SECONDS from its seed corpus; any crash, leak or sanitizer
 # report fails the run and leaves the input in build/fuzz/artifacts/.
-FUZZ_TARGETS := decrypt_data read_message picture_decoder
+FUZZ_TARGETS := decrypt_data read_message picture_decoder text_encoding
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
@@ -68,6 +69,20 @@ install: build
 package: build
 	@cpack --config build/$(PRESET)/CPackConfig.cmake -B "$(CURDIR)/build/package"
 	@rm -rf build/package/_CPack_Packages
+
+# Windows: cross-built with mingw-w64 (preset `windows`, programs in build/windows/bin) and
+# tested under Wine, in a Wine prefix below build/windows.
+WINDOWS_PRESET ?= windows
+
+deps-windows:
+	@scripts/install-deps.sh windows
+
+windows: deps-windows
+	@cmake --preset $(WINDOWS_PRESET) >/dev/null
+	@cmake --build --preset $(WINDOWS_PRESET) -j $(JOBS)
+
+test-windows: windows
+	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -61,5 +61,20 @@ int main(int argc, char** argv) {
   huge[huge.size() - 6] = 0xff;
   Write(root / "read_message" / "length-too-large", huge);
   Write(root / "read_message" / "ordinary-picture", picture);
+
+  // Texts for the converter, each taken as UTF-8 and as GB18030 by the fuzzer: well-formed
+  // UTF-8 of one-, two- and four-byte codes, a character GB18030 cannot carry over, bytes that
+  // are neither, and the same texts' stored forms.
+  const std::vector<std::string> texts = {
+      "Veyla 1973", "您的Veyla已经隐藏在图片中了", "é ß € ™ \uFE10 \u1E3F \uFFFF",
+      "😊 \U00020087 \U0010FFFF", "\uE78D\uE796", "a\xFF\xC0\x80\xED\xA0\x80\xF4\x90\xE4\xB8"};
+  n = 0;
+  for (const std::string& text : texts) {
+    const std::string stored = veyla::text::Gb18030FromUtf8(text);
+    Write(root / "text_encoding" / ("utf8-" + std::to_string(n)), ByteString(text.begin(), text.end()));
+    Write(root / "text_encoding" / ("gb18030-" + std::to_string(n)),
+          ByteString(stored.begin(), stored.end()));
+    ++n;
+  }
   return 0;
 }

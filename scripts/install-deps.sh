@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Veyla need.
+# Installs the Debian 12 packages that building, running and testing Veyla need:
+#   scripts/install-deps.sh            the Linux build (make, make test, make package, ...)
+#   scripts/install-deps.sh windows    the Windows build made here (make windows, make test-windows,
+#                                      make package-windows)
 # Does nothing when all are present; as root it calls apt-get directly, otherwise through sudo.
 set -euo pipefail
 
-packages=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config git
+build_tools=(build-essential cmake ninja-build pkg-config git)
+
+linux_packages=(
   # window, picture decoding, fonts the status line falls back to
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev fonts-noto-cjk
   # tests, benchmarks, the reference DES in the cross-check
@@ -15,6 +18,21 @@ packages=(
   # install checks and packaging
   desktop-file-utils dpkg-dev file groff-base
 )
+
+windows_packages=(
+  # cross compiler (POSIX threads variant), and GoogleTest's sources to build for Windows
+  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
+  # running the Windows programs and their tests: Wine, and a virtual display for windows
+  wine wine64 xvfb xauth
+  # the installer and the portable archive
+  nsis zip
+)
+
+case ${1:-linux} in
+  linux) packages=("${build_tools[@]}" "${linux_packages[@]}") ;;
+  windows) packages=("${build_tools[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: $0 [linux|windows]" >&2; exit 64 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

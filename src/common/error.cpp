@@ -21,7 +21,9 @@ ErrorKind KindFromErrno(int err) {
     case ETXTBSY:
       return ErrorKind::PermissionDenied;
     case ENOSPC:
+#ifdef EDQUOT  // no disk quotas in the Windows C library's errno values
     case EDQUOT:
+#endif
       return ErrorKind::NoSpace;
     case EFBIG:
       return ErrorKind::FileTooLarge;
@@ -46,6 +48,8 @@ std::string Error::Describe() const {
       case ErrorKind::NoSpace: cause = "No space left on device"; break;
       case ErrorKind::FileTooLarge: cause = "File too large"; break;
       case ErrorKind::Io: cause = "Input/output error"; break;
+      case ErrorKind::InvalidText: cause = "Invalid character encoding"; break;
+      case ErrorKind::Unrepresentable: cause = "Character cannot be stored as GB18030"; break;
     }
   }
   return operation.empty() ? cause : operation + ": " + cause;

@@ -15,6 +15,8 @@ enum class ErrorKind {
   NoSpace,           // the disk is full or the quota is used up
   FileTooLarge,      // the process's file-size limit or the file system's largest file
   Io,                // any other failure of the system; see sysErrno
+  InvalidText,       // bytes that are not text in the encoding they should be in
+  Unrepresentable,   // a character the stored encoding cannot carry over unchanged
 };
 
 struct Error {

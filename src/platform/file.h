@@ -1,12 +1,12 @@
 #pragma once
 // The platform's file operations: the one module of the project that calls the operating
-// system for files. POSIX behind it.
+// system for files. One implementation per system (platform/posix, platform/windows).
 //
 // Only regular files are opened: a directory, FIFO, device or socket is refused with
 // ErrorKind::NotRegularFile before anything is read, so a name never makes a caller hang.
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
 // is refused.
-// A default-constructed or moved-from File names no file; every operation on it does nothing
+// A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every operation on it does nothing
 // and reports ErrorKind::Io with operation "closed file" (reads give the empty ByteString).
 // Destroying a File closes it.
 //
@@ -19,6 +19,7 @@
 
 #include "common/byte_string.h"
 #include "common/error.h"
+#include "platform/native_handle.h"
 
 namespace veyla::platform {
 
@@ -37,9 +38,9 @@ class File {
   // Every write of this File goes to the end of the file, whatever the position.
   static Result<File> OpenForAppending(const std::filesystem::path& path);
 
-  bool IsOpen() const { return fd_ >= 0; }
-  // The number that names the open file (the system's descriptor), 0 when none.
-  int Number() const { return fd_ >= 0 ? fd_ : 0; }
+  bool IsOpen() const { return handle_ != kNoFile; }
+  // The system's name for the open file; kNoFile when none.
+  NativeHandle Handle() const { return handle_; }
 
   Result<std::uint64_t> Size() const;
 
@@ -69,8 +70,8 @@ class File {
   void Close();
 
  private:
-  explicit File(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit File(NativeHandle handle) : handle_(handle) {}
+  NativeHandle handle_ = kNoFile;
 };
 
 // Reads a whole regular file. Used for small files (passwords, messages) and for the data a

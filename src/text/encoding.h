@@ -1,19 +1,39 @@
 #pragma once
 // Conversions between the front ends' text (UTF-8) and the stored text (GB18030, see
-// common/byte_string.h). Neither direction fails: bytes that do not decode become U+FFFD,
-// never a crash and never a lost remainder.
+// common/byte_string.h), by our own converter over tables generated from the build machine's
+// iconv, the same on every platform.
+//
+// Text a user gives is converted with the checked forms, which refuse what they cannot carry
+// over unchanged. The lossy forms are for showing bytes that were stored elsewhere (a revealed
+// message, a file of someone else's making) and may not be text at all.
 
 #include <string>
 #include <string_view>
 
 #include "common/byte_string.h"
+#include "common/error.h"
 
 namespace veyla::text {
 
-// UTF-8 to GB18030. Invalid UTF-8 sequences are stored as the encoding of U+FFFD.
-Text Gb18030FromUtf8(std::string_view utf8);
+// UTF-8 to GB18030. Refuses invalid UTF-8 (ErrorKind::InvalidText) and any character whose
+// GB18030 code would not read back as that same character (ErrorKind::Unrepresentable, e.g.
+// the private-use U+E78D..U+E796, which GB18030 gives to other characters). The error's
+// operation names the offset of the first refused character: "UTF-8 text at byte 7".
+Result<Text> EncodeGb18030(std::string_view utf8);
 
-// GB18030 to UTF-8. Byte sequences that are no GB18030 character become U+FFFD.
+// GB18030 to UTF-8. Refuses bytes that are no GB18030 character, a character cut off by the end
+// included (ErrorKind::InvalidText, "GB18030 text at byte 7").
+Result<std::string> DecodeGb18030(std::string_view gb18030);
+
+// GB18030 to UTF-8 for display: never fails. Each byte that starts no character becomes U+FFFD
+// and decoding goes on with the next byte, so the text around it survives; a character cut off
+// by the end becomes one U+FFFD.
 std::string Utf8FromGb18030(std::string_view gb18030);
+
+// UTF-8 to GB18030 that stores U+FFFD for what EncodeGb18030 refuses: for each invalid UTF-8
+// run (the longest start of a well-formed character, at least one byte) and each character
+// that would not read back. Kept for callers not yet moved to EncodeGb18030; text a user gave
+// must not go through it.
+Text Gb18030FromUtf8(std::string_view utf8);
 
 }  // namespace veyla::text

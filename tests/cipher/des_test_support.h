@@ -21,7 +21,8 @@ Block BytesOf(std::uint64_t value);
 DesKey ReverseBitsInEachByte(const DesKey& key);
 
 // DES-ECB from OpenSSL (legacy provider), with the standard's key bit order. Transforms the
-// whole blocks of `bytes`; the length must be a multiple of 8.
+// whole blocks of `bytes`; the length must be a multiple of 8. In des_openssl_reference.cpp,
+// built only where OpenSSL is (not in a Windows build).
 std::vector<std::uint8_t> OpenSslDesEcb(const DesKey& standardKey,
                                         std::span<const std::uint8_t> bytes,
                                         CipherDirection direction);

@@ -146,7 +146,9 @@ TEST(FileRead, ReadWholeFileKeepsZeroBytesAndRefusesAFolder) {
 TEST(FileClosed, EveryOperationReportsAClosedFile) {
   File file;
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(file.Number(), 0);
+  // No descriptor is negative: "no file" is never standard input's 0.
+  EXPECT_EQ(file.Handle(), kNoFile);
+  EXPECT_LT(file.Handle(), 0);
   const std::array<std::uint8_t, 1> byte = {'x'};
   const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(byte)};
   std::array<std::uint8_t, 4> buffer{};
@@ -164,8 +166,11 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   File opened = File::OpenForReading(dir / "f").value();
   File moved = std::move(opened);
   EXPECT_FALSE(opened.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from is specified
+  EXPECT_EQ(opened.Handle(), kNoFile);  // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(moved.IsOpen());
   EXPECT_EQ(moved.Size().value(), 1u);
+  moved.Close();
+  EXPECT_EQ(moved.Handle(), kNoFile);
 }
 
 TEST(FileAppend, AppendsRunsInOrderAtTheEndWhateverThePosition) {

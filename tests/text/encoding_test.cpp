@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,7 +43,10 @@ struct KnownPair {
   std::string_view gb18030;
 };
 
-// Source: GB 18030-2005 code charts (two-byte GBK area) and its BMP four-byte table.
+// Source: GB 18030-2005 code charts (two-byte GBK area) and its BMP four-byte table, with the
+// later mappings of the vertical forms, U+1E3F and the six ideographs moved out of the private
+// use area. Files written by any build must keep reading the same: a change in the generated
+// tables shows here.
 const KnownPair kKnownPairs[] = {
     {"ASCII and a zero byte", "Veyla 1973\0!"sv, "Veyla 1973\0!"sv},
     {"two-byte Chinese", "中文", "\xD6\xD0\xCE\xC4"},
@@ -49,6 +54,12 @@ const KnownPair kKnownPairs[] = {
     {"full-width question mark", "？", "\xA3\xBF"},
     {"euro sign", "€", "\xA2\xE3"},
     {"U+FFFD", kReplacementUtf8, kReplacementGb},
+    {"first four-byte code", "\u0080", "\x81\x30\x81\x30"},
+    {"last BMP code point", "\uFFFF", "\x84\x31\xA4\x39"},
+    {"vertical comma", "\uFE10", "\xA6\xD9"},
+    {"m with acute", "\u1E3F", "\xA8\xBC"},
+    {"private use at the former place of m with acute", "\uE7C7", "\x81\x35\xF4\x37"},
+    {"ideograph with a two-byte code", "\U00020087", "\xFE\x51"},
 };
 
 TEST(Encoding, KnownPairsConvertBothWays) {
@@ -56,6 +67,88 @@ TEST(Encoding, KnownPairsConvertBothWays) {
     SCOPED_TRACE(p.what);
     EXPECT_EQ(Gb18030FromUtf8(p.utf8), p.gb18030);
     EXPECT_EQ(Utf8FromGb18030(p.gb18030), p.utf8);
+    const Result<Text> stored = EncodeGb18030(p.utf8);
+    ASSERT_TRUE(stored.ok()) << stored.error().Describe();
+    EXPECT_EQ(stored.value(), p.gb18030);
+    const Result<std::string> shown = DecodeGb18030(p.gb18030);
+    ASSERT_TRUE(shown.ok()) << shown.error().Describe();
+    EXPECT_EQ(shown.value(), p.utf8);
+  }
+}
+
+TEST(Encoding, AFourByteCodeOfACharacterWithATwoByteCodeReadsButIsNotWritten) {
+  // 95 32 90 31 is the four-byte place of U+20087, which is stored as FE 51.
+  const Result<std::string> shown = DecodeGb18030("\x95\x32\x90\x31");
+  ASSERT_TRUE(shown.ok());
+  EXPECT_EQ(shown.value(), "\U00020087");
+}
+
+struct Refused {
+  const char* what;
+  std::string_view input;
+  ErrorKind kind;
+  std::size_t offset;
+};
+
+void ExpectRefused(const Error& error, const Refused& r, std::string_view encoding) {
+  EXPECT_EQ(error.kind, r.kind);
+  EXPECT_EQ(error.operation, std::string(encoding) + " text at byte " + std::to_string(r.offset));
+}
+
+const Refused kRefusedUtf8[] = {
+    {"stray byte",
+     "a\xFF"
+     "b",
+     ErrorKind::InvalidText, 1},
+    {"lone continuation byte", "ab\x80", ErrorKind::InvalidText, 2},
+    {"character cut by the end", "中\xE4\xB8", ErrorKind::InvalidText, 3},
+    {"overlong zero", "\xC0\x80", ErrorKind::InvalidText, 0},
+    {"overlong three-byte form", "\xE0\x9F\xBF", ErrorKind::InvalidText, 0},
+    {"encoded surrogate", "x\xED\xA0\x80", ErrorKind::InvalidText, 1},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", ErrorKind::InvalidText, 0},
+    {"private use whose code belongs to U+FE10", "密码\uE78D", ErrorKind::Unrepresentable, 6},
+    {"private use whose code belongs to U+20087", "\uE816", ErrorKind::Unrepresentable, 0},
+    {"the first of two faults", "\uE796\xFF", ErrorKind::Unrepresentable, 0},
+};
+
+TEST(Encoding, CheckedEncodingRefusesWhatWouldNotReadBackAndSaysWhere) {
+  for (const Refused& r : kRefusedUtf8) {
+    SCOPED_TRACE(r.what);
+    const Result<Text> stored = EncodeGb18030(r.input);
+    ASSERT_FALSE(stored.ok());
+    ExpectRefused(stored.error(), r, "UTF-8");
+  }
+}
+
+TEST(Encoding, NoneOfThePrivateUseCharactersGivenToVerticalFormsIsStored) {
+  for (char32_t c = U'\uE78D'; c <= U'\uE796'; ++c) {
+    const std::string utf8 = {static_cast<char>(0xEE), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                              static_cast<char>(0x80 | (c & 0x3F))};
+    const Result<Text> stored = EncodeGb18030(utf8);
+    ASSERT_FALSE(stored.ok()) << std::hex << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(stored.error().kind, ErrorKind::Unrepresentable);
+  }
+}
+
+const Refused kRefusedGb18030[] = {
+    {"byte 80", "a\x80", ErrorKind::InvalidText, 1},
+    {"byte FF", "\xFF", ErrorKind::InvalidText, 0},
+    {"lead byte cut by the end", "\xD6\xD0\xD6", ErrorKind::InvalidText, 2},
+    {"trail byte 7F", "\x81\x7F", ErrorKind::InvalidText, 0},
+    {"lead byte before ASCII", "ab\x81 ", ErrorKind::InvalidText, 2},
+    {"four-byte code cut short", "ab\x81\x30\x81", ErrorKind::InvalidText, 2},
+    {"four-byte code with a bad third byte", "\x81\x30\x30\x30", ErrorKind::InvalidText, 0},
+    {"four-byte code with a bad last byte", "\x81\x30\x81\x81", ErrorKind::InvalidText, 0},
+    {"unassigned four-byte code after the BMP", "\x84\x31\xA5\x30", ErrorKind::InvalidText, 0},
+    {"four-byte code above U+10FFFF", "\xE3\x32\x9A\x36", ErrorKind::InvalidText, 0},
+};
+
+TEST(Encoding, CheckedDecodingRefusesBytesThatAreNoCharacterAndSaysWhere) {
+  for (const Refused& r : kRefusedGb18030) {
+    SCOPED_TRACE(r.what);
+    const Result<std::string> shown = DecodeGb18030(r.input);
+    ASSERT_FALSE(shown.ok());
+    ExpectRefused(shown.error(), r, "GB18030");
   }
 }
 
@@ -122,6 +215,10 @@ const Malformed kBadUtf8[] = {
      "\xE4"
      "中",
      "#\xD6\xD0"},
+    {"character that would not read back",
+     "a\uE78D"
+     "b",
+     "a#b"},
 };
 
 TEST(Encoding, InvalidUtf8BecomesTheReplacementCharacter) {
@@ -153,13 +250,22 @@ TEST(Encoding, InvalidGb18030BecomesTheReplacementCharacter) {
 TEST(Encoding, EmptyAndLongInputs) {
   EXPECT_EQ(Gb18030FromUtf8(""), "");
   EXPECT_EQ(Utf8FromGb18030(""), "");
-  // Long enough to outgrow the first output buffer several times (each character grows
-  // from three bytes to four).
-  std::string many;
-  for (int i = 0; i < 20000; ++i) many += "\xEF\xBF\xBD";
-  const Text stored = Gb18030FromUtf8(many);
-  EXPECT_EQ(stored.size(), 20000u * 4);
-  EXPECT_EQ(Utf8FromGb18030(stored), many);
+  EXPECT_EQ(EncodeGb18030("").value(), "");
+  EXPECT_EQ(DecodeGb18030("").value(), "");
+  // Each conversion's output outgrows its input: U+0080 from two bytes to four, U+FFFD from
+  // three to four, a refused byte from one to three. Compared whole, not printed whole.
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string control = repeat("\u0080", 20000);
+  const Result<Text> stored = EncodeGb18030(control);
+  ASSERT_TRUE(stored.ok());
+  EXPECT_TRUE(stored.value() == repeat("\x81\x30\x81\x30", 20000));
+  EXPECT_TRUE(DecodeGb18030(stored.value()).value() == control);
+  EXPECT_TRUE(Gb18030FromUtf8(repeat(kReplacementUtf8, 20000)) == repeat(kReplacementGb, 20000));
+  EXPECT_TRUE(Utf8FromGb18030(repeat("\xFF", 20000)) == repeat(kReplacementUtf8, 20000));
 }
 
 }  // namespace

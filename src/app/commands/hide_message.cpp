@@ -19,7 +19,7 @@ Result<void> AppendHiddenBlock(ProgramState& state, const Text& fileName) {
     return opened.error();
   }
   platform::File file = std::move(opened).value();
-  state.writeFileNumber = file.Number();
+  state.writeFileNumber = file.Handle();
 
   if (auto appended = carrier::AppendBlock(file, state.lastCipherBytes, state.passwordFlag);
       !appended) {

@@ -23,7 +23,7 @@ void ReadMessage(ProgramState& state, Window& window) {
   // 3. Reading needs only read access. A file that cannot be opened reads as nothing.
   platform::File file =
       platform::File::OpenForReading(PathFromText(name)).value_or(platform::File());
-  state.readFileNumber = file.Number();
+  state.readFileNumber = file.Handle();
 
   // 4. The last 12 bytes.
   state.readBuffer = carrier::ReadTail(file).value_or(ByteString());

@@ -30,7 +30,7 @@ void SelectPicture(ProgramState& state, Window& window) {
   // 5. Checking needs only to read, so a read-only carrier is still recognised. A file that
   //    cannot be opened (missing, not a regular file) reads as nothing: no marker.
   platform::File carrierFile = platform::File::OpenForReading(path).value_or(platform::File());
-  state.readFileNumber = carrierFile.Number();
+  state.readFileNumber = carrierFile.Handle();
 
   // 6. The last 12 bytes.
   state.readBuffer = carrier::ReadTail(carrierFile).value_or(ByteString());

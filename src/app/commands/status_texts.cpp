@@ -13,6 +13,8 @@ std::string Cause(const Error& error) {
     case ErrorKind::PermissionDenied: return "没有写入权限";
     case ErrorKind::NoSpace: return "磁盘空间不足";
     case ErrorKind::FileTooLarge: return "文件超出大小限制";
+    case ErrorKind::InvalidText:
+    case ErrorKind::Unrepresentable: return "留言或密码含有无法保存的字符";
     case ErrorKind::Io: break;
   }
   return "读写出错（" + error.Describe() + "）";

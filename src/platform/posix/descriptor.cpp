@@ -1,5 +1,6 @@
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace veyla::platform::detail {
+namespace veyla::platform::posix {
 
 namespace {
 // Growth step when a descriptor holds more than expected (a pipe, a file that grew).
@@ -62,6 +63,14 @@ Result<ByteString> ReadUpToInMemory(int fd, std::size_t limit, std::size_t expec
 
 }  // namespace
 
+Result<UniqueDescriptor> OpenDescriptor(const char* path, int flags, const std::string& operation) {
+  for (;;) {
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd >= 0) return UniqueDescriptor(fd);
+    if (errno != EINTR) return ErrorFromErrno(operation, errno);
+  }
+}
+
 Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer) {
   std::size_t filled = 0;
   while (filled < buffer.size()) {
@@ -98,4 +107,4 @@ Result<void> WriteAll(int fd, std::span<const std::byte> bytes, const std::strin
   return {};
 }
 
-}  // namespace veyla::platform::detail
+}  // namespace veyla::platform::posix

@@ -1,8 +1,8 @@
 #pragma once
-// Loops over the system's read and write calls on a raw descriptor, shared by the file and
-// standard-stream modules of the platform layer. Interrupted calls are repeated; a short
-// count is followed by another call until the request is met, the end is reached or the
-// system reports an error.
+// Loops over the system's open, read and write calls, shared by the file, standard-stream and
+// terminal modules of the POSIX platform layer. Interrupted calls are repeated; a short count
+// is followed by another call until the request is met, the end is reached or the system
+// reports an error.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,12 @@
 
 #include "common/byte_string.h"
 #include "common/error.h"
+#include "platform/posix/unique_descriptor.h"
 
-namespace veyla::platform::detail {
+namespace veyla::platform::posix {
+
+// Opens `path` with `flags` (O_CLOEXEC is always added); a failure names `operation`.
+Result<UniqueDescriptor> OpenDescriptor(const char* path, int flags, const std::string& operation);
 
 // Reads until `buffer` is full or the end is reached; the number of bytes read.
 Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer);
@@ -24,4 +28,4 @@ Result<ByteString> ReadUpTo(int fd, std::size_t limit, std::size_t expected);
 // Writes every byte of `bytes`.
 Result<void> WriteAll(int fd, std::span<const std::byte> bytes, const std::string& operation);
 
-}  // namespace veyla::platform::detail
+}  // namespace veyla::platform::posix

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
 
@@ -41,34 +41,23 @@ constexpr auto kLockPollInterval = std::chrono::milliseconds(10);
 // opened at all (opening some devices has effects); the descriptor's own status decides,
 // because the name may have been replaced in between. O_NONBLOCK keeps the open of a FIFO
 // from waiting for a writer; it is cleared again once the file is known to be regular.
-Result<int> OpenRegular(const std::filesystem::path& path, int accessFlags) {
+Result<posix::UniqueDescriptor> OpenRegular(const std::filesystem::path& path, int accessFlags) {
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) return ErrorFromErrno("open", errno);
   if (!S_ISREG(before.st_mode)) return NotRegularFileError(before.st_mode);
 
-  int fd;
-  do {
-    fd = ::open(path.c_str(), accessFlags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return ErrorFromErrno("open", errno);
+  auto opened = posix::OpenDescriptor(path.c_str(), accessFlags | O_NONBLOCK | O_NOCTTY, "open");
+  if (!opened) return opened.error();
+  const int fd = opened.value().Get();
 
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return ErrorFromErrno("open", err);
-  }
-  if (!S_ISREG(opened.st_mode)) {
-    ::close(fd);
-    return NotRegularFileError(opened.st_mode);
-  }
+  struct stat after {};
+  if (::fstat(fd, &after) != 0) return ErrorFromErrno("open", errno);
+  if (!S_ISREG(after.st_mode)) return NotRegularFileError(after.st_mode);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return ErrorFromErrno("open", err);
+    return ErrorFromErrno("open", errno);
   }
-  return fd;
+  return opened;
 }
 
 Result<std::uint64_t> SizeOf(int fd) {
@@ -180,12 +169,12 @@ Error RollBack(int fd, std::uint64_t size, Error cause) {
 
 }  // namespace
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::exchange(other.fd_, -1);
+    handle_ = std::exchange(other.handle_, kNoFile);
   }
   return *this;
 }
@@ -195,28 +184,28 @@ File::~File() {
 }
 
 Result<File> File::OpenForReading(const std::filesystem::path& path) {
-  auto fd = OpenRegular(path, O_RDONLY);
-  if (!fd) return fd.error();
-  return File(fd.value());
+  auto opened = OpenRegular(path, O_RDONLY);
+  if (!opened) return opened.error();
+  return File(opened.value().Release());
 }
 
 Result<File> File::OpenForAppending(const std::filesystem::path& path) {
-  auto fd = OpenRegular(path, O_RDWR | O_APPEND);
-  if (!fd) return fd.error();
-  return File(fd.value());
+  auto opened = OpenRegular(path, O_RDWR | O_APPEND);
+  if (!opened) return opened.error();
+  return File(opened.value().Release());
 }
 
 Result<std::uint64_t> File::Size() const {
   if (!IsOpen()) return ClosedFileError();
-  return SizeOf(fd_);
+  return SizeOf(handle_);
 }
 
 Result<void> File::SeekFromEnd(std::uint64_t distance) {
   if (!IsOpen()) return ClosedFileError();
-  auto size = SizeOf(fd_);
+  auto size = SizeOf(handle_);
   if (!size) return size.error();
   if (distance > size.value()) return ErrorFromErrno("seek", EINVAL);
-  if (::lseek(fd_, static_cast<off_t>(size.value() - distance), SEEK_SET) < 0) {
+  if (::lseek(handle_, static_cast<off_t>(size.value() - distance), SEEK_SET) < 0) {
     return ErrorFromErrno("seek", errno);
   }
   return {};
@@ -224,46 +213,45 @@ Result<void> File::SeekFromEnd(std::uint64_t distance) {
 
 Result<ByteString> File::Read(std::size_t count) {
   if (!IsOpen()) return ClosedFileError();
-  auto size = SizeOf(fd_);
+  auto size = SizeOf(handle_);
   if (!size) return size.error();
-  auto position = PositionOf(fd_);
+  auto position = PositionOf(handle_);
   if (!position) return position.error();
   const std::uint64_t remaining =
       size.value() > position.value() ? size.value() - position.value() : 0;
   const auto expected = static_cast<std::size_t>(
       std::min<std::uint64_t>(remaining, std::numeric_limits<std::size_t>::max()));
-  return detail::ReadUpTo(fd_, count, expected);
+  return posix::ReadUpTo(handle_, count, expected);
 }
 
 Result<std::size_t> File::ReadInto(std::span<std::uint8_t> buffer) {
   if (!IsOpen()) return ClosedFileError();
-  return detail::ReadFully(fd_, buffer);
+  return posix::ReadFully(handle_, buffer);
 }
 
 Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> runs) {
   if (!IsOpen()) return ClosedFileError();
-  AppendLock lock(fd_);
+  AppendLock lock(handle_);
   if (auto locked = lock.Acquire(); !locked) return locked.error();
-  auto sizeBefore = SizeOf(fd_);
+  auto sizeBefore = SizeOf(handle_);
   if (!sizeBefore) return sizeBefore.error();
-  if (auto written = WriteRuns(fd_, runs); !written) {
-    return RollBack(fd_, sizeBefore.value(), written.error());
+  if (auto written = WriteRuns(handle_, runs); !written) {
+    return RollBack(handle_, sizeBefore.value(), written.error());
   }
-  if (auto synced = SyncDescriptor(fd_); !synced) {
-    return RollBack(fd_, sizeBefore.value(), synced.error());
+  if (auto synced = SyncDescriptor(handle_); !synced) {
+    return RollBack(handle_, sizeBefore.value(), synced.error());
   }
   return {};
 }
 
 Result<void> File::Sync() {
   if (!IsOpen()) return ClosedFileError();
-  return SyncDescriptor(fd_);
+  return SyncDescriptor(handle_);
 }
 
 void File::Close() {
-  // Linux releases the descriptor even when close reports EINTR; it must not be retried.
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  // The descriptor's one owner closes it as it goes out of scope.
+  const posix::UniqueDescriptor closing(std::exchange(handle_, kNoFile));
 }
 
 Result<ByteString> ReadWholeFile(const std::filesystem::path& path) {

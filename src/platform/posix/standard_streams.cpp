@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
 
@@ -27,9 +27,9 @@ std::size_t ExpectedInputSize() {
 void EnsureStandardStreamsOpen() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // open returns the lowest free number, which is this one.
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) ::close(opened);
+    posix::UniqueDescriptor opened(::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY));
+    // open gives the lowest free number, which is this one: it stays open as the stream.
+    if (opened.Get() == fd) (void)opened.Release();
   }
 }
 
@@ -38,20 +38,20 @@ bool StandardInputIsTerminal() {
 }
 
 Result<ByteString> ReadStandardInput() {
-  return detail::ReadUpTo(STDIN_FILENO, std::numeric_limits<std::size_t>::max(),
+  return posix::ReadUpTo(STDIN_FILENO, std::numeric_limits<std::size_t>::max(),
                           ExpectedInputSize());
 }
 
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes) {
-  return detail::WriteAll(STDOUT_FILENO, std::as_bytes(bytes), "write");
+  return posix::WriteAll(STDOUT_FILENO, std::as_bytes(bytes), "write");
 }
 
 Result<void> WriteStandardOutput(std::string_view text) {
-  return detail::WriteAll(STDOUT_FILENO, std::as_bytes(std::span(text)), "write");
+  return posix::WriteAll(STDOUT_FILENO, std::as_bytes(std::span(text)), "write");
 }
 
 void WriteStandardError(std::string_view text) {
-  (void)detail::WriteAll(STDERR_FILENO, std::as_bytes(std::span(text)), "write");
+  (void)posix::WriteAll(STDERR_FILENO, std::as_bytes(std::span(text)), "write");
 }
 
 }  // namespace veyla::platform

@@ -10,8 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <span>
+#include <utility>
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
 
@@ -53,39 +54,22 @@ class SignalCatch {
   std::array<struct sigaction, kEndingSignals.size()> previous_{};
 };
 
-class TerminalDescriptor {
- public:
-  explicit TerminalDescriptor(int fd) : fd_(fd) {}
-  TerminalDescriptor(const TerminalDescriptor&) = delete;
-  TerminalDescriptor& operator=(const TerminalDescriptor&) = delete;
-  ~TerminalDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A longer line is no password anyone typed.
 constexpr std::size_t kMaximumLine = std::size_t{64} * 1024;
 
 void Say(int fd, std::string_view text) {
-  (void)detail::WriteAll(fd, std::as_bytes(std::span(text)), "write terminal");
+  (void)posix::WriteAll(fd, std::as_bytes(std::span(text)), "write terminal");
 }
 
 }  // namespace
 
 Result<std::string> ReadSecretLine(std::string_view prompt) {
-  int raw;
-  do {
-    raw = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  } while (raw < 0 && errno == EINTR);
-  if (raw < 0) return ErrorFromErrno("open terminal", errno);
-  TerminalDescriptor tty(raw);
+  auto opened = posix::OpenDescriptor("/dev/tty", O_RDWR | O_NOCTTY, "open terminal");
+  if (!opened) return opened.error();
+  const posix::UniqueDescriptor tty = std::move(opened).value();
 
   termios saved{};
-  if (::tcgetattr(tty.get(), &saved) != 0) return ErrorFromErrno("open terminal", errno);
+  if (::tcgetattr(tty.Get(), &saved) != 0) return ErrorFromErrno("open terminal", errno);
 
   std::string line;
   bool complete = false;
@@ -96,10 +80,10 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= ICANON;
-    if (::tcsetattr(tty.get(), TCSAFLUSH, &quiet) != 0) {
+    if (::tcsetattr(tty.Get(), TCSAFLUSH, &quiet) != 0) {
       return ErrorFromErrno("set terminal", errno);
     }
-    Say(tty.get(), prompt);
+    Say(tty.Get(), prompt);
     // The ending signals stay blocked except while ppoll waits, so one that arrives between
     // two reads is seen at the next wait instead of being missed by a read that then blocks.
     sigset_t ending, original;
@@ -109,14 +93,14 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
     sigset_t waiting = original;
     for (int signal : kEndingSignals) sigdelset(&waiting, signal);
     while (!complete && line.size() < kMaximumLine && gPendingSignal == 0) {
-      pollfd ready{tty.get(), POLLIN, 0};
+      pollfd ready{tty.Get(), POLLIN, 0};
       if (::ppoll(&ready, 1, nullptr, &waiting) < 0) {
         if (errno == EINTR) continue;  // the loop's test sees a caught signal
         readError = errno;
         break;
       }
       char chunk[256];
-      const ssize_t n = ::read(tty.get(), chunk, sizeof chunk);
+      const ssize_t n = ::read(tty.Get(), chunk, sizeof chunk);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
         readError = errno;
@@ -132,8 +116,8 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
       }
     }
     ::sigprocmask(SIG_SETMASK, &original, nullptr);
-    ::tcsetattr(tty.get(), TCSAFLUSH, &saved);
-    Say(tty.get(), "\n");
+    ::tcsetattr(tty.Get(), TCSAFLUSH, &saved);
+    Say(tty.Get(), "\n");
     caught = gPendingSignal;
   }
   if (caught != 0) {

@@ -109,6 +109,7 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
 TEST_F(CommandTest, AMissingFileIsTakenUpAsAnOrdinaryPicture) {
   Choose(dir_ / "gone.jpg");
   EXPECT_EQ(state_.pictureChosen, 1);
+  EXPECT_EQ(state_.readFileNumber, platform::kNoFile);  // never standard input's 0
   EXPECT_EQ(window_.caption, Stored(status::kOrdinaryPicture));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "gone.jpg"));
 }

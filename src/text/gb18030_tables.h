@@ -1,0 +1,57 @@
+#pragma once
+// The GB18030 code tables. Their data is not typed by hand: the build writes it from the build
+// machine's iconv (tools/make_gb18030_tables.cpp) and compiles it into every build, so every
+// platform stores the same bytes for the same text.
+//
+// A character is stored as one byte (0x00..0x7F), two bytes (a lead byte 0x81..0xFE and a
+// trail byte 0x40..0x7E or 0x80..0xFE) or four bytes b1 b2 b3 b4 (b1, b3 in 0x81..0xFE and b2,
+// b4 in 0x30..0x39). The four-byte codes are numbered in order from 81 30 81 30. Those below
+// kBmpFourByteCodes hold characters of the Basic Multilingual Plane, listed in the tables;
+// from kSupplementaryBase (90 30 81 30) on they hold U+10000, U+10001, ... in turn; the
+// others hold none.
+//
+// The encoding tables list only what reads back: a code point has a code here only when that
+// code decodes to the same code point, so text written through them never changes on the way
+// back.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace veyla::text::gb18030 {
+
+inline constexpr std::size_t kLeadBytes = 0xFE - 0x81 + 1;                         // 126
+inline constexpr std::size_t kTrailBytes = (0x7E - 0x40 + 1) + (0xFE - 0x80 + 1);  // 190
+inline constexpr std::size_t kTwoByteCodes = kLeadBytes * kTrailBytes;
+inline constexpr std::uint32_t kFourByteCodes = 126 * 10 * 126 * 10;
+inline constexpr std::uint32_t kBmpFourByteCodes = 39420;                // up to 84 31 A4 39
+inline constexpr std::uint32_t kSupplementaryBase = 15 * 10 * 126 * 10;  // 90 30 81 30
+inline constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+// The place of a two-byte code in kCharacterOfTwoByte: (lead - 0x81) * 190 + trail position.
+constexpr std::size_t TwoByteCell(std::uint8_t lead, std::uint8_t trail) {
+  const std::size_t position = trail < 0x7F ? trail - 0x40u : trail - 0x41u;
+  return (lead - 0x81u) * kTrailBytes + position;
+}
+
+// A supplementary-plane code point stored as a two-byte code rather than at its four-byte place.
+struct SupplementaryTwoByte {
+  char32_t codePoint;
+  std::uint16_t code;  // lead << 8 | trail
+};
+
+// Decoding. The code point of each two-byte code, 0 where the code holds no character.
+extern const char32_t kCharacterOfTwoByte[kTwoByteCodes];
+// Decoding. The code point of each four-byte code numbered below kBmpFourByteCodes, 0 where
+// the code holds no character.
+extern const char16_t kCharacterOfBmpFourByte[kBmpFourByteCodes];
+
+// Encoding. The code that stores each code point from U+0080 to U+FFFF, its bytes read as one
+// big-endian number: a two-byte code is below 0x10000, a four-byte one above; 0 where the code
+// point is not stored (and for ASCII, which is stored as itself).
+extern const std::uint32_t kCodeOfCharacter[0x10000];
+// Encoding. The supplementary code points stored in two bytes, by code point; every other
+// supplementary code point is stored at its four-byte place.
+extern const std::span<const SupplementaryTwoByte> kSupplementaryTwoByteCodes;
+
+}  // namespace veyla::text::gb18030
