@@ -118,6 +118,9 @@ TEST_F(WindowLayoutTest, FixedFrameAtItsPlaceWithSystemMenuAndCloseButtonOnly) {
   EXPECT_EQ(TextOf(main), WideFromUtf8(window::kWindowTitle));
   EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrW(main, GCLP_HBRBACKGROUND)),
             GetSysColorBrush(COLOR_BTNFACE));
+  // The program's icon, large and small (this test program carries the same icon resource).
+  EXPECT_NE(GetClassLongPtrW(main, GCLP_HICON), 0);
+  EXPECT_NE(GetClassLongPtrW(main, GCLP_HICONSM), 0);
   HMENU system = GetSystemMenu(main, FALSE);
   ASSERT_NE(system, nullptr);
   EXPECT_NE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
