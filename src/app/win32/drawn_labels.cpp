@@ -6,6 +6,7 @@
 
 #include "app/win32/event_guard.h"
 #include "app/win32/gdi_object.h"
+#include "app/win32/wrapped_text.h"
 #include "app/window/control_table.h"
 #include "app/window/gradient.h"
 
@@ -87,11 +88,15 @@ void PaintHelpText(HWND handle, const Label& label, HDC dc) {
   SelectObject(dc, label.font != nullptr ? label.font : GetStockObject(SYSTEM_FONT));
   SetTextColor(dc, ToColorRef(label.colours.text));
   SetBkMode(dc, TRANSPARENT);
-  std::wstring text = TextOf(handle);
-  // DT_EDITCONTROL breaks a run without spaces (Chinese) where the width ends, as a
-  // multi-line edit box would.
-  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &area,
-            DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+  const int pitch = LinePitch(dc);
+  int top = area.top;
+  for (const std::wstring& line : WrapText(dc, TextOf(handle), area.right - area.left)) {
+    if (top >= area.bottom) {
+      break;
+    }
+    TextOutW(dc, area.left, top, line.data(), static_cast<int>(line.size()));
+    top += pitch;
+  }
   RestoreDC(dc, saved);
 }
 

@@ -10,7 +10,7 @@
 //
 // Help text: the silver-pink-grey gradient (gradient.h) across its client area (inside the
 // frame its window styles give it), teal text wrapped to the width from the top-left corner
-// down; line breaks in the text are "\r\n".
+// down, one character height per line (wrapped_text.h).
 //
 // CreateWindowExW's last argument points to the label's colours (window::ControlColours); the
 // label keeps a copy.

@@ -29,6 +29,18 @@ bool IsInstalled(HDC screen, std::wstring_view face) {
   return found;
 }
 
+// `face` (the system's choice when empty) for Simplified Chinese, normal weight. A negative
+// height is the characters', a positive one the line's (the character cell's).
+GdiObject<HFONT> CreateChineseFont(std::wstring_view face, LONG height) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = GB2312_CHARSET;
+  font.lfOutPrecision = OUT_TT_PRECIS;
+  SetFace(font, face);
+  return GdiObject<HFONT>(CreateFontIndirectW(&font));
+}
+
 }  // namespace
 
 std::wstring FirstInstalledFace(std::span<const std::wstring_view> faces) {
@@ -56,7 +68,10 @@ bool HasGlyphsFor(HFONT font, std::wstring_view text) {
          std::none_of(glyphs.begin(), glyphs.end(), [](WORD glyph) { return glyph == 0xFFFF; });
 }
 
-GdiObject<HFONT> CreateUiFont() {
+GdiObject<HFONT> CreateWindowFont() {
+  if (const std::wstring song = FirstInstalledFace(kWindowFaces); !song.empty()) {
+    return CreateChineseFont(song, -kWindowFontPixels);
+  }
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
@@ -77,13 +92,7 @@ GdiObject<HFONT> CreateUiFont() {
 }
 
 GdiObject<HFONT> CreateStatusLineFont() {
-  LOGFONTW font{};
-  font.lfHeight = -kStatusLineCharacterHeight;  // negative: the character height, not the cell's
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = GB2312_CHARSET;
-  font.lfOutPrecision = OUT_TT_PRECIS;
-  SetFace(font, FirstInstalledFace(kStatusLineFaces));
-  return GdiObject<HFONT>(CreateFontIndirectW(&font));
+  return CreateChineseFont(FirstInstalledFace(kStatusLineFaces), -kStatusLineCharacterHeight);
 }
 
 }  // namespace veyla::win32

@@ -170,7 +170,7 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
                       nullptr, nullptr, instance, this) == nullptr) {
     return false;
   }
-  uiFont_ = CreateUiFont();
+  windowFont_ = CreateWindowFont();
   statusFont_ = CreateStatusLineFont();
   dialog_ = std::make_unique<FileDialogControl>(std::move(prompt), handle_);
 
@@ -228,7 +228,7 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
     return nullptr;
   }
 
-  HFONT font = control.kind == ControlKind::StatusLine ? statusFont_.get() : uiFont_.get();
+  HFONT font = control.kind == ControlKind::StatusLine ? statusFont_.get() : windowFont_.get();
   if (font == nullptr) {
     font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }

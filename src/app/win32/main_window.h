@@ -81,7 +81,7 @@ class MainWindow {
   std::map<HWND, std::string> names_;
   std::map<HWND, window::ControlColours> colours_;  // edit boxes with colours of their own
   std::map<HWND, GdiObject<HBRUSH>> backgrounds_;   // their background brushes
-  GdiObject<HFONT> uiFont_;
+  GdiObject<HFONT> windowFont_;
   GdiObject<HFONT> statusFont_;
   HWND focusWhenInactive_ = nullptr;
   std::unique_ptr<FileDialogControl> dialog_;

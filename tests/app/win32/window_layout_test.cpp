@@ -15,6 +15,7 @@
 #include "app/win32/main_window.h"
 #include "app/win32/picture_box.h"
 #include "app/win32/wide_text.h"
+#include "app/win32/wrapped_text.h"
 #include "app/window/control_table.h"
 #include "app/window/gradient.h"
 #include "support/window_harness.h"
@@ -230,7 +231,7 @@ TEST_F(WindowLayoutTest, WithinAContainerTheFirstDefinedIsOnTop) {
   }
 }
 
-TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheInterfaceFont) {
+TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheWindowFont) {
   const auto fontOf = [&](std::string_view name) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0)),
@@ -245,21 +246,49 @@ TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheInterfaceFon
   EXPECT_EQ(status.lfCharSet, GB2312_CHARSET);
   EXPECT_EQ(std::wstring(status.lfFaceName), FirstInstalledFace(kStatusLineFaces));
 
-  const HFONT interfaceFont =
+  const HFONT windowFont =
       reinterpret_cast<HFONT>(SendMessageW(Control("编辑框1"), WM_GETFONT, 0, 0));
-  ASSERT_NE(interfaceFont, nullptr);
+  ASSERT_NE(windowFont, nullptr);
+  if (const std::wstring song = FirstInstalledFace(kWindowFaces); !song.empty()) {
+    const LOGFONTW window = fontOf("编辑框1");
+    EXPECT_EQ(std::wstring(window.lfFaceName), song);
+    EXPECT_EQ(window.lfHeight, -12);
+  }
   for (const ControlDefinition& control : window::kControls) {
     const bool showsText = control.kind != ControlKind::StatusLine &&
                            control.kind != ControlKind::PictureBox &&
                            control.kind != ControlKind::FileDialog;
     if (const HWND handle = Control(control.name); showsText) {
       SCOPED_TRACE(std::string(control.name));
-      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)), interfaceFont);
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)), windowFont);
     }
   }
-  if (!FirstInstalledFace(kChineseUiFaces).empty()) {
-    EXPECT_TRUE(HasGlyphsFor(interfaceFont, L"请选择需要的图片"));
+  if (!FirstInstalledFace(kWindowFaces).empty() || !FirstInstalledFace(kChineseUiFaces).empty()) {
+    EXPECT_TRUE(HasGlyphsFor(windowFont, L"请选择需要的图片"));
   }
+}
+
+// The controls are sized for the Song face: in it the whole help text, wrapped to the label's
+// width one character height per line, fits inside the frame.
+TEST_F(WindowLayoutTest, TheWholeHelpTextFitsItsLabelInTheSongFace) {
+  if (FirstInstalledFace(kWindowFaces).empty()) {
+    GTEST_SKIP() << "neither SimSun nor AR PL UMing CN is installed";
+  }
+  const HWND help = Control("标签7");
+  RECT client;
+  GetClientRect(help, &client);
+  HDC dc = GetDC(help);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
+  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), client.right);
+  const int pitch = LinePitch(dc);
+  SelectObject(dc, previous);
+  ReleaseDC(help, dc);
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();  // the closing empty lines show nothing
+  }
+  EXPECT_EQ(pitch, kWindowFontPixels);
+  EXPECT_LE(static_cast<int>(lines.size()) * pitch, client.bottom) << lines.size() << " lines";
 }
 
 TEST_F(WindowLayoutTest, RevealedMessageRedOnPinkOtherBoxesInTheSystemsColours) {
@@ -299,10 +328,13 @@ TEST_F(WindowLayoutTest, HelpTextDrawnOverTheGradientInsideItsFrame) {
 
   SetWindowTextW(help, L"帮助");
   const Capture written = CaptureClient(help);
+  // Smoothed strokes blend with the background but keep teal's hue: green and blue well above
+  // red, which the silver-to-pink background never has.
   bool teal = false;
   for (int y = 0; y < 20 && !teal; ++y) {
     for (int x = 0; x < 30 && !teal; ++x) {
-      teal = written.At(x, y) == RGB(0, 128, 128);
+      const COLORREF pixel = written.At(x, y);
+      teal = GetGValue(pixel) - GetRValue(pixel) >= 30 && GetBValue(pixel) - GetRValue(pixel) >= 30;
     }
   }
   EXPECT_TRUE(teal) << "no text in teal at the top-left corner";
