@@ -4,10 +4,12 @@ BIN         := build/bin
 BENCH_ARGS  ?=
 FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
+# Extra cache settings for every configure, e.g. CONFIGURE_ARGS=-DVEYLA_WARNINGS_AS_ERRORS=ON (CI).
+CONFIGURE_ARGS ?=
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 
-.PHONY: all deps configure build run test test-asan bench fuzz screenshot install package clean \
+.PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install package clean \
         deps-windows windows test-windows screenshot-windows linux-cli
 
 all: build
@@ -16,7 +18,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) $(CONFIGURE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
@@ -30,9 +32,16 @@ test: build
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# clang-tidy with the checks in .clang-tidy over the project's own sources, from the build's
+# compile commands (the build also makes the files Qt generates); any finding fails.
+tidy: build
+	@run-clang-tidy -p build/$(PRESET) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|bench|fuzz)/' \
+	  >build/tidy.log 2>&1 || { grep -E -A3 '(warning|error):' build/tidy.log; exit 1; }
+	@echo "clang-tidy: no findings"
 
 # BENCH_ARGS go to every benchmark program; a filter that matches none of one program's
 # benchmarks (exit status 1) is not a failure. Quote it for the shell: BENCH_ARGS='--benchmark_filter="A|B"'.
@@ -42,9 +51,9 @@ bench: build
 
 # Each libFuzzer target for FUZZ_SECONDS from its seed corpus; any crash, leak or sanitizer
 # report fails the run and leaves the input in build/fuzz/artifacts/.
-FUZZ_TARGETS := decrypt_data read_message picture_decoder text_encoding
+FUZZ_TARGETS := decrypt_data read_message picture_decoder text_encoding des_kernels
 fuzz: deps
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p build/fuzz/artifacts
 	@set -e; for t in $(FUZZ_TARGETS); do \
@@ -56,10 +65,12 @@ fuzz: deps
 	  grep -E '^stat::number_of_executed_units' build/fuzz/$$t.log || true; \
 	done
 
-# The window as it looks right after start-up, for the README (offscreen, no display needed).
+# The window as it looks right after start-up, for the README (offscreen, no display needed),
+# and on a screen at 200 % (two device pixels to each of the window's).
 screenshot: build
 	@mkdir -p docs
 	@QT_QPA_PLATFORM=offscreen $(BIN)/veyla-screenshot docs/window.png
+	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BIN)/veyla-screenshot docs/window-200.png
 
 # Installs under $(PREFIX), below $(DESTDIR) when it is set (staged installs).
 install: build
@@ -78,7 +89,7 @@ deps-windows:
 	@scripts/install-deps.sh windows
 
 windows: deps-windows
-	@cmake --preset $(WINDOWS_PRESET) >/dev/null
+	@cmake --preset $(WINDOWS_PRESET) $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset $(WINDOWS_PRESET) -j $(JOBS)
 
 # The Windows tests include a check across systems that runs the Linux veyla-cli too.
@@ -86,7 +97,7 @@ test-windows: windows linux-cli
 	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
 
 linux-cli: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset release --target veyla-cli -j $(JOBS)
 
 # The Win32 window as it looks right after start-up, frame and title bar included, drawn by

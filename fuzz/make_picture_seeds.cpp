@@ -5,23 +5,18 @@
 #include <QBuffer>
 #include <QImage>
 #include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
-#include "carrier/hidden_block.h"
-#include "cipher/message_cipher.h"
+#include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
+#include "support/whole_files.h"
 
 namespace {
 
-using veyla::window::testing::JpegColour;
-using veyla::window::testing::JpegRecipe;
-
-void Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using veyla::testing::JpegColour;
+using veyla::testing::JpegRecipe;
+using veyla::testing::MakeJpeg;
+using veyla::testing::WriteFileBytes;
 
 std::vector<std::uint8_t> Encoded(const QImage& image, const char* format) {
   QByteArray bytes;
@@ -36,22 +31,22 @@ std::vector<std::uint8_t> Encoded(const QImage& image, const char* format) {
 int main(int argc, char** argv) {
   const std::filesystem::path root = argc > 1 ? argv[1] : "fuzz/corpus/picture_decoder";
   std::filesystem::create_directories(root);
-  const auto pixel = [](int x, int y) { return veyla::window::testing::DetailedPixel(x, y); };
+  const auto pixel = [](int x, int y) { return veyla::testing::DetailedPixel(x, y); };
 
-  Write(root / "grey.jpg", MakeJpeg(JpegRecipe{16, 8, JpegColour::Grey, false, 75}, pixel));
-  Write(root / "colour-progressive.jpg",
-        MakeJpeg(JpegRecipe{24, 16, JpegColour::Rgb, true, 75}, pixel));
-  Write(root / "cmyk.jpg", MakeJpeg(JpegRecipe{8, 8, JpegColour::Cmyk, false, 75}, pixel));
+  WriteFileBytes(root / "grey.jpg",
+                 MakeJpeg(JpegRecipe{16, 8, JpegColour::Grey, false, 75}, pixel));
+  WriteFileBytes(root / "colour-progressive.jpg",
+                 MakeJpeg(JpegRecipe{24, 16, JpegColour::Rgb, true, 75}, pixel));
+  WriteFileBytes(root / "cmyk.jpg", MakeJpeg(JpegRecipe{8, 8, JpegColour::Cmyk, false, 75}, pixel));
 
-  auto carrier = MakeJpeg(JpegRecipe{16, 16, JpegColour::Rgb, false, 60}, pixel);
-  const auto block = veyla::carrier::EncodeBlock(
-      veyla::cipher::EncryptData(veyla::ByteString{'h', 'i'}, "kvb"), 0);
-  carrier.insert(carrier.end(), block.begin(), block.end());
-  Write(root / "carrier.jpg", carrier);
+  const auto picture = MakeJpeg(JpegRecipe{16, 16, JpegColour::Rgb, false, 60}, pixel);
+  WriteFileBytes(root / "carrier.jpg",
+                 veyla::testing::Concat({picture, veyla::testing::HiddenBlock(
+                                                      veyla::ByteString{'h', 'i'}, "kvb", 0)}));
 
   QImage small(6, 4, QImage::Format_RGB32);
   small.fill(Qt::magenta);
-  Write(root / "small.png", Encoded(small, "PNG"));
-  Write(root / "small.bmp", Encoded(small, "BMP"));
+  WriteFileBytes(root / "small.png", Encoded(small, "PNG"));
+  WriteFileBytes(root / "small.bmp", Encoded(small, "BMP"));
   return 0;
 }

@@ -3,27 +3,23 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "carrier/hidden_block.h"
 #include "cipher/message_cipher.h"
+#include "support/hidden_blocks.h"
+#include "support/whole_files.h"
 #include "text/encoding.h"
 
 namespace {
 
 using veyla::ByteString;
+using veyla::testing::Concat;
 
 void Write(const std::filesystem::path& file, const ByteString& bytes) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-ByteString Concat(ByteString a, const ByteString& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+  veyla::testing::WriteFileBytes(file, bytes);
 }
 
 }  // namespace
@@ -36,7 +32,7 @@ int main(int argc, char** argv) {
   };
   const std::vector<Message> messages = {
       {"hi", ""}, {"今晚八点老地方见", "秘密"}, {"twelve bytes", "kvb"}, {"😊 emoji", "pw"}};
-  const ByteString picture{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 0xFF, 0xD9};
+  const ByteString& picture = veyla::testing::kPictureStandIn;
 
   int n = 0;
   for (const Message& m : messages) {
@@ -45,18 +41,18 @@ int main(int argc, char** argv) {
     const ByteString cipher = veyla::cipher::EncryptData(data, password.empty() ? "kvb" : password);
 
     ByteString decryptSeed{static_cast<std::uint8_t>(password.size())};
-    decryptSeed = Concat(Concat(decryptSeed, veyla::BytesFromText(password)), cipher);
+    decryptSeed = Concat({decryptSeed, veyla::BytesFromText(password), cipher});
     Write(root / "decrypt_data" / ("seed-" + std::to_string(n)), decryptSeed);
 
     const std::int32_t flag = password.empty() ? 0 : 1;
     Write(root / "read_message" / ("seed-" + std::to_string(n)),
-          Concat(picture, veyla::carrier::EncodeBlock(cipher, flag)));
+          Concat({picture, veyla::carrier::EncodeBlock(cipher, flag)}));
     ++n;
   }
   // Trailers whose fields do not fit: empty, negative and oversized lengths, an odd flag.
   const ByteString odd = veyla::carrier::EncodeBlock({}, 2);
-  Write(root / "read_message" / "empty-block-flag-2", Concat(picture, odd));
-  ByteString huge = Concat(picture, veyla::carrier::EncodeBlock({}, 0));
+  Write(root / "read_message" / "empty-block-flag-2", Concat({picture, odd}));
+  ByteString huge = Concat({picture, veyla::carrier::EncodeBlock({}, 0)});
   huge[huge.size() - 5] = 0x7f;
   huge[huge.size() - 6] = 0xff;
   Write(root / "read_message" / "length-too-large", huge);
@@ -75,6 +71,27 @@ int main(int argc, char** argv) {
     Write(root / "text_encoding" / ("gb18030-" + std::to_string(n)),
           ByteString(stored.begin(), stored.end()));
     ++n;
+  }
+
+  // Block kernels: password length, password, then decrypt flag and repeat count, then data.
+  struct KernelSeed {
+    const char* name;
+    std::string password;
+    std::uint8_t control;
+    std::size_t dataBytes;
+  };
+  const std::vector<KernelSeed> kernelSeeds = {
+      {"three-blocks", "kvb", 0, 24},
+      {"passes-and-a-padded-one", "a longer password", 2 * 9, 520},
+      {"passes-and-a-table-rest-decrypting", "pw", 1 + 2 * 3, 4096 + 8 * 20 + 3},
+  };
+  for (const KernelSeed& seed : kernelSeeds) {
+    ByteString bytes{static_cast<std::uint8_t>(seed.password.size())};
+    bytes = Concat({bytes, veyla::BytesFromText(seed.password)});
+    bytes.push_back(seed.control);
+    for (std::size_t i = 0; i < seed.dataBytes; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+    Write(root / "des_kernels" / seed.name, bytes);
   }
   return 0;
 }

@@ -27,12 +27,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEYLA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the linked libraries: the CJK font the window's Chinese texts need and, for the
-# window, Qt's platform plugins (libqt6gui6 only recommends them, and without one no window
-# can open).
+# Beyond the linked libraries: the CJK font the Chinese texts need and, for the window, Qt's
+# platform plugins (libqt6gui6 only recommends them, and without one no window can open), the
+# Ming face whose 12-pixel lines the window's controls are sized for, and Qt's Chinese texts
+# for the file dialog.
 set(veyla_extra_depends fonts-noto-cjk)
 if(TARGET veyla)
-  list(APPEND veyla_extra_depends qt6-qpa-plugins)
+  list(APPEND veyla_extra_depends qt6-qpa-plugins fonts-arphic-uming qt6-translations-l10n)
 endif()
 list(JOIN veyla_extra_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 

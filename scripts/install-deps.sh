@@ -9,12 +9,14 @@ set -euo pipefail
 build_tools=(build-essential cmake ninja-build pkg-config git)
 
 linux_packages=(
-  # window, picture decoding, fonts the status line falls back to
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev fonts-noto-cjk
+  # window, picture decoding and the camera's orientation; the window's Ming face and the status
+  # line's fallback; Qt's own texts in Chinese (the file dialog)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev libexif-dev
+  fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n
   # tests, benchmarks, the reference DES in the cross-check
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
-  # fuzzing (libFuzzer ships with clang's runtime)
-  clang libclang-rt-14-dev
+  # fuzzing (libFuzzer ships with clang's runtime), and the static checks
+  clang libclang-rt-14-dev clang-tidy
   # install checks and packaging
   desktop-file-utils dpkg-dev file groff-base
 )

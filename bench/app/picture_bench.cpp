@@ -27,6 +27,7 @@
 #include "app/window/jpeg_decoder.h"
 #include "platform/file.h"
 #include "support/jpeg_writer.h"
+#include "support/whole_files.h"
 
 namespace {
 
@@ -62,13 +63,12 @@ std::vector<Picture> GeneratedPictures() {
       std::fprintf(stderr, "generating %s (%d x %d)\n", path.c_str(), size.width, size.height);
       const int width = size.width;
       const int height = size.height;
-      const auto bytes = veyla::window::testing::MakeJpeg({width, height}, [&](int x, int y) {
-        return veyla::window::testing::PhotoLikePixel(x, y, width, height);
+      const auto bytes = veyla::testing::MakeJpeg({width, height}, [&](int x, int y) {
+        return veyla::testing::PhotoLikePixel(x, y, width, height);
       });
+      // Written aside and renamed, so an interrupted run never leaves a cut picture behind.
       const auto partial = path.string() + ".partial";
-      std::ofstream(partial, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
+      veyla::testing::WriteFileBytes(partial, bytes);
       std::filesystem::rename(partial, path);
     }
     pictures.push_back({size.label, path});

@@ -40,7 +40,7 @@ constexpr std::uint64_t kGiB = 1024 * kMiB;
 
 fs::path Carrier(std::uint64_t size) {
   fs::create_directories(kScratch);
-  const fs::path path = kScratch / ("carrier-" + std::to_string(size));
+  fs::path path = kScratch / ("carrier-" + std::to_string(size));
   { std::ofstream touch(path, std::ios::binary | std::ios::trunc); }
   fs::resize_file(path, size);  // sparse: no blocks are written
   return path;
@@ -88,7 +88,7 @@ BENCHMARK(BM_Read)->Arg(4 * kKiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 const fs::path& DataFile() {
   static const fs::path path = [] {
     fs::create_directories(kScratch);
-    const fs::path p = kScratch / "data-64MiB";
+    fs::path p = kScratch / "data-64MiB";
     std::vector<char> bytes(64 * kMiB);
     std::mt19937_64 random(1973);
     for (char& b : bytes) b = static_cast<char>(random());
@@ -108,6 +108,7 @@ int Run(const std::vector<std::string>& args, const fs::path& input = "/dev/null
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> copies = args;
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (auto& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
@@ -148,7 +149,7 @@ void HideThroughCli(benchmark::State& state, bool fromStandardInput) {
     fs::resize_file(carrier, 4 * kKiB);
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 64 * kMiB));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(64 * kMiB));
   fs::remove(carrier);
 }
 
@@ -169,7 +170,7 @@ void BM_OpensslEnc64MiB(benchmark::State& state) {
   for (auto _ : state) {
     if (Run(args) != 0) state.SkipWithError("openssl failed");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 64 * kMiB));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(64 * kMiB));
   fs::remove(out);
 }
 

@@ -1,5 +1,6 @@
 // DES-ECB throughput on 1 MiB, ours against OpenSSL's (legacy provider), both encrypting in
-// place and both setting up the key on every pass.
+// place and both setting up the key on every pass: CryptBlocks as callers get it, then each
+// block kernel by name, also on the shortest buffer CryptBlocks hands to a bitsliced kernel.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -13,17 +14,19 @@
 #include <vector>
 
 #include "cipher/des.h"
+#include "cipher/des_kernels.h"
 
 namespace {
 
+using veyla::cipher::BlockKernel;
 using veyla::cipher::CipherDirection;
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 constexpr std::string_view kPassword = "benchmark password";
 
-std::vector<std::uint8_t> RandomBuffer() {
+std::vector<std::uint8_t> RandomBuffer(std::size_t size = kBufferSize) {
   std::mt19937 random(1973);
-  std::vector<std::uint8_t> buffer(kBufferSize);
+  std::vector<std::uint8_t> buffer(size);
   for (auto& b : buffer) b = static_cast<std::uint8_t>(random());
   return buffer;
 }
@@ -38,6 +41,31 @@ void BM_CryptBlocks(benchmark::State& state) {
                           static_cast<std::int64_t>(kBufferSize));
 }
 BENCHMARK(BM_CryptBlocks);
+
+// Argument: the buffer's size in bytes.
+void BM_CryptBlocksKernel(benchmark::State& state, BlockKernel kernel) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> buffer = RandomBuffer(size);
+  for (auto _ : state) {
+    if (!veyla::cipher::CryptBlocksWith(kernel, buffer, kPassword, CipherDirection::Encrypt)) {
+      state.SkipWithError("this processor cannot run the kernel");
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+constexpr std::int64_t kShortest = 8 * veyla::cipher::kMinSlicedBlocks;
+constexpr auto kSize = static_cast<std::int64_t>(kBufferSize);
+BENCHMARK_CAPTURE(BM_CryptBlocksKernel, table, BlockKernel::Table)->Arg(kShortest)->Arg(kSize);
+BENCHMARK_CAPTURE(BM_CryptBlocksKernel, sliced64, BlockKernel::Sliced64)
+    ->Arg(kShortest)
+    ->Arg(kSize);
+BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx2, BlockKernel::SlicedAvx2)->Arg(kShortest)->Arg(kSize);
+BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx512, BlockKernel::SlicedAvx512)
+    ->Arg(kShortest)
+    ->Arg(kSize);
 
 void BM_OpenSslDesEcb(benchmark::State& state) {
   OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");

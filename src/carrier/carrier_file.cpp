@@ -30,7 +30,7 @@ Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLengt
 Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
                          std::int32_t passwordFlag) {
   if (ciphertext.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    return Error{ErrorKind::FileTooLarge, 0, "hidden block of 2 GiB or more"};
+    return Error{ErrorKind::FileTooLarge, 0, "append"};
   }
   const TrailerBytes trailer =
       EncodeTrailer({passwordFlag, static_cast<std::int32_t>(ciphertext.size())});

@@ -34,7 +34,8 @@ KeySchedule MakeKeySchedule(const DesKey& key, CipherDirection direction);
 void TransformBlock(const KeySchedule& schedule, std::span<std::uint8_t, 8> block);
 
 // Transforms each whole 8-byte block of the buffer in place under the key folded from the
-// password; bytes after the last whole block are left as they are.
+// password; bytes after the last whole block are left as they are. Long buffers go through a
+// bitsliced kernel, short ones through the table DES (des_kernels.h): the results are the same.
 void CryptBlocks(std::span<std::uint8_t> buffer, std::string_view password,
                  CipherDirection direction);
 

@@ -1,53 +1,84 @@
 #include "cli/arguments.h"
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace veyla::cli {
 
 namespace {
 
-enum class Takes { Nothing, Value };
+struct CommandName {
+  std::string_view name;
+  Command command;
+};
 
-// An option: its name, whether it takes a value, and which commands accept it.
+constexpr CommandName kCommands[] = {
+    {"check", Command::Check},
+    {"hide", Command::Hide},
+    {"read", Command::Read},
+};
+
+enum class Takes { Nothing, Value };
+enum class For { Hide, Read, HideAndRead };
+
+// What an option sets: where the message or the password comes from, or raw output.
+struct RawOutput {};
+using Effect = std::variant<MessageSource, PasswordSource, RawOutput>;
+
+// An option: its name, whether it takes a value, which commands accept it and what it sets.
+// Options that set the same thing exclude each other (--raw excepted: saying it twice is
+// saying it once). No option sets a source to its default, so a source that is no longer its
+// default was given by an earlier option.
 struct OptionRule {
   std::string_view name;
   Takes takes;
-  bool forHide;
-  bool forRead;
+  For commands;
+  Effect effect;
 };
 
 constexpr OptionRule kOptions[] = {
-    {"--message", Takes::Value, true, false},      {"--message-file", Takes::Value, true, false},
-    {"--data-file", Takes::Value, true, false},    {"--password", Takes::Value, true, true},
-    {"--password-file", Takes::Value, true, true}, {"--ask-password", Takes::Nothing, true, true},
-    {"--raw", Takes::Nothing, false, true},
+    {"--message", Takes::Value, For::Hide, MessageSource::Text},
+    {"--message-file", Takes::Value, For::Hide, MessageSource::TextFile},
+    {"--data-file", Takes::Value, For::Hide, MessageSource::DataFile},
+    {"--password", Takes::Value, For::HideAndRead, PasswordSource::Text},
+    {"--password-file", Takes::Value, For::HideAndRead, PasswordSource::File},
+    {"--ask-password", Takes::Nothing, For::HideAndRead, PasswordSource::Terminal},
+    {"--raw", Takes::Nothing, For::Read, RawOutput{}},
 };
+
+Error UsageError(std::string complaint) {
+  return Error{ErrorKind::Usage, 0, {}, std::move(complaint)};
+}
+
+// The complaint from its pieces, in order.
+Error UsageError(std::initializer_list<std::string_view> pieces) {
+  std::string complaint;
+  for (const std::string_view piece : pieces) complaint += piece;
+  return UsageError(std::move(complaint));
+}
+
+std::optional<Command> CommandNamed(std::string_view name) {
+  for (const CommandName& c : kCommands) {
+    if (c.name == name) return c.command;
+  }
+  return std::nullopt;
+}
+
+std::string_view NameOf(Command command) {
+  for (const CommandName& c : kCommands) {
+    if (c.command == command) return c.name;
+  }
+  return {};
+}
 
 const OptionRule* FindOption(std::string_view name) {
   for (const OptionRule& o : kOptions) {
     if (o.name == name) return &o;
   }
   return nullptr;
-}
-
-std::optional<Command> CommandNamed(std::string_view name) {
-  if (name == "check") return Command::Check;
-  if (name == "hide") return Command::Hide;
-  if (name == "read") return Command::Read;
-  return std::nullopt;
-}
-
-std::string_view CommandName(Command c) {
-  switch (c) {
-    case Command::Check:
-      return "check";
-    case Command::Hide:
-      return "hide";
-    case Command::Read:
-      return "read";
-    default:
-      return "";
-  }
 }
 
 Options OnlyCommand(Command c) {
@@ -61,51 +92,84 @@ bool IsHelp(std::string_view a) {
 }
 
 bool Accepts(Command c, const OptionRule& o) {
-  return (c == Command::Hide && o.forHide) || (c == Command::Read && o.forRead);
+  switch (o.commands) {
+    case For::Hide:
+      return c == Command::Hide;
+    case For::Read:
+      return c == Command::Read;
+    case For::HideAndRead:
+      return c == Command::Hide || c == Command::Read;
+  }
+  return false;
 }
 
-// Records one option; an error text when it clashes with an earlier one.
-std::optional<std::string> Apply(Options& options, const OptionRule& o, std::string value,
-                                 bool& messageGiven, bool& passwordGiven) {
-  const std::string_view n = o.name;
-  if (n == "--raw") {
-    options.raw = true;
-    return std::nullopt;
+// "give only one of A, B and C": the options that set what `rule` sets.
+Error OnlyOneOf(const OptionRule& rule) {
+  std::vector<std::string_view> names;
+  for (const OptionRule& o : kOptions) {
+    if (o.effect.index() == rule.effect.index()) names.push_back(o.name);
   }
-  if (n == "--message" || n == "--message-file" || n == "--data-file") {
-    if (messageGiven) return "give only one of --message, --message-file and --data-file";
-    messageGiven = true;
-    options.messageSource = n == "--message"        ? MessageSource::Text
-                            : n == "--message-file" ? MessageSource::TextFile
-                                                    : MessageSource::DataFile;
+  std::string complaint = "give only one of ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) complaint += i + 1 == names.size() ? " and " : ", ";
+    complaint += names[i];
+  }
+  return UsageError(std::move(complaint));
+}
+
+// Records one option; an error when an earlier option set the same thing.
+Result<void> Apply(Options& options, const OptionRule& rule, std::string value) {
+  if (const auto* message = std::get_if<MessageSource>(&rule.effect)) {
+    if (options.messageSource != MessageSource::StandardInput) return OnlyOneOf(rule);
+    options.messageSource = *message;
     options.message = std::move(value);
-    return std::nullopt;
+  } else if (const auto* password = std::get_if<PasswordSource>(&rule.effect)) {
+    if (options.passwordSource != PasswordSource::Environment) return OnlyOneOf(rule);
+    options.passwordSource = *password;
+    options.password = std::move(value);
+  } else {
+    options.raw = true;
   }
-  if (passwordGiven) return "give only one of --password, --password-file and --ask-password";
-  passwordGiven = true;
-  options.passwordSource = n == "--password"        ? PasswordSource::Text
-                           : n == "--password-file" ? PasswordSource::File
-                                                    : PasswordSource::Terminal;
-  options.password = std::move(value);
-  return std::nullopt;
+  return {};
+}
+
+// The option's value: after "=" in the same argument, or the next argument (which `next` then
+// moves past). An option that takes none gets the empty text.
+Result<std::string> ValueOf(const OptionRule& rule, std::string_view argument,
+                            std::span<const std::string_view> arguments, std::size_t& next) {
+  const std::size_t equals = argument.find('=');
+  const bool attached = equals != std::string_view::npos;
+  if (rule.takes == Takes::Nothing) {
+    if (attached) return UsageError({rule.name, " takes no value"});
+    return std::string();
+  }
+  if (attached) return std::string(argument.substr(equals + 1));
+  if (next < arguments.size()) return std::string(arguments[next++]);
+  return UsageError({rule.name, " needs a value"});
+}
+
+// The FILE arguments' count for the command.
+Result<void> CheckFileCount(Command command, std::size_t files) {
+  if (files == 0) return UsageError("no FILE given");
+  if (command != Command::Check && files > 1) {
+    return UsageError({"'", NameOf(command), "' takes one FILE"});
+  }
+  return {};
 }
 
 }  // namespace
 
-std::variant<Options, UsageError> ParseArguments(std::span<const std::string_view> arguments) {
-  if (arguments.empty()) return UsageError{"no command given"};
+Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
+  if (arguments.empty()) return UsageError("no command given");
   if (IsHelp(arguments[0])) return OnlyCommand(Command::Help);
   if (arguments[0] == "--version") return OnlyCommand(Command::Version);
   const auto command = CommandNamed(arguments[0]);
-  if (!command) return UsageError{"unknown command '" + std::string(arguments[0]) + "'"};
+  if (!command) return UsageError({"unknown command '", arguments[0], "'"});
 
-  Options options;
-  options.command = *command;
-  bool messageGiven = false;
-  bool passwordGiven = false;
+  Options options = OnlyCommand(*command);
   bool optionsEnded = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string_view a = arguments[i];
+  for (std::size_t next = 1; next < arguments.size();) {
+    const std::string_view a = arguments[next++];
     if (optionsEnded || a == "-" || !a.starts_with("-")) {
       options.files.emplace_back(a);
       continue;
@@ -116,34 +180,20 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
     }
     if (IsHelp(a)) return OnlyCommand(Command::Help);
     if (a == "--version") return OnlyCommand(Command::Version);
-    const std::size_t equals = a.find('=');
-    const std::string_view name = a.substr(0, equals);
+    const std::string_view name = a.substr(0, a.find('='));
     const OptionRule* rule = FindOption(name);
-    if (rule == nullptr) return UsageError{"unknown option '" + std::string(name) + "'"};
+    if (rule == nullptr) return UsageError({"unknown option '", name, "'"});
     if (!Accepts(*command, *rule)) {
-      return UsageError{"'" + std::string(CommandName(*command)) + "' does not take " +
-                        std::string(name)};
+      return UsageError({"'", NameOf(*command), "' does not take ", name});
     }
-    std::string value;
-    if (rule->takes == Takes::Value) {
-      if (equals != std::string_view::npos) {
-        value = a.substr(equals + 1);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return UsageError{std::string(name) + " needs a value"};
-      }
-    } else if (equals != std::string_view::npos) {
-      return UsageError{std::string(name) + " takes no value"};
-    }
-    if (auto clash = Apply(options, *rule, std::move(value), messageGiven, passwordGiven)) {
-      return UsageError{*clash};
+    auto value = ValueOf(*rule, a, arguments, next);
+    if (!value) return value.error();
+    if (auto applied = Apply(options, *rule, std::move(value).value()); !applied) {
+      return applied.error();
     }
   }
-
-  if (options.files.empty()) return UsageError{"no FILE given"};
-  if (*command != Command::Check && options.files.size() > 1) {
-    return UsageError{"'" + std::string(CommandName(*command)) + "' takes one FILE"};
+  if (auto counted = CheckFileCount(*command, options.files.size()); !counted) {
+    return counted.error();
   }
   return options;
 }

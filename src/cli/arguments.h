@@ -5,8 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "common/error.h"
 
 namespace veyla::cli {
 
@@ -38,12 +39,9 @@ struct Options {
   bool raw = false;
 };
 
-struct UsageError {
-  std::string message;
-};
-
 // `arguments` excludes the program name. --help and --version, in the place of the command or
-// of an option, win over everything else.
-std::variant<Options, UsageError> ParseArguments(std::span<const std::string_view> arguments);
+// of an option, win over everything else. A command line that asks for anything else the tool
+// does not do fails with ErrorKind::Usage, the complaint in the error's detail.
+Result<Options> ParseArguments(std::span<const std::string_view> arguments);
 
 }  // namespace veyla::cli

@@ -3,7 +3,7 @@
 // as lines "veyla-cli: FILE: cause" to standard error, and returns the exit status.
 
 #include "cli/arguments.h"
-#include "cli/outcome.h"
+#include "cli/report.h"
 
 namespace veyla::cli {
 
@@ -17,8 +17,5 @@ ExitStatus RunHide(const Options& options);
 // Prints the message of the last block (as UTF-8 up to its first zero byte, then a line
 // break; with --raw every decrypted byte and nothing else).
 ExitStatus RunRead(const Options& options);
-
-// Writes "veyla-cli: MESSAGE" and a line break to standard error.
-void ReportFailure(const Failure& failure);
 
 }  // namespace veyla::cli

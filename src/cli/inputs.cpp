@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/file.h"
 #include "platform/standard_streams.h"
@@ -19,10 +20,11 @@ std::string AsText(const ByteString& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-Outcome<ByteString> ReadInput(const std::string& path) {
-  auto bytes = path == "-" ? platform::ReadStandardInput() : platform::ReadWholeFile(path);
-  if (!bytes) return FileFailure(path == "-" ? "standard input" : path, bytes.error());
-  return std::move(bytes).value();
+Result<ByteString> ReadInput(const std::string& path) {
+  const bool standardInput = path == "-";
+  auto bytes = standardInput ? platform::ReadStandardInput() : platform::ReadWholeFile(path);
+  if (!bytes) return Concerning(bytes.error(), standardInput ? "standard input" : path);
+  return bytes;
 }
 
 // One "\n" or "\r\n" at the end, as echo and editors leave it; a lone "\r" stays.
@@ -32,33 +34,40 @@ void StripOneLineBreak(std::string& s) {
   if (s.ends_with('\r')) s.pop_back();
 }
 
-Outcome<std::string> AskTerminal(bool confirm) {
-  auto first = platform::ReadSecretLine("Password: ");
-  if (!first)
-    return Failure{kExitUsage, "cannot ask for the password: " + first.error().Describe()};
-  if (confirm) {
-    auto second = platform::ReadSecretLine("Password again: ");
-    if (!second) {
-      return Failure{kExitUsage, "cannot ask for the password: " + second.error().Describe()};
-    }
-    if (second.value() != first.value()) {
-      return Failure{kExitUsage, "the two passwords differ; nothing was hidden"};
-    }
+// Whatever stopped the asking, the tool has no password from the terminal.
+Result<std::string> AskOnce(std::string_view prompt) {
+  auto line = platform::ReadSecretLine(prompt);
+  if (!line) {
+    Error error = line.error();
+    error.kind = ErrorKind::NoTerminal;
+    return error;
   }
-  return std::move(first).value();
+  return line;
 }
 
-Outcome<std::string> TypedUtf8(const Options& options, bool confirm) {
+Result<std::string> AskTerminal(bool confirm) {
+  auto first = AskOnce("Password: ");
+  if (!first || !confirm) return first;
+  auto second = AskOnce("Password again: ");
+  if (!second) return second;
+  if (second.value() != first.value()) return Error{ErrorKind::PasswordsDiffer};
+  return first;
+}
+
+Result<std::string> PasswordFromFile(const std::string& path) {
+  auto bytes = ReadInput(path);
+  if (!bytes) return bytes.error();
+  std::string text = AsText(bytes.value());
+  StripOneLineBreak(text);
+  return text;
+}
+
+Result<std::string> TypedUtf8(const Options& options, bool confirm) {
   switch (options.passwordSource) {
     case PasswordSource::Text:
       return options.password;
-    case PasswordSource::File: {
-      auto bytes = ReadInput(options.password);
-      if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
-      std::string text = AsText(std::get<ByteString>(bytes));
-      StripOneLineBreak(text);
-      return text;
-    }
+    case PasswordSource::File:
+      return PasswordFromFile(options.password);
     case PasswordSource::Terminal:
       return AskTerminal(confirm);
     case PasswordSource::Environment:
@@ -70,7 +79,7 @@ Outcome<std::string> TypedUtf8(const Options& options, bool confirm) {
 
 }  // namespace
 
-Outcome<ByteString> MessageToHide(const Options& options) {
+Result<ByteString> MessageToHide(const Options& options) {
   switch (options.messageSource) {
     case MessageSource::Text:
       return BytesFromText(text::Gb18030FromUtf8(options.message));
@@ -85,14 +94,14 @@ Outcome<ByteString> MessageToHide(const Options& options) {
     platform::WriteStandardError("Type the message, then Ctrl-D on a line of its own:\n");
   }
   auto bytes = ReadInput(options.messageSource == MessageSource::TextFile ? options.message : "-");
-  if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
-  return BytesFromText(text::Gb18030FromUtf8(AsText(std::get<ByteString>(bytes))));
+  if (!bytes) return bytes.error();
+  return BytesFromText(text::Gb18030FromUtf8(AsText(bytes.value())));
 }
 
-Outcome<Text> TypedPassword(const Options& options, bool confirm) {
+Result<Text> TypedPassword(const Options& options, bool confirm) {
   auto utf8 = TypedUtf8(options, confirm);
-  if (auto* failure = std::get_if<Failure>(&utf8)) return std::move(*failure);
-  return text::Gb18030FromUtf8(std::get<std::string>(utf8));
+  if (!utf8) return utf8.error();
+  return text::Gb18030FromUtf8(utf8.value());
 }
 
 }  // namespace veyla::cli

@@ -1,28 +1,34 @@
 // veyla-cli: hides a message in a picture file, checks for one, reads it back.
 
+#include <exception>
 #include <new>
+#include <stdexcept>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/help.h"
+#include "cli/report.h"
 #include "platform/file.h"
 #include "platform/standard_streams.h"
 
 namespace {
 
-int Run(int argc, char** argv) {
-  using namespace veyla::cli;
+using namespace veyla::cli;
 
+ExitStatus Print(std::string_view text) {
+  if (auto written = veyla::platform::WriteStandardOutput(text); !written) {
+    return ReportFailure(veyla::Concerning(written.error(), "standard output"));
+  }
+  return kExitSuccess;
+}
+
+ExitStatus Run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const auto parsed = ParseArguments(arguments);
-  if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    ReportFailure({kExitUsage, usage->message + " (see veyla-cli --help)"});
-    return kExitUsage;
-  }
-  const Options& options = std::get<Options>(parsed);
+  if (!parsed) return ReportFailure(parsed.error());
+  const Options& options = parsed.value();
   switch (options.command) {
     case Command::Check:
       return RunCheck(options);
@@ -31,9 +37,9 @@ int Run(int argc, char** argv) {
     case Command::Read:
       return RunRead(options);
     case Command::Help:
-      return veyla::platform::WriteStandardOutput(HelpText()) ? 0 : kExitFile;
+      return Print(HelpText());
     case Command::Version:
-      return veyla::platform::WriteStandardOutput(VersionText()) ? 0 : kExitFile;
+      return Print(VersionText());
   }
   return kExitUsage;
 }
@@ -46,7 +52,13 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    veyla::cli::ReportFailure({veyla::cli::kExitUsage, "not enough memory for the message"});
-    return veyla::cli::kExitUsage;
+    return ReportFailure(veyla::Error{veyla::ErrorKind::OutOfMemory});
+  } catch (const std::length_error&) {
+    // A size beyond what any buffer can hold: memory, as far as the user is concerned.
+    return ReportFailure(veyla::Error{veyla::ErrorKind::OutOfMemory});
+  } catch (const std::exception& e) {
+    // Nothing in the tool throws on purpose; whatever a library throws is reported, not let
+    // out to end the process without a word.
+    return ReportFailure(veyla::Error{veyla::ErrorKind::Internal, 0, {}, e.what()});
   }
 }

@@ -5,6 +5,35 @@
 
 namespace veyla {
 
+namespace {
+
+// The cause in words when no errno says it.
+const char* KindWords(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::NotFound: return "No such file";
+    case ErrorKind::NotRegularFile: return "Not a regular file";
+    case ErrorKind::PermissionDenied: return "Permission denied";
+    case ErrorKind::NoSpace: return "No space left on device";
+    case ErrorKind::FileTooLarge: return "File too large";
+    case ErrorKind::OutOfMemory: return "Not enough memory";
+    case ErrorKind::Io: return "Input/output error";
+    case ErrorKind::InvalidText: return "Invalid character encoding";
+    case ErrorKind::Unrepresentable: return "Character cannot be stored as GB18030";
+    case ErrorKind::Usage: return "Not understood";
+    case ErrorKind::EmptyMessage: return "Empty message";
+    case ErrorKind::MessageTooLarge: return "Message too large";
+    case ErrorKind::PasswordsDiffer: return "Passwords differ";
+    case ErrorKind::NoTerminal: return "No terminal";
+    case ErrorKind::NoHiddenMessage: return "No hidden message";
+    case ErrorKind::PasswordNeeded: return "Password needed";
+    case ErrorKind::Damaged: return "Damaged, or wrong password";
+    case ErrorKind::Internal: return "Internal error";
+  }
+  return "Unknown error";
+}
+
+}  // namespace
+
 ErrorKind KindFromErrno(int err) {
   switch (err) {
     case ENOENT:
@@ -27,6 +56,8 @@ ErrorKind KindFromErrno(int err) {
       return ErrorKind::NoSpace;
     case EFBIG:
       return ErrorKind::FileTooLarge;
+    case ENOMEM:
+      return ErrorKind::OutOfMemory;
     default:
       return ErrorKind::Io;
   }
@@ -36,23 +67,20 @@ Error ErrorFromErrno(std::string operation, int err) {
   return Error{KindFromErrno(err), err, std::move(operation)};
 }
 
+Error Concerning(Error error, std::string detail) {
+  if (error.detail.empty()) error.detail = std::move(detail);
+  return error;
+}
+
 std::string Error::Describe() const {
-  std::string cause;
-  if (sysErrno != 0) {
-    cause = std::strerror(sysErrno);
-  } else {
-    switch (kind) {
-      case ErrorKind::NotFound: cause = "No such file"; break;
-      case ErrorKind::NotRegularFile: cause = "Not a regular file"; break;
-      case ErrorKind::PermissionDenied: cause = "Permission denied"; break;
-      case ErrorKind::NoSpace: cause = "No space left on device"; break;
-      case ErrorKind::FileTooLarge: cause = "File too large"; break;
-      case ErrorKind::Io: cause = "Input/output error"; break;
-      case ErrorKind::InvalidText: cause = "Invalid character encoding"; break;
-      case ErrorKind::Unrepresentable: cause = "Character cannot be stored as GB18030"; break;
-    }
+  const std::string cause = sysErrno != 0 ? std::strerror(sysErrno) : KindWords(kind);
+  std::string line = operation.empty() ? cause : operation + ": " + cause;
+  if (undoErrno != 0) {
+    line += " (what was written could not be removed again: ";
+    line += std::strerror(undoErrno);
+    line += ")";
   }
-  return operation.empty() ? cause : operation + ": " + cause;
+  return line;
 }
 
 }  // namespace veyla

@@ -1,6 +1,7 @@
 #pragma once
-// Errors at the core's edge are values: Error says what failed, Result<T> carries either a
-// value or an Error. Nothing in the core throws for a failed operation on a file.
+// Errors are values: Error says what failed, Result<T> carries either a value or an Error.
+// Nothing in the core throws for a failed operation; each front end turns an Error into its
+// own words (and exit status) by its kind, in one table of its own.
 
 #include <string>
 #include <utility>
@@ -9,28 +10,63 @@
 namespace veyla {
 
 enum class ErrorKind {
+  // The system refused or failed an operation on a file or stream.
   NotFound,          // the path names nothing (or a dangling link)
   NotRegularFile,    // a directory, FIFO, device or socket: never read or written
   PermissionDenied,  // the system refused access
   NoSpace,           // the disk is full or the quota is used up
-  FileTooLarge,      // the process's file-size limit or the file system's largest file
+  FileTooLarge,      // the process's file-size limit, the file system's largest file, or a
+                     // hidden block whose length the trailer cannot hold
+  OutOfMemory,       // the memory for the data could not be had
   Io,                // any other failure of the system; see sysErrno
-  InvalidText,       // bytes that are not text in the encoding they should be in
-  Unrepresentable,   // a character the stored encoding cannot carry over unchanged
+  // Text that cannot be carried over between UTF-8 and the stored encoding.
+  InvalidText,      // bytes that are not text in the encoding they should be in
+  Unrepresentable,  // a character the stored encoding cannot carry over unchanged
+  // The request cannot be carried out as given.
+  Usage,            // the command line asks for what the program does not do; see detail
+  EmptyMessage,     // there is nothing to hide
+  MessageTooLarge,  // the message cannot be encrypted (the cipher gave nothing)
+  PasswordsDiffer,  // a password and its confirmation differ
+  NoTerminal,       // no terminal to ask on, or it failed while asking
+  // What a carrier file holds.
+  NoHiddenMessage,  // no hidden block at its end
+  PasswordNeeded,   // the block was hidden under a password and none was given
+  Damaged,          // the block decrypts to nothing: it is damaged or the password is wrong
+  // A fault of the program itself: an exception nothing in it throws on purpose.
+  Internal,
 };
 
 struct Error {
+  Error() = default;
+  explicit Error(ErrorKind kind_, int sysErrno_ = 0, std::string operation_ = {},
+                 std::string detail_ = {})
+      : kind(kind_),
+        sysErrno(sysErrno_),
+        operation(std::move(operation_)),
+        detail(std::move(detail_)) {}
+
   ErrorKind kind = ErrorKind::Io;
   int sysErrno = 0;       // errno of the failed call, 0 when none
-  std::string operation;  // what was attempted: "open", "write", "sync", ...
+  std::string operation;  // the step that failed, a word or two: "open", "write", "sync", ...
+  // What the failure concerns, in words a message can show: the file's name, the complaint
+  // about a command line. Set by the layer that knows it; empty when none did.
+  std::string detail;
+  // errno of a failed attempt to undo what the step had partly done (cut back a partly
+  // written block); 0 when there was nothing to undo or the undo worked. When it is set, the
+  // file is no longer as it was before the step.
+  int undoErrno = 0;
 
-  // One line in English for logs and the command-line tool, e.g. "write: No space left on device".
+  // One line in English for logs and the command-line tool, e.g. "write: No space left on
+  // device"; the detail is not part of it.
   std::string Describe() const;
 };
 
 // Maps an errno value to its kind.
 ErrorKind KindFromErrno(int err);
 Error ErrorFromErrno(std::string operation, int err);
+
+// `error` with `detail` as its detail, unless it already has one (the deeper layer knew more).
+Error Concerning(Error error, std::string detail);
 
 template <class T>
 class [[nodiscard]] Result {

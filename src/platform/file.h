@@ -6,9 +6,9 @@
 // ErrorKind::NotRegularFile before anything is read, so a name never makes a caller hang.
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
 // is refused.
-// A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every operation on it does nothing
-// and reports ErrorKind::Io with operation "closed file" (reads give the empty ByteString).
-// Destroying a File closes it.
+// A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every
+// operation on it does nothing and reports ErrorKind::Io with operation "closed file" (reads give
+// the empty ByteString). Destroying a File closes it.
 //
 // Interrupted system calls are repeated; no operation ever reports EINTR.
 
@@ -57,7 +57,8 @@ class File {
   // Appends the runs, one after another, at the end of the file in one request, then syncs
   // the file to its storage device. A short or failed write, or a failed sync, cuts the file
   // back to the size it had before, so the file holds either all of the runs or none of them;
-  // the error names the step that failed ("write", "sync", ...).
+  // the error names the step that failed ("write", "sync", ...). Should the cut itself fail,
+  // the error's undoErrno says why, and the partly written runs stay at the end.
   //
   // While it works it holds an exclusive advisory lock (flock) on the file, so two appenders
   // that both use this function never interleave and a cut never removes the other's bytes.

@@ -24,7 +24,7 @@ struct Fault {
 };
 
 Error ErrorOf(const Fault& fault, const char* encoding) {
-  return Error{fault.kind, 0,
+  return Error{fault.kind, 0, "convert",
                std::string(encoding) + " text at byte " + std::to_string(fault.offset)};
 }
 

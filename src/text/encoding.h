@@ -18,7 +18,7 @@ namespace veyla::text {
 // UTF-8 to GB18030. Refuses invalid UTF-8 (ErrorKind::InvalidText) and any character whose
 // GB18030 code would not read back as that same character (ErrorKind::Unrepresentable, e.g.
 // the private-use U+E78D..U+E796, which GB18030 gives to other characters). The error's
-// operation names the offset of the first refused character: "UTF-8 text at byte 7".
+// detail names the offset of the first refused character: "UTF-8 text at byte 7".
 Result<Text> EncodeGb18030(std::string_view utf8);
 
 // GB18030 to UTF-8. Refuses bytes that are no GB18030 character, a character cut off by the end

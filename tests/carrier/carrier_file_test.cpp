@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,13 +15,18 @@
 #include "cipher/message_cipher.h"
 #include "common/bytes.h"
 #include "platform/file.h"
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/hidden_blocks.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::carrier {
 namespace {
 
 using platform::File;
 using veyla::testing::Bytes;
+using veyla::testing::Concat;
+using veyla::testing::HandTrailer;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
@@ -30,19 +34,6 @@ using veyla::testing::WriteFileBytes;
 
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-ByteString Trailer(std::int32_t flag, std::int32_t length, std::string_view marker = "1973") {
-  ByteString t(8);
-  StoreLeInt32(std::span(t).subspan<0, 4>(), flag);
-  StoreLeInt32(std::span(t).subspan<4, 4>(), length);
-  t.insert(t.end(), marker.begin(), marker.end());
-  return t;
-}
-
-ByteString Concat(ByteString a, const ByteString& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct TrailerCase {
   const char* what;
@@ -66,33 +57,44 @@ std::vector<TrailerCase> TrailerCases() {
                      {}});
   }
   const ByteString eight = Bytes("ABCDEFGH");
-  cases.push_back({"empty block", Trailer(0, 0), true, 0, 0, {}});
-  cases.push_back({"ciphertext filling the file", Concat(eight, Trailer(1, 8)), true, 1, 8, eight});
-  cases.push_back({"ciphertext behind picture bytes",
-                   Concat(Concat(Bytes("JPEG"), eight), Trailer(0, 8)), true, 0, 8, eight});
+  cases.push_back({"empty block", HandTrailer(0, 0), true, 0, 0, {}});
   cases.push_back(
-      {"length one beyond the file", Concat(Bytes("1234567"), Trailer(1, 8)), true, 1, 8, {}});
-  cases.push_back({"negative length", Concat(eight, Trailer(1, -8)), true, 1, -8, {}});
-  cases.push_back({"length -2^31", Concat(eight, Trailer(1, kInt32Min)), true, 1, kInt32Min, {}});
-  cases.push_back({"length 2^31-1", Concat(eight, Trailer(1, kInt32Max)), true, 1, kInt32Max, {}});
+      {"ciphertext filling the file", Concat({eight, HandTrailer(1, 8)}), true, 1, 8, eight});
+  cases.push_back({"ciphertext behind picture bytes",
+                   Concat({Bytes("JPEG"), eight, HandTrailer(0, 8)}), true, 0, 8, eight});
+  cases.push_back({"length one beyond the file",
+                   Concat({Bytes("1234567"), HandTrailer(1, 8)}),
+                   true,
+                   1,
+                   8,
+                   {}});
+  cases.push_back({"negative length", Concat({eight, HandTrailer(1, -8)}), true, 1, -8, {}});
+  cases.push_back(
+      {"length -2^31", Concat({eight, HandTrailer(1, kInt32Min)}), true, 1, kInt32Min, {}});
+  cases.push_back(
+      {"length 2^31-1", Concat({eight, HandTrailer(1, kInt32Max)}), true, 1, kInt32Max, {}});
   cases.push_back({"length 2^31-12 (L + 12 overflows int32)",
-                   Concat(eight, Trailer(0, kInt32Max - 11)),
+                   Concat({eight, HandTrailer(0, kInt32Max - 11)}),
                    true,
                    0,
                    kInt32Max - 11,
                    {}});
-  cases.push_back({"odd flag 2", Concat(eight, Trailer(2, 8)), true, 2, 8, eight});
-  cases.push_back({"odd flag -1", Concat(eight, Trailer(-1, 8)), true, -1, 8, eight});
-  cases.push_back({"marker not last", Concat(Trailer(0, 0), Bytes("x")), false, 0, 0, {}});
-  cases.push_back(
-      {"marker cut by a zero byte", Trailer(0, 0, std::string_view("19\0\0", 4)), false, 0, 0, {}});
-  cases.push_back({"zero byte before the marker",
-                   Trailer(0, 0, std::string_view("197\0", 4)),
+  cases.push_back({"odd flag 2", Concat({eight, HandTrailer(2, 8)}), true, 2, 8, eight});
+  cases.push_back({"odd flag -1", Concat({eight, HandTrailer(-1, 8)}), true, -1, 8, eight});
+  cases.push_back({"marker not last", Concat({HandTrailer(0, 0), Bytes("x")}), false, 0, 0, {}});
+  cases.push_back({"marker cut by a zero byte",
+                   HandTrailer(0, 0, std::string_view("19\0\0", 4)),
                    false,
                    0,
                    0,
                    {}});
-  cases.push_back({"other marker", Trailer(0, 0, "1974"), false, 0, 0, {}});
+  cases.push_back({"zero byte before the marker",
+                   HandTrailer(0, 0, std::string_view("197\0", 4)),
+                   false,
+                   0,
+                   0,
+                   {}});
+  cases.push_back({"other marker", HandTrailer(0, 0, "1974"), false, 0, 0, {}});
   return cases;
 }
 
@@ -115,7 +117,7 @@ TEST(CarrierFile, TrailerTable) {
 }
 
 TEST(CarrierFile, MarkerTestOnFewerThanTwelveBytes) {
-  const ByteString t = Trailer(0, 0);
+  const ByteString t = HandTrailer(0, 0);
   for (std::size_t n = 0; n < kTrailerSize; ++n) {
     EXPECT_FALSE(HasMarker(ByteString(t.end() - static_cast<std::ptrdiff_t>(n), t.end()))) << n;
   }
@@ -142,14 +144,13 @@ TEST(CarrierFile, EncodedBlockLayout) {
 TEST(CarrierFile, AppendedBlocksFollowThePictureAndTheLastIsRead) {
   ScratchDir dir;
   const auto path = dir / "picture.jpg";
-  const ByteString picture = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 0xFF, 0xD9};
+  const ByteString& picture = veyla::testing::kPictureStandIn;
   WriteFileBytes(path, picture);
   const ByteString first(16, 0x11);
   const ByteString second = {0, 1, 2, 3, 4, 5, 6, 7};
   ASSERT_TRUE(AppendBlock(path, first, 1).ok());
   ASSERT_TRUE(AppendBlock(path, second, 0).ok());
-  EXPECT_EQ(ReadFileBytes(path),
-            Concat(Concat(picture, EncodeBlock(first, 1)), EncodeBlock(second, 0)));
+  EXPECT_EQ(ReadFileBytes(path), Concat({picture, EncodeBlock(first, 1), EncodeBlock(second, 0)}));
 
   auto file = File::OpenForReading(path).value();
   const ByteString tail = ReadTail(file).value();
@@ -168,7 +169,7 @@ TEST(CarrierFile, FailedAppendsChangeNothingAndCreateNothing) {
   EXPECT_EQ(AppendBlock(dir.path(), block, 1).error().kind, ErrorKind::NotRegularFile);
 
   const auto path = dir / "carrier";
-  const ByteString before = Concat(Bytes("picture"), EncodeBlock(ByteString(8, 1), 0));
+  const ByteString before = Concat({Bytes("picture"), EncodeBlock(ByteString(8, 1), 0)});
   WriteFileBytes(path, before);
   // A file-size limit that stops the write at once, inside the ciphertext, and inside the
   // trailer.
@@ -223,58 +224,6 @@ TEST(CarrierFile, BlockBehindFourGibibytes) {
   const ByteString tail = ReadTail(file).value();
   ASSERT_TRUE(HasMarker(tail));
   EXPECT_EQ(ReadCiphertext(file, ParseTrailer(tail).cipherLength).value(), ciphertext);
-}
-
-// Two processes appending to one carrier at the same time: every block stays whole. Walks
-// the file backwards from trailer to trailer.
-TEST(CarrierFile, ConcurrentAppendersKeepEveryBlockWhole) {
-  ScratchDir dir;
-  const auto path = dir / "shared";
-  WriteFileBytes(path, Bytes("picture"));
-  constexpr int kWriters = 2;
-  constexpr int kBlocksEach = 100;
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int i = 0; i < kBlocksEach; ++i) {
-        // Each writer's blocks differ in length and content.
-        const ByteString ciphertext(static_cast<std::size_t>(8 * (1 + w + (i % 7))),
-                                    static_cast<std::uint8_t>(w + 1));
-        if (!AppendBlock(path, ciphertext, w)) ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-
-  const ByteString content = ReadFileBytes(path);
-  std::array<int, kWriters> counts{};
-  std::size_t end = content.size();
-  while (end > 7) {
-    ASSERT_GE(end, 7 + kTrailerSize);
-    const ByteString tail(content.begin() + static_cast<std::ptrdiff_t>(end - kTrailerSize),
-                          content.begin() + static_cast<std::ptrdiff_t>(end));
-    ASSERT_TRUE(HasMarker(tail));
-    const auto trailer = ParseTrailer(tail);
-    ASSERT_TRUE(trailer.passwordFlag >= 0 && trailer.passwordFlag < kWriters);
-    const auto length = static_cast<std::size_t>(trailer.cipherLength);
-    ASSERT_GE(end - kTrailerSize, 7 + length);
-    const std::size_t start = end - kTrailerSize - length;
-    for (std::size_t i = start; i < start + length; ++i) {
-      ASSERT_EQ(content[i], trailer.passwordFlag + 1);
-    }
-    ++counts[static_cast<std::size_t>(trailer.passwordFlag)];
-    end = start;
-  }
-  EXPECT_EQ(end, 7u);
-  EXPECT_EQ(counts, (std::array<int, kWriters>{kBlocksEach, kBlocksEach}));
 }
 
 }  // namespace

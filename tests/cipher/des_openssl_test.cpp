@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cipher/des.h"
+#include "cipher/des_kernels.h"
 #include "des_test_support.h"
 
 namespace veyla::cipher {
@@ -65,6 +66,32 @@ TEST(DesAgainstOpenSsl, CryptBlocksTransformsEveryWholeBlockAndKeepsTheTail) {
       EXPECT_TRUE(std::equal(original.begin() + static_cast<std::ptrdiff_t>(whole), original.end(),
                              buffer.begin() + static_cast<std::ptrdiff_t>(whole)));
     }
+  }
+}
+
+// Long buffers go to the fastest bitsliced kernel this processor runs: just below and at the
+// length where CryptBlocks switches, and a megabyte of passes followed by a padded one.
+TEST(DesAgainstOpenSsl, CryptBlocksOnLongBuffersMatchesOpenSsl) {
+  std::mt19937_64 random(2026);
+  for (const std::size_t length : {8 * kMinSlicedBlocks - 3, 8 * kMinSlicedBlocks,
+                                   (std::size_t{1} << 20) + 8 * kMinSlicedBlocks + 4}) {
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    std::vector<std::uint8_t> buffer(length);
+    FillRandom(buffer, random);
+    const std::vector<std::uint8_t> original = buffer;
+
+    CryptBlocks(buffer, "a longer password of the message", CipherDirection::Encrypt);
+
+    const std::size_t whole = length / 8 * 8;
+    const std::vector<std::uint8_t> reference =
+        test::OpenSslDesEcb(ReverseBitsInEachByte(FoldKey("a longer password of the message")),
+                            std::span(original).first(whole), CipherDirection::Encrypt);
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), buffer.begin()));
+    EXPECT_TRUE(std::equal(original.begin() + static_cast<std::ptrdiff_t>(whole), original.end(),
+                           buffer.begin() + static_cast<std::ptrdiff_t>(whole)));
+
+    CryptBlocks(buffer, "a longer password of the message", CipherDirection::Decrypt);
+    EXPECT_EQ(buffer, original);
   }
 }
 

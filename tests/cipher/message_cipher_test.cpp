@@ -82,14 +82,15 @@ TEST(MessageCipher, DecryptReturnsWhatWasEncryptedAndLeavesInputsAlone) {
     EXPECT_EQ(data, c.data);
     EXPECT_EQ(EncryptData(data, c.password), ciphertext);
 
-    const ByteString copy = ciphertext;
+    // The input as it was, to compare with afterwards.
+    const ByteString copy = ciphertext;  // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_EQ(DecryptData(ciphertext, c.password), c.data);
     EXPECT_EQ(ciphertext, copy);
   }
 }
 
 TEST(MessageCipher, DecryptRefusesLengthsThatAreNotWholeBlocks) {
-  for (const std::size_t length : {0, 7, 9, 15}) {
+  for (const std::size_t length : {0U, 7U, 9U, 15U}) {
     EXPECT_TRUE(DecryptData(ByteString(length, 0x11), kPassword).empty()) << length;
   }
 }
@@ -145,7 +146,7 @@ TEST(MessageCipher, DamageShowsOnlyThroughTheLengthWord) {
     EXPECT_TRUE(DecryptData(damaged, kPassword).empty()) << "bit " << bit;
   }
 
-  for (const std::size_t block : {1, 2}) {
+  for (const std::size_t block : {1U, 2U}) {
     ByteString damaged = ciphertext;
     damaged[8 * block + 3] ^= 0x10;
     const ByteString garbled = DecryptData(damaged, kPassword);

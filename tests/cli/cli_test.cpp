@@ -1,21 +1,18 @@
 // veyla-cli as a user runs it: the real program, real files, exit statuses and output.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
-#include "carrier/hidden_block.h"
-#include "cipher/message_cipher.h"
-#include "cli_runner.h"
-#include "common/bytes.h"
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/cli_runner.h"
+#include "support/hidden_blocks.h"
+#include "support/pseudo_terminal.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "text/encoding.h"
 
 namespace veyla::testing {
@@ -23,33 +20,12 @@ namespace {
 
 constexpr int kUsage = 1, kFile = 2, kNoMessage = 3, kPasswordNeeded = 4, kDamaged = 5;
 
-// A few bytes that stand for the picture in front of the hidden blocks.
-const ByteString kPicture = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 0xFF, 0xD9};
-
-ByteString Concat(ByteString a, const ByteString& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::string AsString(const ByteString& b) {
   return std::string(b.begin(), b.end());
 }
 
 ByteString Stored(std::string_view utf8) {
   return BytesFromText(text::Gb18030FromUtf8(utf8));
-}
-
-// The block the window's hide appends for a stored message and password.
-ByteString WindowBlock(const ByteString& message, std::string_view password, std::int32_t flag) {
-  return carrier::EncodeBlock(cipher::EncryptData(message, password), flag);
-}
-
-// A trailer written by hand, for blocks no hide would write.
-ByteString HandTrailer(std::int32_t flag, std::int32_t length) {
-  ByteString t(8);
-  StoreLeInt32(std::span(t).subspan<0, 4>(), flag);
-  StoreLeInt32(std::span(t).subspan<4, 4>(), length);
-  return Concat(t, Bytes("1973"));
 }
 
 struct RoundTrip {
@@ -73,7 +49,7 @@ std::vector<std::string> Resolve(const ScratchDir& dir, std::vector<std::string>
 
 std::vector<RoundTrip> RoundTrips() {
   const ByteString binary = {0, 1, 0xFF, 'a', 0, 0x80, 0x1F, 0};
-  ByteString large(300 * 1024);
+  ByteString large(std::size_t{300} * 1024);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
   const std::string chinese = "你好 Veyla 😀";
   return {
@@ -152,13 +128,14 @@ TEST(Cli, HideThenReadRoundTripsAndAppendsTheWindowsBlock) {
   const auto carrier = dir / "picture.jpg";
   for (const RoundTrip& t : RoundTrips()) {
     SCOPED_TRACE(t.what);
-    WriteFileBytes(carrier, kPicture);
+    WriteFileBytes(carrier, kPictureStandIn);
     std::vector<std::string> hide = {"hide", carrier.string()};
     for (const auto& a : Resolve(dir, t.hideArgs)) hide.push_back(a);
     const CliRun hidden = RunCli(hide, t.hideRun);
     ASSERT_EQ(hidden.status, 0) << hidden.err;
     EXPECT_EQ(hidden.err, "");
-    EXPECT_EQ(ReadFileBytes(carrier), Concat(kPicture, WindowBlock(t.stored, t.password, t.flag)));
+    EXPECT_EQ(ReadFileBytes(carrier),
+              Concat({kPictureStandIn, HiddenBlock(t.stored, t.password, t.flag)}));
 
     std::vector<std::string> read = {"read", carrier.string()};
     for (const auto& a : t.readArgs) read.push_back(a);
@@ -171,11 +148,11 @@ TEST(Cli, HideThenReadRoundTripsAndAppendsTheWindowsBlock) {
 TEST(Cli, TheSecondOfTwoHidesIsRead) {
   ScratchDir dir;
   const auto carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, kPicture);
+  WriteFileBytes(carrier, kPictureStandIn);
   ASSERT_EQ(RunCli({"hide", carrier, "--message", "first", "--password", "one"}).status, 0);
   ASSERT_EQ(RunCli({"hide", carrier, "--message", "second"}).status, 0);
-  EXPECT_EQ(ReadFileBytes(carrier), Concat(Concat(kPicture, WindowBlock(Bytes("first"), "one", 1)),
-                                           WindowBlock(Bytes("second"), "kvb", 0)));
+  EXPECT_EQ(ReadFileBytes(carrier), Concat({kPictureStandIn, HiddenBlock(Bytes("first"), "one", 1),
+                                            HiddenBlock(Bytes("second"), "kvb", 0)}));
   EXPECT_EQ(RunCli({"read", carrier}).out, "second\n");
 }
 
@@ -186,10 +163,10 @@ TEST(Cli, CheckPrintsOneLinePerFileAndFailsForFilesItCannotOpen) {
   const auto odd = (dir / "odd.jpg").string();
   const auto plain = (dir / "plain.jpg").string();
   const auto tiny = (dir / "tiny").string();
-  WriteFileBytes(none, Concat(kPicture, WindowBlock(Bytes("m"), "kvb", 0)));
-  WriteFileBytes(withPassword, Concat(kPicture, WindowBlock(Bytes("m"), "p", 1)));
-  WriteFileBytes(odd, Concat(kPicture, HandTrailer(7, 0)));
-  WriteFileBytes(plain, kPicture);
+  WriteFileBytes(none, Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)}));
+  WriteFileBytes(withPassword, Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "p", 1)}));
+  WriteFileBytes(odd, Concat({kPictureStandIn, HandTrailer(7, 0)}));
+  WriteFileBytes(plain, kPictureStandIn);
   WriteFileBytes(tiny, Bytes("1973"));
 
   const CliRun all = RunCli({"check", none, withPassword, odd, plain, tiny});
@@ -216,26 +193,26 @@ struct ReadCase {
 };
 
 TEST(Cli, ReadExitStatuses) {
-  const ByteString locked = WindowBlock(Bytes("locked"), "right", 1);
+  const ByteString locked = HiddenBlock(Bytes("locked"), "right", 1);
   const ByteString eight(8, 0x42);
   const ReadCase cases[] = {
-      {"no block", kPicture, {}, kNoMessage, ""},
-      {"password needed", Concat(kPicture, locked), {}, kPasswordNeeded, ""},
-      {"right password", Concat(kPicture, locked), {"--password", "right"}, 0, "locked\n"},
-      {"wrong password", Concat(kPicture, locked), {"--password", "wrong"}, kDamaged, ""},
-      {"empty block", Concat(kPicture, HandTrailer(0, 0)), {}, 0, "\n"},
+      {"no block", kPictureStandIn, {}, kNoMessage, ""},
+      {"password needed", Concat({kPictureStandIn, locked}), {}, kPasswordNeeded, ""},
+      {"right password", Concat({kPictureStandIn, locked}), {"--password", "right"}, 0, "locked\n"},
+      {"wrong password", Concat({kPictureStandIn, locked}), {"--password", "wrong"}, kDamaged, ""},
+      {"empty block", Concat({kPictureStandIn, HandTrailer(0, 0)}), {}, 0, "\n"},
       {"empty block, raw",
-       Concat(kPicture, HandTrailer(1, 0)),
+       Concat({kPictureStandIn, HandTrailer(1, 0)}),
        {"--raw", "--password", "p"},
        0,
        ""},
-      {"length beyond the file", Concat(eight, HandTrailer(0, 9)), {}, kDamaged, ""},
-      {"negative length", Concat(eight, HandTrailer(0, -8)), {}, kDamaged, ""},
-      {"length -2^31", Concat(eight, HandTrailer(0, INT32_MIN)), {}, kDamaged, ""},
-      {"length 2^31-1", Concat(eight, HandTrailer(0, INT32_MAX)), {}, kDamaged, ""},
-      {"garbage ciphertext", Concat(eight, HandTrailer(0, 8)), {}, kDamaged, ""},
+      {"length beyond the file", Concat({eight, HandTrailer(0, 9)}), {}, kDamaged, ""},
+      {"negative length", Concat({eight, HandTrailer(0, -8)}), {}, kDamaged, ""},
+      {"length -2^31", Concat({eight, HandTrailer(0, INT32_MIN)}), {}, kDamaged, ""},
+      {"length 2^31-1", Concat({eight, HandTrailer(0, INT32_MAX)}), {}, kDamaged, ""},
+      {"garbage ciphertext", Concat({eight, HandTrailer(0, 8)}), {}, kDamaged, ""},
       {"odd flag, no password: the empty password",
-       Concat(kPicture, WindowBlock(Bytes("odd"), "", 2)),
+       Concat({kPictureStandIn, HiddenBlock(Bytes("odd"), "", 2)}),
        {},
        0,
        "odd\n"},
@@ -264,13 +241,14 @@ struct HideFailure {
   std::vector<std::string> args;  // after "hide CARRIER"
   CliOptions run;
   int status;
+  mode_t carrierMode = 0644;
 };
 
 TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto carrier = dir / "c.jpg";
-  const ByteString before = Concat(kPicture, WindowBlock(Bytes("earlier"), "kvb", 0));
+  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
   WriteFileBytes(dir / "empty.bin", {});
   const auto limitAtSize = static_cast<long>(before.size());
   const HideFailure failures[] = {
@@ -292,12 +270,13 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
        {"--message", "a"},
        WithFileSizeLimit(limitAtSize + 5),
        kFile},
-      {"not allowed to write", {"--message", "a"}, AsNobody(), kFile},
+      {"not allowed to write", {"--message", "a"}, AsOrdinaryUser(), kFile, 0444},
   };
   for (const HideFailure& f : failures) {
     SCOPED_TRACE(f.what);
+    std::filesystem::remove(carrier);  // whatever mode the last row gave it
     WriteFileBytes(carrier, before);
-    ::chmod(carrier.c_str(), 0644);
+    ASSERT_EQ(::chmod(carrier.c_str(), f.carrierMode), 0);
     std::vector<std::string> args = {"hide", carrier.string()};
     for (const auto& a : Resolve(dir, f.args)) args.push_back(a);
     const CliRun run = RunCli(args, f.run);
@@ -305,6 +284,7 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_EQ(ReadFileBytes(carrier), before);
   }
+  ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
   const CliRun tooLarge =
       RunCli({"hide", carrier.string(), "--message", "a"}, WithFileSizeLimit(limitAtSize + 5));
   EXPECT_EQ(tooLarge.err,
@@ -316,10 +296,10 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
 TEST(Cli, ClosedStandardErrorNeverReceivesTheCarrier) {
   ScratchDir dir;
   const auto carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, kPicture);
+  WriteFileBytes(carrier, kPictureStandIn);
   const CliRun run = RunCli({"hide", carrier, "--message", ""}, WithStandardErrorClosed());
   EXPECT_EQ(run.status, kUsage);
-  EXPECT_EQ(ReadFileBytes(carrier), kPicture);
+  EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);
 }
 
 // Directories, FIFOs, devices and missing files: exit 2 at once, nothing created, no wait
@@ -346,17 +326,18 @@ TEST(Cli, OnlyExistingRegularFilesAreUsed) {
 
 TEST(Cli, CarrierNotReadableByTheUserIsReportedAndUnchanged) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto carrier = (dir / "c.jpg").string();
-  const ByteString before = Concat(kPicture, WindowBlock(Bytes("m"), "kvb", 0));
+  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
   WriteFileBytes(carrier, before);
-  ::chmod(carrier.c_str(), 0600);
+  ASSERT_EQ(::chmod(carrier.c_str(), 0000), 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", carrier}, {"read", carrier}}) {
-    const CliRun run = RunCli(args, AsNobody());
+    const CliRun run = RunCli(args, AsOrdinaryUser());
     EXPECT_EQ(run.status, kFile);
     EXPECT_EQ(run.err, "veyla-cli: " + carrier + ": open: Permission denied\n");
   }
+  ASSERT_EQ(::chmod(carrier.c_str(), 0600), 0);
   EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 
@@ -383,44 +364,26 @@ TEST(Cli, UsageHelpAndVersion) {
   }
 }
 
-// Reads what the program writes to its terminal until `until` shows up or it goes quiet.
-std::string ReadTerminal(int master, const std::string& until) {
-  std::string seen;
-  while (until.empty() || seen.find(until) == std::string::npos) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0) break;
-    char chunk[256];
-    const ssize_t n = ::read(master, chunk, sizeof chunk);
-    if (n <= 0) break;
-    seen.append(chunk, static_cast<std::size_t>(n));
-  }
-  return seen;
-}
-
 TEST(Cli, AskPasswordPromptsTwiceWithoutEchoWhenHiding) {
   ScratchDir dir;
   const std::string carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, kPicture);
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  WriteFileBytes(carrier, kPictureStandIn);
+  const TerminalChild cli = StartChildOnTerminal([&] {
     ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--message", "m", "--ask-password",
             static_cast<char*>(nullptr));
-    ::_exit(122);
-  }
-  std::string shown = ReadTerminal(master, "Password: ");
-  ASSERT_EQ(::write(master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(master, "Password again: ");
-  ASSERT_EQ(::write(master, "口令 7\n", 9), 9);
-  shown += ReadTerminal(master, "");
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    return 122;
+  });
+  std::string shown = ReadTerminal(cli.master, "Password: ");
+  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
+  shown += ReadTerminal(cli.master, "Password again: ");
+  ASSERT_EQ(::write(cli.master, "口令 7\n", 9), 9);
+  shown += ReadTerminal(cli.master, "");
+  const int status = WaitForChild(cli.pid);
+  ::close(cli.master);
+  EXPECT_EQ(status, 0) << shown;
   EXPECT_EQ(shown.find("口令"), std::string::npos) << shown;
   EXPECT_EQ(ReadFileBytes(carrier),
-            Concat(kPicture, WindowBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)));
+            Concat({kPictureStandIn, HiddenBlock(Bytes("m"), text::Gb18030FromUtf8("口令 7"), 1)}));
 }
 
 }  // namespace

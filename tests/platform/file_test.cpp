@@ -1,6 +1,9 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +13,16 @@
 #include <span>
 #include <string>
 
-#include "scratch_files.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 
 namespace veyla::platform {
 namespace {
 
 using veyla::testing::Bytes;
 using veyla::testing::ReadFileBytes;
+using veyla::testing::RunAsOrdinaryUser;
 using veyla::testing::RunInChild;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
@@ -81,16 +87,13 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
 }
 
-TEST(FileOpen, IsRefusedToAnotherUserWithoutAccess) {
+TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  dir.OpenToOtherUsers();
   const auto path = dir / "private";
   WriteFileBytes(path, Bytes("secret"));
-  std::filesystem::permissions(path, std::filesystem::perms(0600));
-  const int code = RunInChild([&] {
-    if (::setgid(veyla::testing::kNobody) != 0 || ::setuid(veyla::testing::kNobody) != 0) {
-      return 90;
-    }
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  const int code = RunAsOrdinaryUser([&] {
     auto reading = File::OpenForReading(path);
     auto appending = File::OpenForAppending(path);
     if (reading.ok() || appending.ok()) return 91;
@@ -99,6 +102,7 @@ TEST(FileOpen, IsRefusedToAnotherUserWithoutAccess) {
     return 0;
   });
   EXPECT_EQ(code, 0);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadFileBytes(path), Bytes("secret"));
 }
 
@@ -165,7 +169,7 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   WriteFileBytes(dir / "f", Bytes("x"));
   File opened = File::OpenForReading(dir / "f").value();
   File moved = std::move(opened);
-  EXPECT_FALSE(opened.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from is specified
+  EXPECT_FALSE(opened.IsOpen());        // NOLINT(bugprone-use-after-move): moved-from is specified
   EXPECT_EQ(opened.Handle(), kNoFile);  // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(moved.IsOpen());
   EXPECT_EQ(moved.Size().value(), 1u);
@@ -212,6 +216,48 @@ TEST(FileAppend, FileSizeLimitLeavesTheFileUnchanged) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFileBytes(path), before);
   }
+}
+
+// Sets or clears the file's append-only attribute (chattr +a); false where the file system
+// has none or the process may not set it.
+bool SetAppendOnly(const std::filesystem::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// An append-only file lets the append write but not cut back: a write stopped part-way by the
+// file-size limit must then say that the partial block stayed, never that nothing changed.
+TEST(FileAppend, ACutBackThatFailsIsReported) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may mark a file append-only";
+  ScratchDir dir;
+  const auto path = dir / "f";
+  const ByteString before = Bytes("original content");
+  WriteFileBytes(path, before);
+  if (!SetAppendOnly(path, true)) GTEST_SKIP() << "the file system has no append-only files";
+  constexpr rlim_t kAllowance = 37;
+  const ByteString block(100, 0xAB);
+  const int code = RunInChild([&] {
+    IgnoreFileSizeSignal();
+    const rlimit limit{before.size() + kAllowance, before.size() + kAllowance};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+    auto file = File::OpenForAppending(path);
+    if (!file) return 91;
+    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
+    auto appended = file.value().AppendRuns(runs);
+    if (appended.ok()) return 92;
+    if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
+    if (appended.error().undoErrno != EPERM) return 94;
+    return 0;
+  });
+  ASSERT_TRUE(SetAppendOnly(path, false));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFileBytes(path).size(), before.size() + kAllowance);
 }
 
 }  // namespace

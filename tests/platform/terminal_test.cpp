@@ -1,33 +1,20 @@
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <string>
 
+#include "support/child_process.h"
+#include "support/pseudo_terminal.h"
+
 namespace veyla::platform {
 namespace {
 
-// Everything the child writes to its terminal until `until` appears (or, when empty, until
-// the terminal closes); gives up after a few seconds of silence.
-std::string ReadTerminal(int master, const std::string& until) {
-  std::string seen;
-  for (;;) {
-    if (!until.empty() && seen.find(until) != std::string::npos) return seen;
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) return seen;
-    char chunk[256];
-    const ssize_t n = ::read(master, chunk, sizeof chunk);
-    if (n <= 0) return seen;  // EIO once the child has gone
-    seen.append(chunk, static_cast<std::size_t>(n));
-  }
-}
+using veyla::testing::ReadTerminal;
 
 bool EchoIsOn() {
   termios t{};
@@ -50,21 +37,19 @@ struct ChildOnTerminal {
 ChildOnTerminal StartAsking() {
   int pipeEnds[2];
   EXPECT_EQ(::pipe(pipeEnds), 0);
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
+  const veyla::testing::TerminalChild child = veyla::testing::StartChildOnTerminal([&] {
     ::close(pipeEnds[0]);
     struct sigaction action {};
     action.sa_handler = NoteInterrupt;
     ::sigaction(SIGINT, &action, nullptr);
-    if (!EchoIsOn()) ::_exit(90);
+    if (!EchoIsOn()) return 90;
     auto line = ReadSecretLine("Password: ");
     const std::string sent = line.ok() ? "ok:" + line.value() : "error:" + line.error().Describe();
     (void)!::write(pipeEnds[1], sent.data(), sent.size());
-    ::_exit(EchoIsOn() ? (gInterrupted ? 3 : 0) : 91);
-  }
+    return EchoIsOn() ? (gInterrupted ? 3 : 0) : 91;
+  });
   ::close(pipeEnds[1]);
-  return {pid, master, pipeEnds[0]};
+  return {child.pid, child.master, pipeEnds[0]};
 }
 
 std::pair<int, std::string> Finish(const ChildOnTerminal& child) {
@@ -73,11 +58,10 @@ std::pair<int, std::string> Finish(const ChildOnTerminal& child) {
   for (ssize_t n; (n = ::read(child.result, chunk, sizeof chunk)) > 0;) {
     sent.append(chunk, static_cast<std::size_t>(n));
   }
-  int status = 0;
-  ::waitpid(child.pid, &status, 0);
+  const int code = veyla::testing::WaitForChild(child.pid);
   ::close(child.result);
   ::close(child.master);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), sent};
+  return {code, sent};
 }
 
 TEST(Terminal, ReadsASecretLineWithoutEchoAndRestoresEcho) {

@@ -92,7 +92,7 @@ struct Refused {
 
 void ExpectRefused(const Error& error, const Refused& r, std::string_view encoding) {
   EXPECT_EQ(error.kind, r.kind);
-  EXPECT_EQ(error.operation, std::string(encoding) + " text at byte " + std::to_string(r.offset));
+  EXPECT_EQ(error.detail, std::string(encoding) + " text at byte " + std::to_string(r.offset));
 }
 
 const Refused kRefusedUtf8[] = {

@@ -13,14 +13,14 @@ constexpr const char* kTestPicture = "d:\\8g.jpg";
 }  // namespace
 
 void LoadTestPicture(ProgramState& /*state*/, Window& window) {
-  // 1. to 3. Show the test picture; a missing file leaves the box empty.
+  // A missing file leaves the box empty.
   window.SetPicture(kTestPicture);
 }
 
 void DecryptLastBlock(ProgramState& state, Window& window) {
-  // 1. The last hide's ciphertext, always under the default password.
+  // Always the default password, whatever the last hide used, so a hide under a typed
+  // password does not show its message here.
   const ByteString message = cipher::DecryptData(state.lastCipherBytes, carrier::kDefaultPassword);
-  // 2. and 3. Its text up to the first zero byte.
   window.SetText(EditBox::RevealedMessage, TextFromBytes(message));
 }
 

@@ -18,7 +18,8 @@ inline constexpr std::string_view kNothingHidden = "这是一张普通图片，�
 inline constexpr std::string_view kPasswordNeeded = "Veyla藏在密码中哦，如果知道密码请输入-->";
 
 // The text shown instead of kHidden when the block could not be appended: the cause in a few
-// words, and that the picture was left as it was.
+// words, and that the picture was left as it was (or, when a partly written block could not
+// be cut off again, that incomplete data was left at its end).
 std::string HideFailed(const Error& error);
 
 }  // namespace veyla::app::status

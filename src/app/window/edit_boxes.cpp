@@ -61,6 +61,15 @@ QLineEdit* MakeLineEdit(bool masked, QWidget* parent) {
   return box;
 }
 
+void ShowSelectionOnlyWhileFocused(QWidget& box) {
+  QPalette palette = box.palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Inactive, QPalette::Base));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Inactive, QPalette::Text));
+  box.setPalette(palette);
+}
+
 void ApplyEditColours(QWidget& box, const ControlColours& colours) {
   QPalette palette = box.palette();
   palette.setColor(QPalette::Text, ToQColor(colours.text));

@@ -27,4 +27,11 @@ QLineEdit* MakeLineEdit(bool masked, QWidget* parent);
 // Text and background colours of an edit box.
 void ApplyEditColours(QWidget& box, const ControlColours& colours);
 
+// An edit box shows its selection only while it has the focus; the selection itself stays and
+// shows again when the focus comes back. Qt draws an unfocused selection (a multi-line box
+// whose focus moved on, any box of a window that is not active) in the palette's inactive
+// highlight colours, which this sets to the box's own text and background. Call after the
+// box's colours are set.
+void ShowSelectionOnlyWhileFocused(QWidget& box);
+
 }  // namespace veyla::window

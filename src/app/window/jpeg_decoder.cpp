@@ -1,15 +1,21 @@
 #include "app/window/jpeg_decoder.h"
 
+// clang-format off
 // jpeglib.h expects size_t and FILE to be declared before it.
+#include <cstddef>
+#include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+// clang-format on
 
+#include <algorithm>
 #include <csetjmp>
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "app/window/exif_orientation.h"
 #include "app/window/picture_fit.h"
 
 namespace veyla::window {
@@ -24,8 +30,8 @@ constexpr long kMaxDecoderMemory = 1024L * 1024 * 1024;
 constexpr J_COLOR_SPACE kRgb32ColourSpace =
     Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
-// How many rows one read asks for.
-constexpr int kRowsPerRead = 8;
+// Rows offered to libjpeg per call; it fills at most one row group and the loop asks again.
+constexpr JDIMENSION kRowsPerRead = 8;
 
 // libjpeg sees only `pub`; the rest is ours. `pub` comes first so the pointer libjpeg hands
 // back can be turned into this struct.
@@ -126,12 +132,12 @@ struct Job {
   jpeg_decompress_struct cinfo{};
   ErrorManager errors{};
   ChunkSource source{};
-  int areaWidth = 0;
-  int areaHeight = 0;
+  PixelSize area;
+  double devicePixelRatio = 1.0;
   JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize;
 
-  int originalWidth = 0;
-  int originalHeight = 0;
+  PixelSize original;  // as stored
+  Orientation orientation = Orientation::Upright;
   QImage decoded;
   std::vector<std::uint8_t> cmykRow;
 };
@@ -154,67 +160,100 @@ void CmykRowToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb, std::size_t width
   }
 }
 
-// Runs libjpeg from the header to the end of the image into job.decoded. Holds no object with
-// a destructor of its own: a libjpeg error longjmps back to the setjmp below.
-bool RunDecoder(Job& job) {
+// The steps below call into libjpeg, which may longjmp out of them: none of them may hold an
+// object with a destructor of its own.
+
+bool ReadHeader(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
-  if (setjmp(job.errors.jump) != 0) {
-    return false;
-  }
   jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
   cinfo.src = &job.source.pub;
   cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  // Keeps the APP1 segments, where a camera records its Exif block.
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     return false;
   }
-  job.originalWidth = static_cast<int>(cinfo.image_width);
-  job.originalHeight = static_cast<int>(cinfo.image_height);
+  job.original = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+  return true;
+}
 
+// The orientation of the first Exif block among the saved APP1 segments; Upright without one.
+Orientation RecordedOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    const std::span<const std::uint8_t> payload(marker->data, marker->data_length);
+    if (marker->marker == JPEG_APP0 + 1 && IsExifBlock(payload)) {
+      return OrientationFromExif(payload);
+    }
+  }
+  return Orientation::Upright;
+}
+
+// Colour layouts other than these have no agreed meaning; they are shown as no picture.
+bool ChooseOutputColours(jpeg_decompress_struct& cinfo) {
   switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_YCbCr:
     case JCS_RGB:
       cinfo.out_color_space = kRgb32ColourSpace;
-      break;
+      return true;
     case JCS_CMYK:
     case JCS_YCCK:
       cinfo.out_color_space = JCS_CMYK;
-      break;
+      return true;
     default:
       return false;
   }
-  const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+}
 
-  // The smallest M/8 whose output still covers the drawn size; 8/8 always does.
-  const PictureRect drawn =
-      FitPicture(job.areaWidth, job.areaHeight, job.originalWidth, job.originalHeight);
-  const auto wantWidth = static_cast<JDIMENSION>(drawn.width > 0 ? drawn.width : 1);
-  const auto wantHeight = static_cast<JDIMENSION>(drawn.height > 0 ? drawn.height : 1);
+bool DecodesToCmyk(const jpeg_decompress_struct& cinfo) {
+  return cinfo.out_color_space == JCS_CMYK;
+}
+
+// The smallest M/8 whose output still covers the target size, so that the final smooth scale
+// only ever shrinks; 8/8 always covers it.
+void ChooseDctScale(Job& job) {
+  jpeg_decompress_struct& cinfo = job.cinfo;
+  const PixelSize target =
+      TargetSize(job.original, job.area, job.orientation, job.devicePixelRatio);
+  const auto wantWidth = static_cast<JDIMENSION>(target.width);
+  const auto wantHeight = static_cast<JDIMENSION>(target.height);
   cinfo.scale_denom = 8;
   for (unsigned int eighths = job.scaling == JpegScaling::FullSize ? 8 : 1; eighths <= 8;
        ++eighths) {
     cinfo.scale_num = eighths;
     jpeg_calc_output_dimensions(&cinfo);
     if (cinfo.output_width >= wantWidth && cinfo.output_height >= wantHeight) {
-      break;
+      return;
     }
   }
-  const std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 4;
-  if (bytes > static_cast<std::uint64_t>(kMaxDecodedBytes)) {
-    return false;
-  }
+}
 
+bool OutputWithinLimit(const jpeg_decompress_struct& cinfo) {
+  const std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 4;
+  return bytes <= static_cast<std::uint64_t>(kMaxDecodedBytes);
+}
+
+bool StartOutput(Job& job) {
+  jpeg_decompress_struct& cinfo = job.cinfo;
   jpeg_start_decompress(&cinfo);
   job.decoded = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                       cmyk ? QImage::Format_RGB888 : QImage::Format_RGB32);
+                       DecodesToCmyk(cinfo) ? QImage::Format_RGB888 : QImage::Format_RGB32);
   if (job.decoded.isNull()) {
     return false;
   }
-  uchar* const bits = job.decoded.bits();
-  const auto stride = static_cast<std::size_t>(job.decoded.bytesPerLine());
-  if (cmyk) {
+  if (DecodesToCmyk(cinfo)) {
     job.cmykRow.resize(std::size_t{cinfo.output_width} * 4);
   }
+  return true;
+}
+
+// RGB32 rows are written by libjpeg straight into the image, several at a time; CMYK rows go
+// one at a time through a row buffer and are converted into the image.
+bool ReadRows(Job& job) {
+  jpeg_decompress_struct& cinfo = job.cinfo;
+  const bool cmyk = DecodesToCmyk(cinfo);
+  uchar* const bits = job.decoded.bits();
+  const auto stride = static_cast<std::size_t>(job.decoded.bytesPerLine());
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION first = cinfo.output_scanline;
     JSAMPROW rows[kRowsPerRead];
@@ -222,8 +261,7 @@ bool RunDecoder(Job& job) {
     if (cmyk) {
       rows[0] = job.cmykRow.data();
     } else {
-      wanted = cinfo.output_height - first < kRowsPerRead ? cinfo.output_height - first
-                                                          : JDIMENSION{kRowsPerRead};
+      wanted = std::min(cinfo.output_height - first, kRowsPerRead);
       for (JDIMENSION i = 0; i < wanted; ++i) {
         rows[i] = bits + (first + i) * stride;
       }
@@ -236,19 +274,29 @@ bool RunDecoder(Job& job) {
                    cinfo.saw_Adobe_marker != 0);
     }
   }
-  jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
+// Runs libjpeg from the header to the end of the image into job.decoded. A libjpeg error
+// longjmps back to the setjmp below and gives false.
+bool RunDecoder(Job& job) {
+  if (setjmp(job.errors.jump) != 0) {
+    return false;
+  }
+  if (!ReadHeader(job) || !ChooseOutputColours(job.cinfo)) {
+    return false;
+  }
+  job.orientation = RecordedOrientation(job.cinfo);
+  ChooseDctScale(job);
+  if (!OutputWithinLimit(job.cinfo) || !StartOutput(job) || !ReadRows(job)) {
+    return false;
+  }
+  jpeg_finish_decompress(&job.cinfo);
+  // libjpeg pads a picture that ends early; it is damaged all the same.
   return !job.source.ranOut && !job.errors.sawPrematureEnd;
 }
 
-}  // namespace
-
-bool LooksLikeJpeg(std::span<const std::uint8_t> front) {
-  return front.size() >= 3 && front[0] == 0xFF && front[1] == 0xD8 && front[2] == 0xFF;
-}
-
-std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidth, int areaHeight,
-                                                JpegScaling scaling, JpegDecodeStats* stats) {
-  Job job;
+void ConnectLibjpeg(Job& job, FileChunks& chunks) {
   job.cinfo.err = jpeg_std_error(&job.errors.pub);
   job.errors.pub.error_exit = OnError;
   job.errors.pub.emit_message = OnMessage;
@@ -259,32 +307,30 @@ std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidt
   job.source.pub.resync_to_restart = jpeg_resync_to_restart;
   job.source.pub.term_source = TermSource;
   job.source.chunks = &chunks;
-  job.areaWidth = areaWidth;
-  job.areaHeight = areaHeight;
-  job.scaling = scaling;
+}
 
+}  // namespace
+
+bool LooksLikeJpeg(std::span<const std::uint8_t> front) {
+  return front.size() >= 3 && front[0] == 0xFF && front[1] == 0xD8 && front[2] == 0xFF;
+}
+
+std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidth, int areaHeight,
+                                                JpegScaling scaling, JpegDecodeStats* stats,
+                                                double devicePixelRatio) {
+  Job job;
+  ConnectLibjpeg(job, chunks);
+  job.area = {areaWidth, areaHeight};
+  job.devicePixelRatio = devicePixelRatio;
+  job.scaling = scaling;
   if (!RunDecoder(job)) {
     return std::nullopt;
   }
   if (stats != nullptr) {
     *stats = {job.decoded.width(), job.decoded.height(), job.decoded.sizeInBytes()};
   }
-
-  const PictureRect drawn =
-      FitPicture(areaWidth, areaHeight, job.originalWidth, job.originalHeight);
-  const QSize size(drawn.width > 0 ? drawn.width : 1, drawn.height > 0 ? drawn.height : 1);
-  DecodedPicture picture;
-  picture.originalWidth = job.originalWidth;
-  picture.originalHeight = job.originalHeight;
-  if (job.decoded.size() == size) {
-    picture.image = std::move(job.decoded);
-  } else {
-    picture.image = job.decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
-  if (picture.image.isNull()) {
-    return std::nullopt;
-  }
-  return picture;
+  return ScaledForArea(std::move(job.decoded), job.original, job.area, job.orientation,
+                       job.devicePixelRatio);
 }
 
 }  // namespace veyla::window

@@ -1,6 +1,9 @@
 #include "app/window/labels.h"
 
+#include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "app/window/framed_border.h"
 #include "app/window/gradient.h"
@@ -53,10 +56,15 @@ HelpText::HelpText(const ControlColours& colours, QWidget* parent)
 void HelpText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect inner = InsideFramedBorder(rect());
-  for (int x = 0; x < inner.width(); ++x) {
-    painter.fillRect(inner.x() + x, inner.y(), 1, inner.height(),
-                     ToQColor(GradientColumnColour(x, inner.width())));
+  // One colour per column of device pixels, so the gradient is as fine on a high-density screen
+  // as the screen is; the one-row image is stretched down the label.
+  const auto columns =
+      std::max(static_cast<int>(std::lround(inner.width() * devicePixelRatioF())), 1);
+  QImage gradient(columns, 1, QImage::Format_RGB32);
+  for (int x = 0; x < columns; ++x) {
+    gradient.setPixelColor(x, 0, ToQColor(GradientColumnColour(x, columns)));
   }
+  painter.drawImage(QRectF(inner), gradient);
   PaintFramedBorder(painter, rect(), palette());
 
   painter.setClipRect(inner);

@@ -1,18 +1,69 @@
-// The window program: start-up, the event loop, shut-down.
+// The window program: the command line, start-up, the event loop, shut-down.
 
 #include <QDir>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
 
+#include "app/window/command_line.h"
 #include "app/window/program.h"
+#include "app/window/qt_translations.h"
+#include "app/window/start_up_messages.h"
 #include "app/window/veyla_application.h"
 #include "platform/file.h"
 
-int main(int argc, char** argv) {
-  veyla::platform::IgnoreFileSizeSignal();
-  veyla::window::VeylaApplication application(argc, argv);
+namespace {
+
+using veyla::window::CommandLine;
+using veyla::window::ShowHelp;
+using veyla::window::StartWindow;
+using veyla::window::UsageError;
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.emplace_back(argv[i]);
+  }
+  return veyla::window::ParseCommandLine(arguments);
+}
+
+int RunWindow(const StartWindow& start, char* programName) {
+  // Taken before the working folder changes below, so a relative FILE names what the user meant.
+  std::optional<QString> picture;
+  if (start.picture) {
+    picture = veyla::window::PicturePathFromArgument(*start.picture, QDir::currentPath());
+  }
+  // Qt sees no argument of the command line: everything on it is the program's own.
+  int qtArgc = 1;
+  char* qtArgv[] = {programName, nullptr};
+  auto startUp = std::make_unique<veyla::window::StartUpMessages>();
+  veyla::window::VeylaApplication application(qtArgc, qtArgv);
+  startUp.reset();
+  veyla::window::InstallQtChineseTranslations();
   // Relative file names typed into the file-name box resolve against the program's folder.
   QDir::setCurrent(QCoreApplication::applicationDirPath());
 
   veyla::window::Program program(veyla::window::ProgramDefaultHooks());
   application.SetOutOfStorageHandler([&program] { program.FailForLackOfStorage(); });
-  return program.Run();
+  return program.Run(picture);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  veyla::platform::IgnoreFileSizeSignal();
+  const CommandLine commandLine = ReadCommandLine(argc, argv);
+  if (std::holds_alternative<ShowHelp>(commandLine)) {
+    const std::string_view help = veyla::window::HelpText();
+    std::fwrite(help.data(), 1, help.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;  // 1: the help could not be written
+  }
+  if (const auto* error = std::get_if<UsageError>(&commandLine)) {
+    std::fprintf(stderr, "veyla: %s\nTry 'veyla --help'.\n", error->message.c_str());
+    return veyla::window::kExitUsage;
+  }
+  return RunWindow(std::get<StartWindow>(commandLine), argv[0]);
 }

@@ -1,31 +1,40 @@
 #include "app/window/main_window.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
+#include <QDropEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QShortcut>
+#include <QUrl>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "app/window/edit_boxes.h"
 #include "app/window/file_dialog.h"
+#include "app/window/group_box.h"
 #include "app/window/labels.h"
 #include "app/window/picture_box.h"
 #include "app/window/push_button.h"
+#include "app/window/utf8_text.h"
+#include "app/window/window_font.h"
+#include "app/window/window_palette.h"
 
 namespace veyla::window {
 namespace {
 
-QString ToQString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Every container is the window or a group box of the window; no name is used twice.
+// Every container is the window or a group box of the window; no name is used twice; there is
+// at most one file dialog.
 bool HoldsTogether(std::span<const ControlDefinition> controls) {
   std::set<std::string_view> names;
   std::set<std::string_view> groups;
+  int dialogs = 0;
   for (const ControlDefinition& control : controls) {
     if (control.name == kWindowName || !names.insert(control.name).second) {
+      return false;
+    }
+    if (control.kind == ControlKind::FileDialog && ++dialogs > 1) {
       return false;
     }
     if (control.kind == ControlKind::GroupBox) {
@@ -44,12 +53,15 @@ bool HoldsTogether(std::span<const ControlDefinition> controls) {
 }
 
 QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
-  const QString text = ToQString(control.text);
+  const QString text = QStringFromUtf8(control.text);
   switch (control.kind) {
     case ControlKind::Label: {
       auto* label = new QLabel(text, container);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      // A label fills its area with the window's background before drawing its text.
+      label->setAutoFillBackground(true);
+      label->setBackgroundRole(QPalette::Window);
       return label;
     }
     case ControlKind::StatusLine: {
@@ -76,13 +88,41 @@ QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
     case ControlKind::PushButton:
       return new PushButton(text, container);
     case ControlKind::GroupBox:
-      return new QGroupBox(text, container);
+      return new GroupBox(container);
     case ControlKind::PictureBox:
       return new PictureBox(container);
     case ControlKind::FileDialog:
       return nullptr;
   }
   return nullptr;
+}
+
+// The one local file a drag carries; nullopt for several files, a remote one, or no file.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) {
+    return std::nullopt;
+  }
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile() || urls.front().toLocalFile().isEmpty()) {
+    return std::nullopt;
+  }
+  return urls.front().toLocalFile();
+}
+
+void PlaceAndColour(QWidget& widget, const ControlDefinition& control) {
+  widget.setGeometry(control.x, control.y, control.width, control.height);
+  const bool editBox = control.kind == ControlKind::MultiLineEdit ||
+                       control.kind == ControlKind::LineEdit ||
+                       control.kind == ControlKind::MaskedLineEdit;
+  if (editBox && control.colours) {
+    ApplyEditColours(widget, *control.colours);
+  }
+  if (editBox) {
+    ShowSelectionOnlyWhileFocused(widget);
+  }
+  if (!control.visible) {
+    widget.hide();
+  }
 }
 
 }  // namespace
@@ -102,22 +142,36 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition
 }
 
 bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt) {
-  setObjectName(ToQString(kWindowName));
-  setWindowTitle(ToQString(kWindowTitle));
+  SetWindowProperties();
+  if (!CreateControls(controls, std::move(prompt))) {
+    return false;
+  }
+  StackInDefinitionOrder(controls);
+  ChainFocusCycle();
+  CloseOnEscape();
+  AcceptFileDrops();
+  return true;
+}
+
+void MainWindow::SetWindowProperties() {
+  setObjectName(QStringFromUtf8(kWindowName));
+  setWindowTitle(QStringFromUtf8(kWindowTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
+  setFont(WindowDefaultFont());
   QIcon icon;
   for (const char* size : {"48", "128", "256"}) {
     icon.addFile(QStringLiteral(":/icons/veyla-%1.png").arg(QLatin1String(size)));
   }
   setWindowIcon(icon);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, background.color(QPalette::Button));
-  setPalette(background);
+  setPalette(WindowPalette());
   setAutoFillBackground(true);
+}
 
-  // Containers first, so every control finds its parent.
+bool MainWindow::CreateControls(std::span<const ControlDefinition> controls,
+                                FileDialogPrompt prompt) {
+  // Group boxes first, so that every control finds its container whatever the row order.
   std::map<std::string_view, QWidget*> containers{{kWindowName, this}};
   for (const ControlDefinition& control : controls) {
     if (control.kind == ControlKind::GroupBox) {
@@ -125,33 +179,28 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
     }
   }
   for (const ControlDefinition& control : controls) {
-    QWidget* container = containers.at(control.container);
     QObject* made = nullptr;
     if (control.kind == ControlKind::GroupBox) {
       made = containers.at(control.name);
     } else if (control.kind == ControlKind::FileDialog) {
-      made = new FileDialogControl(prompt, this, container);
+      // HoldsTogether allows one dialog, so the prompt is needed only here.
+      made = new FileDialogControl(std::move(prompt), this, containers.at(control.container));
     } else {
-      made = MakeWidget(control, container);
+      made = MakeWidget(control, containers.at(control.container));
     }
     if (made == nullptr) {
       return false;
     }
-    made->setObjectName(ToQString(control.name));
+    made->setObjectName(QStringFromUtf8(control.name));
     if (auto* widget = qobject_cast<QWidget*>(made)) {
-      widget->setGeometry(control.x, control.y, control.width, control.height);
-      if (control.colours &&
-          (control.kind == ControlKind::MultiLineEdit || control.kind == ControlKind::LineEdit ||
-           control.kind == ControlKind::MaskedLineEdit)) {
-        ApplyEditColours(*widget, *control.colours);
-      }
-      if (!control.visible) {
-        widget->hide();
-      }
+      PlaceAndColour(*widget, control);
     }
     controls_.emplace(std::string(control.name), made);
   }
+  return true;
+}
 
+void MainWindow::StackInDefinitionOrder(std::span<const ControlDefinition> controls) {
   // Within a container the first control is on top: lowering each in turn leaves the last
   // one at the bottom.
   for (const ControlDefinition& control : controls) {
@@ -159,7 +208,9 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
       widget->lower();
     }
   }
+}
 
+void MainWindow::ChainFocusCycle() {
   QWidget* previous = nullptr;
   for (std::string_view name : kFocusCycle) {
     auto* widget = qobject_cast<QWidget*>(Control(name));
@@ -171,11 +222,49 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
     }
     previous = widget;
   }
+}
 
+void MainWindow::CloseOnEscape() {
+  // A window-wide shortcut, so that no control (a line edit included) keeps Esc for itself.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::AcceptFileDrops() {
+  setAcceptDrops(true);
+  // The edit boxes take drops of their own (text); a file dropped on them is the window's.
+  for (QWidget* control : findChildren<QWidget*>()) {
+    control->installEventFilter(this);
+  }
+}
+
+bool MainWindow::TakeFileDrag(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return false;
+  }
+  auto* drag = static_cast<QDropEvent*>(event);  // QDragEnterEvent and QDragMoveEvent are ones
+  const std::optional<QString> file = DroppedFile(drag->mimeData());
+  // Copy or link, never move: a file manager deletes the source of a move once it is dropped.
+  const Qt::DropActions possible = drag->possibleActions();
+  if (!file || !(possible & (Qt::CopyAction | Qt::LinkAction))) {
+    return false;
+  }
+  drag->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+  drag->accept();
+  if (type == QEvent::Drop) {
+    emit PictureDropped(*file);
+  }
   return true;
+}
+
+bool MainWindow::event(QEvent* event) {
+  return TakeFileDrag(event) || QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  return TakeFileDrag(event) || QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::ShowFirstTime() {

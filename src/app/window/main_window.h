@@ -2,6 +2,8 @@
 // The main window (窗口), built from its definition (control_table.h): fixed client area,
 // close button and system menu but no minimise or maximise, the button-face background, the
 // program's icon. Esc closes it from every control; Tab and Shift+Tab walk the focus cycle.
+// A single local file dragged onto the window, whichever control it is over, can be dropped
+// there and is reported by PictureDropped; other drags (text onto an edit box) work as usual.
 
 #include <QWidget>
 #include <map>
@@ -28,8 +30,8 @@ class MainWindow : public QWidget {
 
  public:
   // Builds the window and every control of `controls`, each visible or hidden as defined, not
-  // yet shown. nullptr when the definition does not hold together: a name used twice, or a
-  // container that is neither the window nor one of its group boxes.
+  // yet shown. nullptr when the definition does not hold together: a name used twice, a
+  // container that is neither the window nor one of its group boxes, or a second file dialog.
   static std::unique_ptr<MainWindow> Create(std::span<const ControlDefinition> controls,
                                             FileDialogPrompt prompt);
 
@@ -46,9 +48,25 @@ class MainWindow : public QWidget {
   PictureBox* Pictures() const;
   FileDialogControl* FileDialog() const;
 
+ signals:
+  // A single local file was dropped on the window; `path` is its full path.
+  void PictureDropped(const QString& path);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   MainWindow();
   bool Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt);
+  void SetWindowProperties();
+  bool CreateControls(std::span<const ControlDefinition> controls, FileDialogPrompt prompt);
+  void StackInDefinitionOrder(std::span<const ControlDefinition> controls);
+  void ChainFocusCycle();
+  void CloseOnEscape();
+  void AcceptFileDrops();
+  // Takes a drag or drop that carries a single local file; false leaves the event alone.
+  bool TakeFileDrag(QEvent* event);
 
   std::map<std::string, QObject*, std::less<>> controls_;
 };

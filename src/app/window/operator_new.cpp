@@ -1,6 +1,7 @@
 // The program's global allocator: malloc and free, as the standard library's, except that a
 // request that cannot be served records its size before std::bad_alloc is thrown, so the fatal
-// error box can name it. Linked into the programs only, never into a library.
+// error box can name it. Replacing the global allocator is a program's choice, so only the
+// programs link it (veyla_program_allocator), never the window library.
 
 #include <cstdlib>
 #include <new>

@@ -19,7 +19,8 @@ void PictureBox::ShowPictureFile(const std::filesystem::path& file) {
   auto opened = platform::File::OpenForReading(file);
   if (opened.ok()) {
     const QRect inner = InnerArea();
-    picture_ = DecodePictureForArea(opened.value(), inner.width(), inner.height());
+    picture_ =
+        DecodePictureForArea(opened.value(), inner.width(), inner.height(), devicePixelRatioF());
   }
   update();
 }
@@ -48,7 +49,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
   painter.fillRect(inner, palette().color(QPalette::Window));
   const QRect area = PictureArea();
   if (!area.isEmpty()) {
-    painter.drawImage(area.topLeft(), picture_->image);
+    // The image has the area's size in device pixels, so this draws it pixel for pixel; only a
+    // picture smaller than that (a small one on a high-density screen) is enlarged here.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(area), picture_->image);
   }
   PaintFramedBorder(painter, rect(), palette());
 }

@@ -22,7 +22,7 @@ class PictureBox : public QWidget {
   void ShowPictureFile(const std::filesystem::path& file);
 
   bool HasPicture() const { return picture_.has_value(); }
-  // The picture as drawn (at its drawn size); null without one.
+  // The picture as drawn (at its drawn size in device pixels); null without one.
   QImage Picture() const;
   // The area inside the border, in the box's coordinates.
   QRect InnerArea() const;

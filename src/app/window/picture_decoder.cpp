@@ -6,10 +6,10 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "app/window/file_chunks.h"
 #include "app/window/jpeg_decoder.h"
-#include "app/window/picture_fit.h"
 
 namespace veyla::window {
 namespace {
@@ -71,35 +71,30 @@ class ChunkDevice : public QIODevice {
 };
 
 std::optional<DecodedPicture> DecodeWithQt(FileChunks& chunks, const char* format, int areaWidth,
-                                           int areaHeight) {
+                                           int areaHeight, double devicePixelRatio) {
   ChunkDevice device(chunks);
   QImageReader reader(&device, format);
-  const QImage full = reader.read();
+  QImage full = reader.read();
   if (full.isNull() || chunks.Failed()) {
     return std::nullopt;
   }
-  const PictureRect drawn = FitPicture(areaWidth, areaHeight, full.width(), full.height());
-  const QSize size(std::max(drawn.width, 1), std::max(drawn.height, 1));
-  DecodedPicture picture;
-  picture.originalWidth = full.width();
-  picture.originalHeight = full.height();
-  picture.image = full.size() == size
-                      ? full
-                      : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return picture;
+  const PixelSize original{full.width(), full.height()};
+  return ScaledForArea(std::move(full), original, {areaWidth, areaHeight}, Orientation::Upright,
+                       devicePixelRatio);
 }
 
 }  // namespace
 
 std::optional<DecodedPicture> DecodePictureForArea(platform::File& file, int areaWidth,
-                                                   int areaHeight) {
+                                                   int areaHeight, double devicePixelRatio) {
   FileChunks chunks(file);
   const auto front = chunks.Front();
   if (LooksLikeJpeg(front)) {
-    return DecodeJpegForArea(chunks, areaWidth, areaHeight);
+    return DecodeJpegForArea(chunks, areaWidth, areaHeight, JpegScaling::SmallestNotBelowDrawnSize,
+                             nullptr, devicePixelRatio);
   }
   if (const char* format = QtFormatOf(front)) {
-    return DecodeWithQt(chunks, format, areaWidth, areaHeight);
+    return DecodeWithQt(chunks, format, areaWidth, areaHeight, devicePixelRatio);
   }
   return std::nullopt;
 }

@@ -11,7 +11,9 @@
 
 namespace veyla::window {
 
+// `areaWidth` × `areaHeight` in the window's pixels; the picture is made for a screen with
+// `devicePixelRatio` device pixels to each of them.
 std::optional<DecodedPicture> DecodePictureForArea(platform::File& file, int areaWidth,
-                                                   int areaHeight);
+                                                   int areaHeight, double devicePixelRatio = 1.0);
 
 }  // namespace veyla::window

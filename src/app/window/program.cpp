@@ -1,6 +1,8 @@
 #include "app/window/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <cstdlib>
 #include <new>
@@ -8,6 +10,7 @@
 #include "app/commands/handlers.h"
 #include "app/window/main_window.h"
 #include "app/window/storage_failure.h"
+#include "app/window/utf8_text.h"
 #include "app/window/window_operations.h"
 
 namespace veyla::window {
@@ -27,11 +30,13 @@ QString FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes) {
 }
 
 void ShowFatalErrorBox(const QString& text) {
-  QMessageBox box(
-      QMessageBox::Critical,
-      QString::fromUtf8(kWindowTitle.data(), static_cast<qsizetype>(kWindowTitle.size())), text,
-      QMessageBox::Ok, nullptr);
+  QMessageBox box(QMessageBox::Critical, QStringFromUtf8(kWindowTitle), text, QMessageBox::Ok,
+                  nullptr);
   box.exec();
+}
+
+QString PicturePathFromArgument(const std::string& argument, const QString& startFolder) {
+  return QDir::cleanPath(QDir(startFolder).absoluteFilePath(QFile::decodeName(argument.c_str())));
 }
 
 void EndProcessNow(int exitCode) {
@@ -50,7 +55,7 @@ Program::Program(ProgramHooks hooks) : hooks_(std::move(hooks)) {}
 
 Program::~Program() = default;
 
-int Program::Run() {
+int Program::Run(const std::optional<QString>& startingPicture) {
   exitRoutine_ = [this] {
     if (hooks_.releaseGlobals) {
       hooks_.releaseGlobals(state_);
@@ -69,6 +74,8 @@ int Program::Run() {
   operations_ = std::make_unique<WindowOperations>(*window_);
   BindClickHandlers(*window_, hooks_.clicks,
                     [this](const ClickHandler& handler) { RunClickHandler(handler); });
+  QObject::connect(window_.get(), &MainWindow::PictureDropped, window_.get(),
+                   [this](const QString& path) { ChoosePicture(path); });
 
   try {
     if (hooks_.onMainWindowCreated) {
@@ -79,6 +86,12 @@ int Program::Run() {
     return -1;
   }
   window_->ShowFirstTime();
+  if (startingPicture) {
+    ChoosePicture(*startingPicture);
+    if (failed_) {
+      return -1;
+    }
+  }
 
   const int exitCode = QApplication::exec();
 
@@ -100,6 +113,16 @@ void Program::RunClickHandler(const ClickHandler& handler) {
   } catch (const std::bad_alloc&) {
     FailForLackOfStorage();
   }
+}
+
+void Program::ChoosePicture(const QString& path) {
+  FileDialogControl* dialog = window_->FileDialog();
+  if (dialog == nullptr || !hooks_.clicks.selectPicture) {
+    return;
+  }
+  dialog->AnswerNextWith(path);
+  RunClickHandler(hooks_.clicks.selectPicture);
+  dialog->ForgetAnswer();
 }
 
 void Program::FailForLackOfStorage() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "app/commands/program_state.h"
 #include "app/window/click_handlers.h"
@@ -36,6 +37,11 @@ QString FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes);
 
 // A modal box owned by no window, with the stop icon and a single OK button.
 void ShowFatalErrorBox(const QString& text);
+
+// FILE from the command line as the full path the file dialog would give: a relative name is
+// taken relative to `startFolder`, the folder the program was started in (not the one it
+// works in afterwards).
+QString PicturePathFromArgument(const std::string& argument, const QString& startFolder);
 
 // Ends the process at once, running no exit routine and no destructor.
 [[noreturn]] void EndProcessNow(int exitCode);
@@ -63,8 +69,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Needs a QApplication. Gives the event loop's exit code: 0 after a close.
-  int Run();
+  // Needs a QApplication. Gives the event loop's exit code: 0 after a close. With
+  // `startingPicture` (a full path) the window, once shown, chooses that picture first.
+  int Run(const std::optional<QString>& startingPicture = std::nullopt);
 
   // Storage could not be obtained: the fatal error (see above). Does nothing after the first.
   void FailForLackOfStorage();
@@ -76,6 +83,9 @@ class Program {
  private:
   void Fail(FatalCause cause, std::optional<std::size_t> bytes);
   void RunClickHandler(const ClickHandler& handler);
+  // Runs the browse button's handler with the file dialog answering `path`, so the picture is
+  // chosen exactly as through the dialog (a file given at start-up or dropped on the window).
+  void ChoosePicture(const QString& path);
 
   ProgramHooks hooks_;
   app::ProgramState state_;

@@ -9,6 +9,7 @@
 #include "app/window/labels.h"
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
+#include "app/window/utf8_text.h"
 #include "text/encoding.h"
 
 namespace veyla::window {
@@ -32,12 +33,12 @@ std::string_view ControlName(app::EditBox box) {
 
 Text StoredFromQString(const QString& shown) {
   const QByteArray utf8 = shown.toUtf8();
-  return text::Gb18030FromUtf8(std::string_view(utf8.constData(), utf8.size()));
+  return text::Gb18030FromUtf8(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 QString QStringFromStored(const Text& stored) {
-  const std::string utf8 = text::Utf8FromGb18030(TextUpToZero(stored));
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return QStringFromUtf8(text::Utf8FromGb18030(TextUpToZero(stored)));
 }
 
 }  // namespace

@@ -26,11 +26,12 @@ constexpr std::uintptr_t kHugePageSize = std::uintptr_t{2} << 20;
 void ReserveForLargeRead(ByteString& data, std::size_t capacity) {
   data.reserve(capacity);
   if (capacity < kHugePageThreshold) return;
+  // The whole huge pages inside the buffer, as offsets from its start.
   const auto start = reinterpret_cast<std::uintptr_t>(data.data());
-  const std::uintptr_t first = (start + kHugePageSize - 1) & ~(kHugePageSize - 1);
-  const std::uintptr_t last = (start + capacity) & ~(kHugePageSize - 1);
+  const std::uintptr_t first = ((start + kHugePageSize - 1) & ~(kHugePageSize - 1)) - start;
+  const std::uintptr_t last = ((start + capacity) & ~(kHugePageSize - 1)) - start;
   if (last > first) {
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    ::madvise(data.data() + first, last - first, MADV_HUGEPAGE);
   }
 }
 

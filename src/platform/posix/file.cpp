@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -143,25 +142,19 @@ Result<void> WriteRuns(int fd, std::span<const std::span<const std::uint8_t>> ru
   return {};
 }
 
-// Cuts the file back to `size` after a failed append and says so in the error. The cut is
-// synced so that a crash right after cannot bring the partial block back.
+// Cuts the file back to `size` after a failed append; when the cut fails too, the error says
+// so in its undoErrno. The cut is synced so that a crash right after cannot bring the partial
+// block back.
 Error RollBack(int fd, std::uint64_t size, Error cause) {
   // Nothing reached the file (or someone else shortened it): there is nothing to cut, and
   // ftruncate would otherwise lengthen the file with zeros.
   auto now = SizeOf(fd);
   if (now && now.value() <= size) return cause;
-  int err = 0;
   while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) {
-      err = errno;
-      break;
+      cause.undoErrno = errno;
+      return cause;
     }
-  }
-  if (err != 0) {
-    cause.operation += " (the partly written block could not be removed: ";
-    cause.operation += std::strerror(err);
-    cause.operation += ")";
-    return cause;
   }
   (void)SyncDescriptor(fd);
   return cause;

@@ -39,7 +39,7 @@ bool StandardInputIsTerminal() {
 
 Result<ByteString> ReadStandardInput() {
   return posix::ReadUpTo(STDIN_FILENO, std::numeric_limits<std::size_t>::max(),
-                          ExpectedInputSize());
+                         ExpectedInputSize());
 }
 
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes) {

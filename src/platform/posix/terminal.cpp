@@ -57,8 +57,104 @@ class SignalCatch {
 // A longer line is no password anyone typed.
 constexpr std::size_t kMaximumLine = std::size_t{64} * 1024;
 
+// Keeps the ending signals blocked for its lifetime except while ppoll waits with Waiting(),
+// so one that arrives between two reads is seen at the next wait instead of being missed by a
+// read that then blocks.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked() {
+    sigset_t ending{};
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    ::sigprocmask(SIG_BLOCK, &ending, &original_);
+    waiting_ = original_;
+    for (const int signal : kEndingSignals) sigdelset(&waiting_, signal);
+  }
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+  ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &original_, nullptr); }
+
+  const sigset_t* Waiting() const { return &waiting_; }
+
+ private:
+  sigset_t original_{};
+  sigset_t waiting_{};
+};
+
+// What reading a line from the terminal came to.
+struct LineRead {
+  std::string line;       // without the line break
+  bool complete = false;  // the line break arrived
+  int error = 0;          // errno of a failed wait or read
+  int signal = 0;         // an ending signal caught while waiting
+};
+
 void Say(int fd, std::string_view text) {
   (void)posix::WriteAll(fd, std::as_bytes(std::span(text)), "write terminal");
+}
+
+void TakeUpToLineBreak(LineRead& read, std::span<const char> chunk) {
+  for (const char c : chunk) {
+    if (c == '\n') {
+      read.complete = true;
+      return;
+    }
+    read.line.push_back(c);
+  }
+}
+
+// Reads until the line break, the terminal's end, a failure, kMaximumLine bytes or a caught
+// ending signal, whichever comes first.
+LineRead ReadLine(int fd) {
+  const EndingSignalsBlocked blocked;
+  LineRead read;
+  while (!read.complete && read.line.size() < kMaximumLine && gPendingSignal == 0) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::ppoll(&ready, 1, nullptr, blocked.Waiting()) < 0) {
+      if (errno == EINTR) continue;  // the loop's test sees a caught signal
+      read.error = errno;
+      break;
+    }
+    std::array<char, 256> chunk{};
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      read.error = errno;
+      break;
+    }
+    if (n == 0) break;
+    TakeUpToLineBreak(read, std::span(chunk).first(static_cast<std::size_t>(n)));
+  }
+  return read;
+}
+
+// Shows the prompt and reads the line with echo off and the ending signals caught. The
+// terminal has its settings `saved` back, and the process its own signal handling, when this
+// returns.
+Result<LineRead> AskWithoutEcho(int fd, const termios& saved, std::string_view prompt) {
+  const SignalCatch signalCatch;
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ICANON;
+  if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return ErrorFromErrno("set terminal", errno);
+  Say(fd, prompt);
+  LineRead read = ReadLine(fd);
+  ::tcsetattr(fd, TCSAFLUSH, &saved);
+  Say(fd, "\n");  // the user's Enter was not echoed either
+  read.signal = gPendingSignal;
+  return read;
+}
+
+Result<std::string> LineOrError(LineRead read) {
+  if (read.signal != 0) {
+    // Delivered again under the process's own handling, which is back in place now.
+    ::raise(read.signal);
+    return ErrorFromErrno("read terminal", EINTR);
+  }
+  if (read.error != 0) return ErrorFromErrno("read terminal", read.error);
+  if (!read.complete) return ErrorFromErrno("read terminal", EIO);
+  if (read.line.ends_with('\r')) read.line.pop_back();
+  return std::move(read.line);
 }
 
 }  // namespace
@@ -67,67 +163,12 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
   auto opened = posix::OpenDescriptor("/dev/tty", O_RDWR | O_NOCTTY, "open terminal");
   if (!opened) return opened.error();
   const posix::UniqueDescriptor tty = std::move(opened).value();
-
   termios saved{};
   if (::tcgetattr(tty.Get(), &saved) != 0) return ErrorFromErrno("open terminal", errno);
 
-  std::string line;
-  bool complete = false;
-  int readError = 0;
-  int caught = 0;
-  {
-    SignalCatch signalCatch;
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ICANON;
-    if (::tcsetattr(tty.Get(), TCSAFLUSH, &quiet) != 0) {
-      return ErrorFromErrno("set terminal", errno);
-    }
-    Say(tty.Get(), prompt);
-    // The ending signals stay blocked except while ppoll waits, so one that arrives between
-    // two reads is seen at the next wait instead of being missed by a read that then blocks.
-    sigset_t ending, original;
-    sigemptyset(&ending);
-    for (int signal : kEndingSignals) sigaddset(&ending, signal);
-    ::sigprocmask(SIG_BLOCK, &ending, &original);
-    sigset_t waiting = original;
-    for (int signal : kEndingSignals) sigdelset(&waiting, signal);
-    while (!complete && line.size() < kMaximumLine && gPendingSignal == 0) {
-      pollfd ready{tty.Get(), POLLIN, 0};
-      if (::ppoll(&ready, 1, nullptr, &waiting) < 0) {
-        if (errno == EINTR) continue;  // the loop's test sees a caught signal
-        readError = errno;
-        break;
-      }
-      char chunk[256];
-      const ssize_t n = ::read(tty.Get(), chunk, sizeof chunk);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        readError = errno;
-        break;
-      }
-      if (n == 0) break;
-      for (ssize_t i = 0; i < n && !complete; ++i) {
-        if (chunk[i] == '\n') {
-          complete = true;
-        } else {
-          line.push_back(chunk[i]);
-        }
-      }
-    }
-    ::sigprocmask(SIG_SETMASK, &original, nullptr);
-    ::tcsetattr(tty.Get(), TCSAFLUSH, &saved);
-    Say(tty.Get(), "\n");
-    caught = gPendingSignal;
-  }
-  if (caught != 0) {
-    ::raise(caught);
-    return ErrorFromErrno("read terminal", EINTR);
-  }
-  if (readError != 0) return ErrorFromErrno("read terminal", readError);
-  if (!complete) return ErrorFromErrno("read terminal", EIO);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  auto read = AskWithoutEcho(tty.Get(), saved, prompt);
+  if (!read) return read.error();
+  return LineOrError(std::move(read).value());
 }
 
 }  // namespace veyla::platform

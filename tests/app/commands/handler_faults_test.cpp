@@ -4,35 +4,27 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "app/commands/status_texts.h"
-#include "carrier/hidden_block.h"
 #include "cipher/message_cipher.h"
 #include "command_fixture.h"
 #include "platform/file.h"
+#include "support/child_process.h"
 
 namespace veyla::app::testing {
 namespace {
 
+using veyla::testing::RunAsOrdinaryUser;
+using veyla::testing::RunInChild;
+
 bool StartsWith(const Text& text, const Text& prefix) { return text.rfind(prefix, 0) == 0; }
 
 Text FailurePrefix() { return StoredText("Veyla没有藏进去："); }
-
-// Runs `body` in a child process and gives its exit code; the body returns the code.
-int InChild(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 TEST_F(CommandTest, FileDeletedBeforeHidingIsReportedAndNotCreated) {
   Choose(picture_);
@@ -85,7 +77,7 @@ TEST_F(CommandTest, FaultTableBetweenChoosingAndHiding) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const auto name = dir_ / ("carrier-" + std::to_string(index++) + ".jpg");
-    WriteBytes(name, original_);
+    WriteFileBytes(name, original_);
     Choose(name);
     ASSERT_EQ(window_.caption, Stored(status::kOrdinaryPicture));
     row.replace(name);
@@ -104,54 +96,45 @@ TEST_F(CommandTest, FaultTableBetweenChoosingAndHiding) {
 }
 
 // Two programs hiding into one picture at the same moment: every block arrives whole, so
-// walking the trailers back from the end lands exactly on the picture's own last byte.
+// walking the trailers back from the end lands exactly on the picture's own last byte, and
+// every hide of both programs is there.
 TEST_F(CommandTest, TwoProcessesHidingAtOnceLeaveEveryBlockWhole) {
   Choose(picture_);
-  constexpr int kHidesEach = 40;
-  pid_t children[2];
-  for (int c = 0; c < 2; ++c) {
-    children[c] = ::fork();
-    if (children[c] == 0) {
+  constexpr int kHidesEach = 100;
+  std::vector<pid_t> children;
+  for (const char letter : {'a', 'b'}) {
+    children.push_back(veyla::testing::StartChild([&, letter] {
       for (int i = 0; i < kHidesEach; ++i) {
-        Hide(std::string(static_cast<std::size_t>(1 + (i * 7 + c * 3) % 40), c == 0 ? 'a' : 'b'),
-             "");
-        if (window_.caption != Stored(status::kHidden)) ::_exit(1);
+        // The two programs' messages differ in letter and in length.
+        const int length = 1 + (i * 7 + (letter - 'a') * 3) % 40;
+        Hide(std::string(static_cast<std::size_t>(length), letter), "");
+        if (window_.caption != Stored(status::kHidden)) return 1;
       }
-      ::_exit(0);
-    }
+      return 0;
+    }));
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (const pid_t child : children) EXPECT_EQ(veyla::testing::WaitForChild(child), 0);
 
-  const ByteString bytes = ReadBytes(picture_);
-  std::size_t end = bytes.size();
-  int blocks = 0;
-  while (end > original_.size()) {
-    const ByteString tail(bytes.begin() + static_cast<std::ptrdiff_t>(end - 12),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(end));
-    ASSERT_TRUE(carrier::HasMarker(tail)) << "block " << blocks << " is not whole";
-    const carrier::Trailer trailer = carrier::ParseTrailer(tail);
-    ASSERT_GT(trailer.cipherLength, 0);
-    const std::size_t start = end - 12 - static_cast<std::size_t>(trailer.cipherLength);
-    const ByteString cipher(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                            bytes.begin() + static_cast<std::ptrdiff_t>(end - 12));
-    const ByteString message = cipher::DecryptData(cipher, "kvb");
-    ASSERT_FALSE(message.empty());
-    EXPECT_TRUE(std::all_of(message.begin(), message.end(), [&](auto b) { return b == message[0]; }));
-    end = start;
-    ++blocks;
-  }
-  EXPECT_EQ(end, original_.size());
-  EXPECT_EQ(blocks, 2 * kHidesEach);
+  const ByteString bytes = ReadFileBytes(picture_);
+  ASSERT_GE(bytes.size(), original_.size());
   EXPECT_TRUE(std::equal(original_.begin(), original_.end(), bytes.begin()));
+  const veyla::testing::BlockWalk walk = veyla::testing::WalkBlocksBack(bytes, original_.size());
+  EXPECT_EQ(walk.stoppedAt, original_.size()) << "the block ending there is not whole";
+  std::map<char, int> hides;
+  for (const veyla::testing::FoundBlock& block : walk.blocks) {
+    EXPECT_EQ(block.flag, 0);
+    const ByteString message = cipher::DecryptData(block.ciphertext, "kvb");
+    ASSERT_FALSE(message.empty());
+    EXPECT_TRUE(
+        std::all_of(message.begin(), message.end(), [&](auto b) { return b == message[0]; }));
+    ++hides[static_cast<char>(message[0])];
+  }
+  EXPECT_EQ(hides, (std::map<char, int>{{'a', kHidesEach}, {'b', kHidesEach}}));
 }
 
 TEST_F(CommandTest, FileSizeLimitDuringHideLeavesTheCarrierUnchanged) {
   Choose(picture_);
-  const int code = InChild([&] {
+  const int code = RunInChild([&] {
     platform::IgnoreFileSizeSignal();
     const rlim_t limit = original_.size() + 5;  // room for part of the block only
     const rlimit r{limit, limit};
@@ -164,29 +147,28 @@ TEST_F(CommandTest, FileSizeLimitDuringHideLeavesTheCarrierUnchanged) {
                : 2;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadBytes(picture_), original_);
+  EXPECT_EQ(ReadFileBytes(picture_), original_);
 }
 
 TEST_F(CommandTest, ReadOnlyCarrierIsRecognisedAndReadButNotWritten) {
   Choose(picture_);
   Hide("只读也能读", "pw");
-  const ByteString carrier = ReadBytes(picture_);
+  const ByteString carrier = ReadFileBytes(picture_);
   ASSERT_EQ(::chmod(picture_.c_str(), 0444), 0);
+  dir_.OpenToOtherUsers();
 
-  const int code = InChild([&] {
-    // Root may write any file; an ordinary user may not write this one.
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 10;
+  const int code = RunAsOrdinaryUser([&] {
     Choose(picture_);
     if (window_.caption != Stored(status::kCarrierChosen)) return 1;
     if (Read("pw") != Stored("只读也能读")) return 2;
     Hide("不能写", "");
-    if (window_.caption != StoredText(status::HideFailed(
-                               Error{ErrorKind::PermissionDenied, 0, "open"})))
+    if (window_.caption !=
+        StoredText(status::HideFailed(Error{ErrorKind::PermissionDenied, 0, "open"})))
       return 3;
     return 0;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadBytes(picture_), carrier);
+  EXPECT_EQ(ReadFileBytes(picture_), carrier);
 }
 
 }  // namespace

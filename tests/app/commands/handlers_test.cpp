@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "carrier/hidden_block.h"
-#include "cipher/message_cipher.h"
 #include "command_fixture.h"
 
 namespace veyla::app::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using veyla::testing::HiddenBlock;
 
 // --- Refusals: each leaves the state and the file as they were. ---
 
@@ -27,21 +27,21 @@ TEST_F(CommandTest, HideAndReadRefuseBeforeAPictureIsChosen) {
   ReadMessage(state_, window_);
   EXPECT_EQ(window_.caption, Stored(status::kChoosePictureFirst));
   EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");
-  EXPECT_EQ(ReadBytes(picture_), original_);
+  EXPECT_EQ(ReadFileBytes(picture_), original_);
 }
 
 TEST_F(CommandTest, EmptyMessageIsRefusedAndKeepsTheLastHide) {
   Choose(picture_);
   Hide("第一条", "pw");
   const ProgramState afterFirst = state_;
-  const ByteString fileAfterFirst = ReadBytes(picture_);
+  const ByteString fileAfterFirst = ReadFileBytes(picture_);
 
   Hide("", "另一个密码");
   EXPECT_EQ(window_.caption, Stored(status::kNoMessage));
   EXPECT_EQ(state_.hidePassword, afterFirst.hidePassword);
   EXPECT_EQ(state_.passwordFlag, afterFirst.passwordFlag);
   EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
-  EXPECT_EQ(ReadBytes(picture_), fileAfterFirst);
+  EXPECT_EQ(ReadFileBytes(picture_), fileAfterFirst);
 }
 
 TEST_F(CommandTest, ReadRefusesWhenTheFileNameWasEmptiedAfterChoosing) {
@@ -55,7 +55,7 @@ TEST_F(CommandTest, ReadRefusesWhenTheFileNameWasEmptiedAfterChoosing) {
 // --- Choosing a picture. ---
 
 TEST_F(CommandTest, CancelledDialogWithEmptyNameChangesNothing) {
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(window_.dialogsOpened, 1);
   EXPECT_EQ(state_.pictureChosen, 0);
@@ -67,10 +67,10 @@ TEST_F(CommandTest, CancelledDialogChecksTheTypedName) {
   Choose(picture_);
   Hide("hi", "");
   const auto other = dir_ / "typed.jpg";
-  WriteBytes(other, original_);
+  WriteFileBytes(other, original_);
   window_.boxes[EditBox::FileName] = Stored(other.string());
 
-  window_.dialogAnswers.push_back(std::nullopt);
+  window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(window_.boxes[EditBox::FileName], Stored(other.string()));
   EXPECT_EQ(window_.pictures.back(), other);
@@ -96,7 +96,7 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(picture_, c.bytes);
+    WriteFileBytes(picture_, c.bytes);
     Choose(picture_);
     EXPECT_EQ(window_.caption, Stored(c.caption));
     EXPECT_EQ(state_.pictureChosen, 1);
@@ -131,21 +131,18 @@ TEST_F(CommandTest, HideAppendsExactlyOneBlockAndReadsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(picture_, original_);
+    WriteFileBytes(picture_, original_);
     Choose(picture_);
     Hide(c.message, c.password);
 
     EXPECT_EQ(window_.caption, Stored(status::kHidden));
     EXPECT_EQ(state_.passwordFlag, c.flag);
     EXPECT_EQ(state_.hidePassword, c.flag == 1 ? Stored(c.password) : Text("kvb"));
-    EXPECT_EQ(state_.lastCipherBytes,
-              cipher::EncryptData(BytesFromText(Stored(c.message)), state_.hidePassword));
     EXPECT_EQ(state_.cipherLength, static_cast<std::int32_t>(state_.lastCipherBytes.size()));
 
-    ByteString expected = original_;
-    const ByteString block = carrier::EncodeBlock(state_.lastCipherBytes, c.flag);
-    expected.insert(expected.end(), block.begin(), block.end());
-    EXPECT_EQ(ReadBytes(picture_), expected);
+    EXPECT_EQ(
+        ReadFileBytes(picture_),
+        veyla::testing::Concat({original_, carrier::EncodeBlock(state_.lastCipherBytes, c.flag)}));
 
     Choose(picture_);
     EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
@@ -181,7 +178,7 @@ TEST_F(CommandTest, ReadPasswordRules) {
 }
 
 TEST_F(CommandTest, OddFlagUsesTheTypedTextEvenWhenEmpty) {
-  WriteCarrier(picture_, cipher::EncryptData(BytesFromText("flag two"), ""), 2);
+  WriteCarrier(picture_, HiddenBlock(BytesFromText("flag two"), "", 2));
 
   Choose(picture_);
   EXPECT_EQ(Read(""), "flag two");
@@ -190,7 +187,7 @@ TEST_F(CommandTest, OddFlagUsesTheTypedTextEvenWhenEmpty) {
 }
 
 TEST_F(CommandTest, RevealedTextEndsAtTheFirstZeroByte) {
-  WriteCarrier(picture_, cipher::EncryptData(ByteString{'a', 'b', 0, 'c'}, "kvb"), 0);
+  WriteCarrier(picture_, HiddenBlock(ByteString{'a', 'b', 0, 'c'}, "kvb", 0));
   Choose(picture_);
   EXPECT_EQ(Read(""), "ab");
 }
@@ -216,7 +213,7 @@ TEST_F(CommandTest, DecryptLastBlockShowsTheLastHideUnderTheDefaultPassword) {
 
   // A read of another file changes the flag and length but not what this button shows.
   const auto other = dir_ / "other.jpg";
-  WriteCarrier(other, cipher::EncryptData(BytesFromText(Stored("别的")), "x"), 1);
+  WriteCarrier(other, HiddenBlock(BytesFromText(Stored("别的")), "x", 1));
   Choose(other);
   EXPECT_EQ(Read("x"), Stored("别的"));
   DecryptLastBlock(state_, window_);

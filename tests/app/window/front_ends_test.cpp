@@ -5,43 +5,36 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "app/window/program.h"
 #include "common/byte_string.h"
 #include "common/bytes.h"
+#include "support/cli_runner.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
 namespace veyla::window::testing {
 namespace {
 
-ByteString ReadBytes(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  return ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using veyla::testing::CliRun;
+using veyla::testing::ReadFileBytes;
+using veyla::testing::RunCli;
 
-QString WritePicture(const QTemporaryDir& dir, const char* name) {
-  const QString path = dir.filePath(Q(name));
-  const auto bytes = MakeJpeg({64, 48}, DetailedPixel);
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+std::filesystem::path WritePicture(const veyla::testing::ScratchDir& dir, const char* name) {
+  const auto path = dir / name;
+  veyla::testing::WriteFileBytes(path,
+                                 veyla::testing::MakeJpeg({64, 48}, veyla::testing::DetailedPixel));
   return path;
 }
 
-// Runs veyla-cli; gives its exit code and standard output.
-std::pair<int, QByteArray> Cli(const QStringList& arguments) {
-  QProcess cli;
-  cli.start(QString::fromUtf8(VEYLA_CLI_PATH), arguments);
-  cli.closeWriteChannel();
-  if (!cli.waitForFinished(20000)) return {-1, {}};
-  return {cli.exitCode(), cli.readAllStandardOutput()};
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
 }
 
 // The program with its own handlers, a file dialog the user always cancels, and no fatal box.
@@ -82,16 +75,15 @@ class FrontEndsTest : public QObject {
 
  private slots:
   void hiddenByTheWindowReadsInTheCommandLineTool() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString picture = WritePicture(dir, "照片.jpg");
-    const ByteString original = ReadBytes(picture);
+    const veyla::testing::ScratchDir dir;
+    const auto picture = WritePicture(dir, "照片.jpg");
+    const ByteString original = ReadFileBytes(picture);
 
     Program program(CancellingProgram());
     QStringList statuses;
     QTimer::singleShot(0, [&] {
       MainWindow& window = *program.Window();
-      ChooseByTyping(window, picture);
+      ChooseByTyping(window, PathText(picture));
       statuses << Status(window);
       auto* message = Find<QPlainTextEdit>(window, "编辑框1");
       Type(message, Q("今晚见"));
@@ -103,10 +95,11 @@ class FrontEndsTest : public QObject {
       window.close();
     });
     QCOMPARE(program.Run(), 0);
-    QCOMPARE(statuses, QStringList({Q("普通图片"), Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！")}));
+    QCOMPARE(statuses,
+             QStringList({Q("普通图片"), Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！")}));
 
     // The picture's bytes, then exactly one block: ciphertext, flag 1, its length, "1973".
-    const ByteString after = ReadBytes(picture);
+    const ByteString after = ReadFileBytes(picture);
     QVERIFY(after.size() > original.size() + 12);
     QVERIFY(std::equal(original.begin(), original.end(), after.begin()));
     const auto trailer = std::span<const std::uint8_t>(after).last(12);
@@ -116,24 +109,23 @@ class FrontEndsTest : public QObject {
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(trailer.data()) + 8, 4), QByteArray("1973"));
 
     // The lines were stored with "\r\n" between them.
-    const auto [code, out] = Cli({"read", picture, "--password", Q("密码")});
-    QCOMPARE(code, 0);
-    QCOMPARE(QString::fromUtf8(out), Q("今晚见\r\n老地方 ok\n"));
+    const CliRun read = RunCli({"read", picture.string(), "--password", "密码"});
+    QCOMPARE(read.status, 0);
+    QCOMPARE(QString::fromStdString(read.out), Q("今晚见\r\n老地方 ok\n"));
   }
 
   void hiddenByTheCommandLineToolReadsInTheWindow() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString picture = WritePicture(dir, "card.jpg");
-    QCOMPARE(Cli({"hide", picture, "--message", Q("第一行\r\n第二行 😊")}).first, 0);
-    const ByteString carrier = ReadBytes(picture);
+    const veyla::testing::ScratchDir dir;
+    const auto picture = WritePicture(dir, "card.jpg");
+    QCOMPARE(RunCli({"hide", picture.string(), "--message", "第一行\r\n第二行 😊"}).status, 0);
+    const ByteString carrier = ReadFileBytes(picture);
 
     Program program(CancellingProgram());
     QStringList statuses;
     QString revealed;
     QTimer::singleShot(0, [&] {
       MainWindow& window = *program.Window();
-      ChooseByTyping(window, picture);
+      ChooseByTyping(window, PathText(picture));
       statuses << Status(window);
       // Hidden without a password: whatever is typed, the default password reads it.
       Type(Find<QLineEdit>(window, "编辑框4"), "anything");
@@ -145,7 +137,7 @@ class FrontEndsTest : public QObject {
     QCOMPARE(program.Run(), 0);
     QCOMPARE(statuses, QStringList({Q("您选择了有Veyla的图片"), Q("您选择了有Veyla的图片")}));
     QCOMPARE(revealed, Q("第一行\n第二行 😊"));
-    QVERIFY(ReadBytes(picture) == carrier);  // reading never writes
+    QVERIFY(ReadFileBytes(picture) == carrier);  // reading never writes
   }
 };
 

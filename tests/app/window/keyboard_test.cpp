@@ -26,11 +26,11 @@ class KeyboardTest : public QObject {
                             Q("编辑框2"), Q("编辑框1"), Q("文件名编辑框"), Q("浏览按钮")};
     QCOMPARE(QApplication::focusWidget()->objectName(), cycle.front());
 
-    for (int step = 1; step <= cycle.size(); ++step) {
+    for (qsizetype step = 1; step <= cycle.size(); ++step) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), cycle[step % cycle.size()]);
     }
-    for (int step = cycle.size() - 1; step >= 0; --step) {
+    for (qsizetype step = cycle.size() - 1; step >= 0; --step) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
       QCOMPARE(QApplication::focusWidget()->objectName(), cycle[step]);
     }
@@ -113,6 +113,57 @@ class KeyboardTest : public QObject {
       QTest::keyClicks(box, "b");
       QCOMPARE(box->toPlainText(), QString("a\nb"));
       QCOMPARE(QApplication::focusWidget(), box);
+    }
+  }
+
+  // An edit box shows its selection only while it has the focus: not after the focus moved to
+  // another control, nor while another window is active; the selection itself is kept.
+  void selectionShownOnlyWhileFocused_data() {
+    QTest::addColumn<QString>("box");
+    for (const char* name : {"编辑框1", "编辑框3", "编辑框2", "文件名编辑框", "编辑框4"}) {
+      QTest::newRow(name) << Q(name);
+    }
+  }
+
+  void selectionShownOnlyWhileFocused() {
+    QFETCH(QString, box);
+    auto window = ShowWindow();
+    QVERIFY(window);
+    auto* target = window->findChild<QWidget*>(box);
+    const QColor highlight = target->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto highlighted = [&] {
+      const QImage shot = target->grab().toImage();
+      int count = 0;
+      for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) count += QColor(shot.pixel(x, y)) == highlight;
+      }
+      return count;
+    };
+    target->setFocus();
+    QTest::keyClicks(target, "selected");
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(highlighted() > 20);
+
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(highlighted(), 0);
+    other.close();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), target);
+    QVERIFY(highlighted() > 20);
+
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(target)) {
+      QTest::keyClick(target, Qt::Key_Tab);
+      QVERIFY(QApplication::focusWidget() != target);
+      QCOMPARE(highlighted(), 0);
+      QVERIFY(lines->textCursor().hasSelection());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget(), target);
+      QVERIFY(highlighted() > 20);
     }
   }
 

@@ -2,10 +2,8 @@
 // (kinds, DCT scaling, appended blocks, damage), other formats, and what the box draws.
 
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 
 #include "app/window/file_chunks.h"
 #include "app/window/framed_border.h"
@@ -15,23 +13,25 @@
 #include "app/window/picture_decoder.h"
 #include "app/window/picture_fit.h"
 #include "platform/file.h"
+#include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_test_registry.h"
 
-Q_DECLARE_METATYPE(veyla::window::testing::JpegColour)
+Q_DECLARE_METATYPE(veyla::testing::JpegColour)
 
 namespace veyla::window::testing {
 namespace {
 
+using veyla::testing::DetailedPixel;
+using veyla::testing::JpegColour;
+using veyla::testing::MakeJpeg;
+using veyla::testing::WriteFileBytes;
+
 // The picture box's inner area: 400 × 200 less the framed border.
 constexpr int kInnerWidth = 400 - 2 * kFramedBorderWidth;
 constexpr int kInnerHeight = 200 - 2 * kFramedBorderWidth;
-
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 std::optional<DecodedPicture> Decode(const std::filesystem::path& path, int width = kInnerWidth,
                                      int height = kInnerHeight) {
@@ -50,31 +50,110 @@ QRgb Flat(QRgb colour) {
   return colour;
 }
 
+// TIFF data of an Exif block whose first directory holds one entry: the orientation `value`.
+std::vector<std::uint8_t> OrientationTiff(int value, bool bigEndian) {
+  const auto v = static_cast<std::uint8_t>(value);
+  if (bigEndian) {
+    return {'M',  'M',  0, 42, 0, 0, 0, 8,              // header, first directory at 8
+            0,    1,                                    // one entry
+            0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, v, 0, 0,  // orientation, SHORT, 1 value
+            0,    0,    0, 0};                          // no next directory
+  }
+  return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, v, 0, 0, 0, 0, 0, 0, 0};
+}
+
+// `jpeg` with an APP1 segment holding `payload` right after its start-of-image marker.
+std::vector<std::uint8_t> WithApp1(std::vector<std::uint8_t> jpeg,
+                                   const std::vector<std::uint8_t>& payload) {
+  const std::size_t length = payload.size() + 2;
+  std::vector<std::uint8_t> segment{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
+std::vector<std::uint8_t> ExifBlock(const std::vector<std::uint8_t>& tiff) {
+  constexpr char kMarker[] = "Exif\0";  // and the terminating zero: "Exif", two zero bytes
+  std::vector<std::uint8_t> block(sizeof kMarker + tiff.size());
+  std::copy(std::begin(kMarker), std::end(kMarker), block.begin());
+  std::copy(tiff.begin(), tiff.end(), block.begin() + sizeof kMarker);
+  return block;
+}
+
+// Four quadrants of a stored picture, by the letters used below: red, green, blue, yellow.
+QRgb QuadrantColour(char letter) {
+  switch (letter) {
+    case 'R':
+      return qRgb(220, 30, 30);
+    case 'G':
+      return qRgb(30, 200, 30);
+    case 'B':
+      return qRgb(30, 30, 220);
+    default:
+      return qRgb(230, 220, 30);
+  }
+}
+
 }  // namespace
 
 class PictureTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QVERIFY(dir_.isValid()); }
-
   void fit_data() {
     QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QRect>("drawn");  // relative to the 392 × 192 inner area
-    QTest::newRow("small: own size, centred") << QSize(200, 100) << QRect(96, 46, 200, 100);
-    QTest::newRow("4:3 large: full height") << QSize(1600, 1200) << QRect(68, 0, 256, 192);
-    QTest::newRow("wide: full width") << QSize(800, 100) << QRect(0, 71, 392, 49);
-    QTest::newRow("exactly the area") << QSize(392, 192) << QRect(0, 0, 392, 192);
-    QTest::newRow("one pixel too wide") << QSize(393, 192) << QRect(0, 0, 392, 191);
-    QTest::newRow("one pixel") << QSize(1, 1) << QRect(195, 95, 1, 1);
-    QTest::newRow("a thread: cut to nothing") << QSize(10000, 1) << QRect(0, 96, 392, 0);
+    QTest::addColumn<QRect>("drawn");     // relative to the 392 × 192 inner area
+    QTest::addColumn<QSize>("scaledTo");  // what a decoder scales to: never below 1 × 1
+    QTest::newRow("small: own size, centred")
+        << QSize(200, 100) << QRect(96, 46, 200, 100) << QSize(200, 100);
+    QTest::newRow("4:3 large: full height")
+        << QSize(1600, 1200) << QRect(68, 0, 256, 192) << QSize(256, 192);
+    QTest::newRow("wide: full width") << QSize(800, 100) << QRect(0, 71, 392, 49) << QSize(392, 49);
+    QTest::newRow("exactly the area")
+        << QSize(392, 192) << QRect(0, 0, 392, 192) << QSize(392, 192);
+    QTest::newRow("one pixel too wide")
+        << QSize(393, 192) << QRect(0, 0, 392, 191) << QSize(392, 191);
+    QTest::newRow("one pixel") << QSize(1, 1) << QRect(195, 95, 1, 1) << QSize(1, 1);
+    QTest::newRow("a thread: cut to nothing")
+        << QSize(10000, 1) << QRect(0, 96, 392, 0) << QSize(392, 1);
   }
 
   void fit() {
     QFETCH(QSize, picture);
     QFETCH(QRect, drawn);
+    QFETCH(QSize, scaledTo);
     const PictureRect rect = FitPicture(392, 192, picture.width(), picture.height());
     QCOMPARE(QRect(rect.x, rect.y, rect.width, rect.height), drawn);
+    const PixelSize size = DrawnSize({392, 192}, {picture.width(), picture.height()});
+    QCOMPARE(QSize(size.width, size.height), scaledTo);
+  }
+
+  void deviceSize_data() {
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("device");
+    QTest::newRow("one to one") << QSize(256, 192) << QSize(1600, 1200) << 1.0 << QSize(256, 192);
+    QTest::newRow("twice") << QSize(256, 192) << QSize(1600, 1200) << 2.0 << QSize(512, 384);
+    QTest::newRow("one and a half, rounded")
+        << QSize(255, 191) << QSize(1600, 1200) << 1.5 << QSize(383, 287);
+    QTest::newRow("small picture: never enlarged")
+        << QSize(200, 100) << QSize(200, 100) << 2.0 << QSize(200, 100);
+    QTest::newRow("between: as many as the picture has")
+        << QSize(392, 150) << QSize(500, 191) << 2.0 << QSize(500, 191);
+    QTest::newRow("a sliver keeps one pixel")
+        << QSize(392, 1) << QSize(10000, 1) << 0.4 << QSize(157, 1);
+  }
+
+  void deviceSize() {
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, picture);
+    QFETCH(double, ratio);
+    QFETCH(QSize, device);
+    const PixelSize size =
+        DeviceSize({drawn.width(), drawn.height()}, {picture.width(), picture.height()}, ratio);
+    QCOMPARE(QSize(size.width, size.height), device);
   }
 
   void gradient_data() {
@@ -112,8 +191,8 @@ class PictureTest : public QObject {
     QFETCH(bool, progressive);
     QFETCH(QRgb, expected);
     const auto path = Path("kind.jpg");
-    WriteFile(path, MakeJpeg({64, 48, colour, progressive, 95},
-                             [&](int, int) { return Flat(expected); }));
+    WriteFileBytes(path, MakeJpeg({64, 48, colour, progressive, 95},
+                                  [&](int, int) { return Flat(expected); }));
     const auto picture = Decode(path);
     QVERIFY(picture);
     QCOMPARE(picture->image.size(), QSize(64, 48));
@@ -126,7 +205,7 @@ class PictureTest : public QObject {
   // size (1600 × 1200 drawn at 256 × 192: 2/8 gives 400 × 300), never decoded in full.
   void decoderScalesToTheSmallestSufficientEighth() {
     const auto path = Path("large.jpg");
-    WriteFile(path, MakeJpeg({1600, 1200}, DetailedPixel));
+    WriteFileBytes(path, MakeJpeg({1600, 1200}, DetailedPixel));
     auto file = platform::File::OpenForReading(path);
     QVERIFY(file.ok());
     FileChunks chunks(file.value());
@@ -139,15 +218,90 @@ class PictureTest : public QObject {
     QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), QSize(1600, 1200));
   }
 
+  // A picture stored 40 × 20 with red, green, blue and yellow quadrants (top-left, top-right,
+  // bottom-left, bottom-right) shows upright as its Exif block says; the corners give the
+  // quadrants as seen.
+  void turnsUprightAsTheCameraRecorded_data() {
+    QTest::addColumn<QByteArray>("app1");  // empty: no APP1 segment
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QString>("corners");  // top-left, top-right, bottom-left, bottom-right
+    const auto exif = [](int value, bool bigEndian = false) {
+      const auto block = ExifBlock(OrientationTiff(value, bigEndian));
+      return QByteArray(reinterpret_cast<const char*>(block.data()),
+                        static_cast<qsizetype>(block.size()));
+    };
+    const QSize wide(40, 20);
+    const QSize tall(20, 40);
+    QTest::newRow("1 upright") << exif(1) << wide << "RGBY";
+    QTest::newRow("2 mirrored") << exif(2) << wide << "GRYB";
+    QTest::newRow("3 upside down") << exif(3) << wide << "YBGR";
+    QTest::newRow("4 mirrored vertically") << exif(4) << wide << "BYRG";
+    QTest::newRow("5 transposed") << exif(5) << tall << "RBGY";
+    QTest::newRow("6 turned clockwise") << exif(6) << tall << "BRYG";
+    QTest::newRow("6, big-endian Exif") << exif(6, true) << tall << "BRYG";
+    QTest::newRow("7 transversed") << exif(7) << tall << "YGBR";
+    QTest::newRow("8 turned anticlockwise") << exif(8) << tall << "GYRB";
+    QTest::newRow("no Exif") << QByteArray() << wide << "RGBY";
+    QTest::newRow("value 9: no orientation") << exif(9) << wide << "RGBY";
+    QTest::newRow("Exif cut short") << exif(6).left(14) << wide << "RGBY";
+    QTest::newRow("Exif directory past the end")
+        << QByteArray("Exif\0\0II*\0\xff\xff\0\0", 14) << wide << "RGBY";
+    QTest::newRow("XMP segment, not Exif")
+        << QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41) << wide << "RGBY";
+  }
+
+  void turnsUprightAsTheCameraRecorded() {
+    QFETCH(QByteArray, app1);
+    QFETCH(QSize, shown);
+    QFETCH(QString, corners);
+    auto jpeg = MakeJpeg({40, 20, JpegColour::Rgb, false, 95}, [](int x, int y) {
+      return QuadrantColour(y < 10 ? (x < 20 ? 'R' : 'G') : (x < 20 ? 'B' : 'Y'));
+    });
+    if (!app1.isEmpty()) jpeg = WithApp1(jpeg, {app1.begin(), app1.end()});
+    const auto path = Path("turned.jpg");
+    WriteFileBytes(path, jpeg);
+    const auto picture = Decode(path);
+    QVERIFY(picture);
+    QCOMPARE(picture->image.size(), shown);
+    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), shown);
+    const int right = shown.width() - 3;
+    const int bottom = shown.height() - 3;
+    const QPoint at[] = {{2, 2}, {right, 2}, {2, bottom}, {right, bottom}};
+    for (int corner = 0; corner < 4; ++corner) {
+      const QRgb actual = picture->image.pixel(at[corner]);
+      QVERIFY2(Near(actual, QuadrantColour(corners[corner].toLatin1()), 12),
+               qPrintable(QString("corner %1 is %2").arg(corner).arg(QColor(actual).name())));
+    }
+  }
+
+  // A phone photo stored 1600 × 1200 and turned clockwise is fitted upright (1200 × 1600 into
+  // 392 × 192: 144 × 192); libjpeg's reduction is chosen for the stored sides (1/8: 200 × 150).
+  void fitsTheUprightPicture() {
+    const auto path = Path("phone.jpg");
+    WriteFileBytes(path, WithApp1(MakeJpeg({1600, 1200}, DetailedPixel),
+                                  ExifBlock(OrientationTiff(6, false))));
+    auto file = platform::File::OpenForReading(path);
+    QVERIFY(file.ok());
+    FileChunks chunks(file.value());
+    JpegDecodeStats stats;
+    const auto picture = DecodeJpegForArea(chunks, kInnerWidth, kInnerHeight,
+                                           JpegScaling::SmallestNotBelowDrawnSize, &stats);
+    QVERIFY(picture);
+    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), QSize(1200, 1600));
+    QCOMPARE(picture->image.size(), QSize(144, 192));
+    QCOMPARE(QSize(stats.decodedWidth, stats.decodedHeight), QSize(200, 150));
+  }
+
   void appendedBlockDoesNotDisturbThePicture() {
     const auto plain = MakeJpeg({300, 150}, DetailedPixel);
-    auto carrier = plain;
-    for (int i = 0; i < 40; ++i) carrier.push_back(static_cast<std::uint8_t>(i * 37));
-    for (int b : {16, 0, 0, 0, 1, 0, 0, 0, int{'1'}, int{'9'}, int{'7'}, int{'3'}}) {
-      carrier.push_back(static_cast<std::uint8_t>(b));
+    ByteString ciphertext(40);
+    for (std::size_t i = 0; i < ciphertext.size(); ++i) {
+      ciphertext[i] = static_cast<std::uint8_t>(i * 37);
     }
-    WriteFile(Path("plain.jpg"), plain);
-    WriteFile(Path("carrier.jpg"), carrier);
+    const ByteString carrier =
+        veyla::testing::Concat({plain, ciphertext, veyla::testing::HandTrailer(1, 40)});
+    WriteFileBytes(Path("plain.jpg"), plain);
+    WriteFileBytes(Path("carrier.jpg"), carrier);
     const auto a = Decode(Path("plain.jpg"));
     const auto b = Decode(Path("carrier.jpg"));
     QVERIFY(a && b);
@@ -171,7 +325,7 @@ class PictureTest : public QObject {
   void unrecognisedOrDamagedGivesNothing() {
     QFETCH(QByteArray, bytes);
     const auto path = Path("bad.jpg");
-    WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    WriteFileBytes(path, ByteString(bytes.begin(), bytes.end()));
     QVERIFY(!Decode(path));
   }
 
@@ -201,7 +355,7 @@ class PictureTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     const auto path = Path("picture.jpg");  // the name says JPEG; the content decides
-    WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    WriteFileBytes(path, ByteString(bytes.begin(), bytes.end()));
     const auto picture = Decode(path);
     QVERIFY(picture);
     QCOMPARE(picture->image.size(), size);
@@ -215,7 +369,7 @@ class PictureTest : public QObject {
     PictureBox box(&window);
     box.setGeometry(0, 0, 400, 200);
     const auto good = Path("red.jpg");
-    WriteFile(good, MakeJpeg({200, 100}, [](int, int) { return qRgb(250, 0, 0); }));
+    WriteFileBytes(good, MakeJpeg({200, 100}, [](int, int) { return qRgb(250, 0, 0); }));
 
     box.ShowPictureFile(good);
     QVERIFY(box.HasPicture());
@@ -227,13 +381,13 @@ class PictureTest : public QObject {
     QCOMPARE(QColor(shot.pixel(inner.left() + 10, inner.top() + 10)),
              box.palette().color(QPalette::Window));
 
-    WriteFile(Path("cut.jpg"), [&] {
+    WriteFileBytes(Path("cut.jpg"), [&] {
       auto bytes = MakeJpeg({200, 100}, DetailedPixel);
       bytes.resize(bytes.size() * 2 / 3);
       return bytes;
     }());
-    for (const auto& bad : {Path("cut.jpg"), Path("missing.jpg"), std::filesystem::path(),
-                            std::filesystem::path(dir_.path().toStdString())}) {
+    for (const auto& bad :
+         {Path("cut.jpg"), Path("missing.jpg"), std::filesystem::path(), dir_.path()}) {
       box.ShowPictureFile(good);
       QVERIFY(box.HasPicture());
       box.ShowPictureFile(bad);
@@ -243,11 +397,9 @@ class PictureTest : public QObject {
   }
 
  private:
-  std::filesystem::path Path(const char* name) const {
-    return std::filesystem::path(dir_.path().toStdString()) / name;
-  }
+  std::filesystem::path Path(const char* name) const { return dir_ / name; }
 
-  QTemporaryDir dir_;
+  veyla::testing::ScratchDir dir_;
 };
 
 VEYLA_WINDOW_TEST(PictureTest);

@@ -5,13 +5,14 @@
 #include "app/window/program.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
+#include <QUrl>
 #include <new>
 #include <vector>
 
@@ -19,7 +20,10 @@
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
 #include "app/window/veyla_application.h"
+#include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -58,6 +62,47 @@ void Later(std::function<void()> step) {
 
 QAbstractButton* ButtonOf(Program& program, const char* name) {
   return program.Window()->Button(Q(name).toStdString());
+}
+
+QString PathIn(const veyla::testing::ScratchDir& dir, const char* name) {
+  return QString::fromStdString((dir / name).string());
+}
+
+// A JPEG with a hidden block appended: a picture that holds a message.
+QString WriteCarrier(const veyla::testing::ScratchDir& dir, const char* name) {
+  using namespace veyla::testing;
+  WriteFileBytes(dir / name,
+                 Concat({MakeJpeg({120, 80}, DetailedPixel), HiddenBlock(Bytes("hi"), "kvb", 0)}));
+  return PathIn(dir, name);
+}
+
+// What a chosen picture leaves in the window.
+struct Choice {
+  QString fileName;
+  QString status;
+  QImage picture;
+  int pictureChosen = 0;
+
+  friend bool operator==(const Choice&, const Choice&) = default;
+};
+
+Choice ChoiceShownBy(const Program& program) {
+  const MainWindow& window = *program.Window();
+  return {Find<QLineEdit>(window, "文件名编辑框")->text(), Find<QLabel>(window, "标签6")->text(),
+          window.Pictures()->Picture(), program.State().pictureChosen};
+}
+
+// Sends a drag of `urls` over `target` and drops it there; true when the drop was taken.
+bool DragAndDrop(QWidget* target, const QList<QUrl>& urls, Qt::DropActions actions) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  return drop.isAccepted() && drop.dropAction() != Qt::MoveAction;
 }
 
 }  // namespace
@@ -104,15 +149,11 @@ class ProgramTest : public QObject {
   // The program's own handlers through the window: choose a picture, hide a message with a
   // password, choose it again, read the message back.
   void hideAndReadThroughTheWindow() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString picture = dir.filePath(Q("照片.jpg"));
-    {
-      const auto bytes = MakeJpeg({120, 80}, DetailedPixel);
-      std::ofstream out(picture.toStdString(), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    }
+    const veyla::testing::ScratchDir dir;
+    const auto path = dir / "照片.jpg";
+    veyla::testing::WriteFileBytes(
+        path, veyla::testing::MakeJpeg({120, 80}, veyla::testing::DetailedPixel));
+    const QString picture = QString::fromStdString(path.string());
     Recorder recorder;
     ProgramHooks hooks = recorder.Hooks();
     hooks.clicks = ProgramClickHandlers();
@@ -144,9 +185,120 @@ class ProgramTest : public QObject {
 
     QCOMPARE(program.Run(), 0);
     QVERIFY(pictureShown);
-    QCOMPARE(statuses, QStringList({Q("普通图片"), Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！"),
-                                    Q("您选择了有Veyla的图片"), Q("您选择了有Veyla的图片")}));
+    QCOMPARE(statuses,
+             QStringList({Q("普通图片"), Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！"),
+                          Q("您选择了有Veyla的图片"), Q("您选择了有Veyla的图片")}));
     QCOMPARE(revealed, Q("你好\n世界"));
+  }
+
+  // `veyla FILE`: the window starts with FILE chosen exactly as the file dialog would have
+  // chosen it, without showing the dialog; the dialog then offers FILE. A missing FILE reads
+  // like a file that cannot be opened.
+  void startingPictureIsChosenAsThroughTheDialog() {
+    const veyla::testing::ScratchDir dir;
+    const QString carrier = WriteCarrier(dir, "带消息.jpg");
+
+    Recorder throughDialog;
+    ProgramHooks hooks = throughDialog.Hooks();
+    hooks.prompt = [&](QWidget*, const QString&) { return std::optional<QString>(carrier); };
+    Program chosenInDialog(std::move(hooks));
+    throughDialog.program = &chosenInDialog;
+    Choice byDialog;
+    Later([&] {
+      ButtonOf(chosenInDialog, "浏览按钮")->click();
+      byDialog = ChoiceShownBy(chosenInDialog);
+      chosenInDialog.Window()->close();
+    });
+    QCOMPARE(chosenInDialog.Run(), 0);
+
+    const QString missing = PathIn(dir, "missing.jpg");
+    for (const QString& given : {carrier, missing}) {
+      Recorder recorder;
+      ProgramHooks startHooks = recorder.Hooks();
+      QStringList offered;
+      startHooks.prompt = [&](QWidget*, const QString& name) {
+        offered << name;
+        return std::optional<QString>();
+      };
+      Program program(std::move(startHooks));
+      recorder.program = &program;
+      Choice atStart;
+      Later([&] {
+        atStart = ChoiceShownBy(program);
+        ButtonOf(program, "浏览按钮")->click();
+        program.Window()->close();
+      });
+      QCOMPARE(program.Run(given), 0);
+      QCOMPARE(offered, QStringList(given));  // only the later click showed the dialog
+      if (given == carrier) {
+        QVERIFY(!byDialog.picture.isNull());
+        QCOMPARE(atStart, byDialog);
+        QCOMPARE(atStart.status, Q("您选择了有Veyla的图片"));
+      } else {
+        QCOMPARE(atStart, (Choice{missing, Q("普通图片"), QImage(), 1}));
+      }
+    }
+  }
+
+  // A single local file dropped anywhere on the window, an edit box included, is chosen the
+  // same way; several files, a remote one, or a drag that may only move are not taken.
+  void droppedFileIsChosen() {
+    const veyla::testing::ScratchDir dir;
+    const QString carrier = WriteCarrier(dir, "dropped.jpg");
+    Recorder recorder;
+    ProgramHooks hooks = recorder.Hooks();
+    int dialogs = 0;
+    hooks.prompt = [&](QWidget*, const QString&) {
+      ++dialogs;
+      return std::optional<QString>();
+    };
+    Program program(std::move(hooks));
+    recorder.program = &program;
+    QStringList wronglyTaken;
+    QStringList notTaken;
+    Choice afterRefused;
+    Choice onMessageBox;
+    Choice onLabel;
+    QString message;
+    Later([&] {
+      MainWindow& window = *program.Window();
+      auto* messageBox = Find<QPlainTextEdit>(window, "编辑框1");
+      const QUrl file = QUrl::fromLocalFile(carrier);
+      const struct {
+        const char* what;
+        QList<QUrl> urls;
+        Qt::DropActions actions;
+      } unwanted[] = {
+          {"two files", {file, QUrl::fromLocalFile(PathIn(dir, "b.jpg"))}, Qt::CopyAction},
+          {"a remote file", {QUrl("https://example.org/a.jpg")}, Qt::CopyAction},
+          {"move only", {file}, Qt::MoveAction},
+      };
+      for (const auto& drag : unwanted) {
+        if (DragAndDrop(&window, drag.urls, drag.actions)) wronglyTaken << drag.what;
+      }
+      afterRefused = ChoiceShownBy(program);
+      if (!DragAndDrop(messageBox->viewport(), {file}, Qt::CopyAction | Qt::MoveAction)) {
+        notTaken << "编辑框1";
+      }
+      onMessageBox = ChoiceShownBy(program);
+      message = messageBox->toPlainText();
+      window.Pictures()->ShowPictureFile({});
+      if (!DragAndDrop(Find<QWidget>(window, "标签1"), {file}, Qt::LinkAction)) {
+        notTaken << "标签1";
+      }
+      onLabel = ChoiceShownBy(program);
+      window.close();
+    });
+    QCOMPARE(program.Run(), 0);
+    QCOMPARE(wronglyTaken, QStringList());
+    QCOMPARE(notTaken, QStringList());
+    QCOMPARE(afterRefused, (Choice{"", "", QImage(), 0}));
+    QCOMPARE(onMessageBox.fileName, carrier);
+    QCOMPARE(onMessageBox.status, Q("您选择了有Veyla的图片"));
+    QVERIFY(!onMessageBox.picture.isNull());
+    QCOMPARE(message, QString());  // the path was not typed into the box
+    QCOMPARE(onLabel, onMessageBox);
+    QCOMPARE(dialogs, 0);
   }
 
   void everyButtonRunsItsHandler_data() {

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "app/window/control_table.h"
+#include "app/window/utf8_text.h"
 #include "text/encoding.h"
 
 namespace veyla::window::testing {
@@ -26,7 +27,7 @@ std::unique_ptr<MainWindow> ShowWindow() {
 }
 
 QString Q(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return QStringFromUtf8(utf8);
 }
 
 Text Stored(std::string_view utf8) {

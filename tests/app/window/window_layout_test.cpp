@@ -1,5 +1,9 @@
-// The window and its twenty-one controls as built: kind, container, place in the client area,
-// size, initial text, visibility, focus, stacking, and the colours that show on screen.
+// The window as built from its definition (control_table.h). The definition is not typed
+// out again here: the test checks what holds of any sound layout (every control inside its
+// container and the client area, no visible control overlapping another unless one contains
+// it), and that the built window reports each control where, as what and as the definition
+// says. Then the window's own properties, the help text, the status line's font, stacking and
+// what shows on screen right after start.
 
 #include <QAbstractButton>
 #include <QFontInfo>
@@ -7,9 +11,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
+#include "app/window/control_table.h"
 #include "app/window/file_dialog.h"
+#include "app/window/framed_border.h"
+#include "app/window/labels.h"
 #include "app/window/picture_box.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
@@ -27,22 +40,67 @@ QString ShownText(QObject* control) {
   return {};
 }
 
-bool IsKind(QObject* control, const QString& kind) {
-  if (kind == "label") return qobject_cast<QLabel*>(control) != nullptr;
-  if (kind == "lines") return qobject_cast<QPlainTextEdit*>(control) != nullptr;
-  if (kind == "line" || kind == "masked") {
-    auto* line = qobject_cast<QLineEdit*>(control);
-    return line != nullptr &&
-           line->echoMode() == (kind == "masked" ? QLineEdit::Password : QLineEdit::Normal);
+bool IsBuiltAs(QObject* control, ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+      return qobject_cast<QLabel*>(control) != nullptr &&
+             qobject_cast<StatusLine*>(control) == nullptr &&
+             qobject_cast<HelpText*>(control) == nullptr;
+    case ControlKind::StatusLine:
+      return qobject_cast<StatusLine*>(control) != nullptr;
+    case ControlKind::HelpText:
+      return qobject_cast<HelpText*>(control) != nullptr;
+    case ControlKind::MultiLineEdit:
+      return qobject_cast<QPlainTextEdit*>(control) != nullptr;
+    case ControlKind::LineEdit:
+    case ControlKind::MaskedLineEdit: {
+      auto* line = qobject_cast<QLineEdit*>(control);
+      const auto echo =
+          kind == ControlKind::MaskedLineEdit ? QLineEdit::Password : QLineEdit::Normal;
+      return line != nullptr && line->echoMode() == echo;
+    }
+    case ControlKind::PushButton:
+      return qobject_cast<QAbstractButton*>(control) != nullptr;
+    case ControlKind::GroupBox:
+      return qobject_cast<QGroupBox*>(control) != nullptr;
+    case ControlKind::PictureBox: {
+      auto* box = qobject_cast<PictureBox*>(control);
+      return box != nullptr && !box->HasPicture();
+    }
+    case ControlKind::FileDialog:
+      // No widget until it is opened.
+      return qobject_cast<FileDialogControl*>(control) != nullptr && !control->isWidgetType();
   }
-  if (kind == "button") return qobject_cast<QAbstractButton*>(control) != nullptr;
-  if (kind == "group") return qobject_cast<QGroupBox*>(control) != nullptr;
-  if (kind == "picture") {
-    auto* box = qobject_cast<PictureBox*>(control);
-    return box != nullptr && !box->HasPicture();
-  }
-  if (kind == "dialog") return qobject_cast<FileDialogControl*>(control) != nullptr;
   return false;
+}
+
+bool TakesFocus(ControlKind kind) {
+  return kind == ControlKind::MultiLineEdit || kind == ControlKind::LineEdit ||
+         kind == ControlKind::MaskedLineEdit || kind == ControlKind::PushButton;
+}
+
+// The widgets the window was built with, found without the definition: the window's own
+// children and theirs one level down (the group boxes' controls).
+QList<QWidget*> BuiltControls(const MainWindow& window) {
+  QList<QWidget*> controls = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (auto* group : window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+    controls += group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  }
+  return controls;
+}
+
+// Where a control lies in the window's client area.
+QRect ClientRect(const MainWindow& window, const QWidget& control) {
+  return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
+QString Describe(const QWidget* control, const QRect& rect) {
+  return QStringLiteral("%1 at (%2, %3) %4 x %5")
+      .arg(control->objectName())
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height());
 }
 
 }  // namespace
@@ -51,74 +109,77 @@ class WindowLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void controls_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("container");
-    QTest::addColumn<QPoint>("clientPlace");  // in the window's client area
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("visible");
-
-    const auto row = [](const char* name, const char* kind, const char* container, QPoint place,
-                        QSize size, const char* text, bool visible) {
-      QTest::newRow(name) << QString(kind) << Q(container) << place << size
-                          << (text ? Q(text) : QString()) << visible;
-    };
-    row("标签7", "label", "分组框2", {24, 288}, {336, 168}, nullptr, true);  // text: helpText()
-    row("标签4", "label", "分组框2", {16, 24}, {184, 24}, "2、输入爱的Veyla：", true);
-    row("编辑框1", "lines", "分组框2", {24, 56}, {344, 80}, "", true);
-    row("标签5", "label", "分组框2", {16, 152}, {344, 24},
-        "3、设置Veyla密码（不知道Veyla密码的人只能看到图片哦~）", true);
-    row("编辑框2", "line", "分组框2", {24, 184}, {344, 32}, "", true);
-    row("按钮1", "button", "分组框2", {240, 240}, {128, 32}, "将图片进行Veyla加密", true);
-    row("分组框2", "group", "窗口", {8, 8}, {368, 456}, "", true);
-    row("标签6", "label", "窗口", {16, 472}, {360, 32}, "", true);
-    row("通用对话框1", "dialog", "分组框1", {}, {}, "", false);
-    row("浏览按钮", "button", "分组框1", {677, 40}, {67, 20}, "图片浏览", true);
-    row("文件名编辑框", "line", "分组框1", {414, 40}, {256, 20}, "", true);
-    row("标签3", "label", "分组框1", {400, 16}, {168, 16}, "1、请选择需要的图片：", true);
-    row("标签2", "label", "分组框1", {408, 296}, {32, 80}, "Veyla", true);
-    row("标签1", "label", "分组框1", {416, 400}, {56, 24}, "输入密码：", true);
-    row("按钮4", "button", "分组框1", {568, 448}, {80, 32}, "解读Veyla", true);
-    row("编辑框4", "masked", "分组框1", {480, 400}, {248, 20}, "", true);
-    row("编辑框3", "lines", "分组框1", {448, 288}, {312, 96}, "", true);
-    row("图片框2", "picture", "分组框1", {400, 80}, {400, 200}, "", true);
-    row("分组框1", "group", "窗口", {392, 8}, {416, 496}, "", true);
-    row("按钮3", "button", "窗口", {16, 480}, {80, 32}, "按钮", false);
-    row("按钮2", "button", "窗口", {104, 480}, {80, 32}, "解密", false);
+  void everyControlLiesInsideItsContainerAndTheClientArea() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    const QRect client(QPoint(0, 0), window->size());
+    const QList<QWidget*> controls = BuiltControls(*window);
+    QVERIFY(!controls.isEmpty());
+    for (const QWidget* control : controls) {
+      const QRect inContainer(QPoint(0, 0), control->parentWidget()->size());
+      QVERIFY2(inContainer.contains(control->geometry()),
+               qPrintable(Describe(control, control->geometry()) + " in " +
+                          control->parentWidget()->objectName()));
+      QVERIFY2(client.contains(ClientRect(*window, *control)),
+               qPrintable(Describe(control, ClientRect(*window, *control))));
+    }
   }
 
-  void controls() {
-    QFETCH(QString, kind);
-    QFETCH(QString, container);
-    QFETCH(QPoint, clientPlace);
-    QFETCH(QSize, size);
-    QFETCH(QString, text);
-    QFETCH(bool, visible);
+  void visibleControlsOverlapOnlyWhereOneContainsTheOther() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    QList<QWidget*> visible;
+    for (QWidget* control : BuiltControls(*window)) {
+      if (control->isVisibleTo(window.get())) visible << control;
+    }
+    QVERIFY(visible.size() > 1);
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+      for (qsizetype j = i + 1; j < visible.size(); ++j) {
+        const QRect a = ClientRect(*window, *visible[i]);
+        const QRect b = ClientRect(*window, *visible[j]);
+        QVERIFY2(!a.intersects(b) || a.contains(b) || b.contains(a),
+                 qPrintable(Describe(visible[i], a) + " overlaps " + Describe(visible[j], b)));
+      }
+    }
+  }
 
+  // The window builds every control of its definition and no other.
+  void builtControlsAreTheDefinedOnes() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    QSet<QString> built;
+    for (const QWidget* control : BuiltControls(*window)) built << control->objectName();
+    QSet<QString> defined;
+    for (const ControlDefinition& row : kControls) {
+      if (row.kind != ControlKind::FileDialog) defined << Q(row.name);
+    }
+    QCOMPARE(built, defined);
+  }
+
+  void controlsAreBuiltAsDefined_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+      QTest::newRow(std::string(kControls[i].name).c_str()) << static_cast<int>(i);
+    }
+  }
+
+  void controlsAreBuiltAsDefined() {
+    QFETCH(int, row);
+    const ControlDefinition& defined = kControls.at(static_cast<std::size_t>(row));
     auto window = ShowWindow();
     QVERIFY(window);
-    const QString name = QString::fromUtf8(QTest::currentDataTag());
-    QObject* control = window->findChild<QObject*>(name);
-    QVERIFY2(control != nullptr, qPrintable(name));
-    QVERIFY2(IsKind(control, kind), qPrintable(kind));
-    QCOMPARE(control->parent()->objectName(), container);
+    QObject* control = window->Control(defined.name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(window->findChild<QObject*>(Q(defined.name)), control);
+    QVERIFY(IsBuiltAs(control, defined.kind));
+    QCOMPARE(control->parent()->objectName(), Q(defined.container));
 
     auto* widget = qobject_cast<QWidget*>(control);
-    if (kind == "dialog") {
-      QVERIFY(widget == nullptr);  // no widget until it is opened
-      return;
-    }
-    QVERIFY(widget != nullptr);
-    QCOMPARE(widget->mapTo(window.get(), QPoint(0, 0)), clientPlace);
-    QCOMPARE(widget->size(), size);
-    QCOMPARE(widget->isVisible(), visible);
-    if (!text.isNull()) {
-      QCOMPARE(ShownText(control), text);
-    }
-    const bool takesFocus =
-        kind == "lines" || kind == "line" || kind == "masked" || kind == "button";
-    QCOMPARE(widget->focusPolicy() != Qt::NoFocus, takesFocus);
+    if (widget == nullptr) return;  // the file dialog, checked above
+    QCOMPARE(widget->geometry(), QRect(defined.x, defined.y, defined.width, defined.height));
+    QCOMPARE(widget->isVisible(), defined.visible);
+    QCOMPARE(ShownText(control), Q(defined.text));
+    QCOMPARE(widget->focusPolicy() != Qt::NoFocus, TakesFocus(defined.kind));
   }
 
   void helpText() {
@@ -138,6 +199,42 @@ class WindowLayoutTest : public QObject {
     QVERIFY(credit.endsWith("\r\n"));
     QVERIFY(credit.size() > 2);
     QVERIFY(!credit.chopped(2).contains('\n'));
+  }
+
+  // A definition that does not hold together builds no window at all; the same definition
+  // with the fault taken out does.
+  void brokenDefinitionsBuildNoWindow() {
+    using K = ControlKind;
+    const ControlDefinition group{"分组框1", K::GroupBox, kWindowName, 0, 0, 10, 10, "", true, {}};
+    const ControlDefinition button{"按钮9", K::PushButton, "分组框1", 0, 0, 10, 10, "x", true, {}};
+    const ControlDefinition dialog{"对话框1", K::FileDialog, "分组框1", 0, 0, 0, 0, "", false, {}};
+    const auto withContainer = [](ControlDefinition control, std::string_view container) {
+      control.container = container;
+      return control;
+    };
+    const auto withName = [](ControlDefinition control, std::string_view name) {
+      control.name = name;
+      return control;
+    };
+    const auto asGroup = [](ControlDefinition control) {
+      control.kind = K::GroupBox;
+      return control;
+    };
+    const struct {
+      const char* fault;
+      std::vector<ControlDefinition> faulty;
+    } cases[] = {
+        {"container is no group box", {group, withContainer(button, "分组框7")}},
+        {"name used twice", {group, button, withContainer(button, kWindowName)}},
+        {"group box inside a group box", {group, asGroup(withName(button, "分组框2"))}},
+        {"two file dialogs", {group, dialog, withName(dialog, "对话框2")}},
+        {"a control named like the window", {group, withName(button, kWindowName)}},
+    };
+    const auto answerNothing = [](QWidget*, const QString&) { return std::optional<QString>(); };
+    QVERIFY(MainWindow::Create(std::vector{group, button, dialog}, answerNothing));
+    for (const auto& [fault, faulty] : cases) {
+      QVERIFY2(!MainWindow::Create(faulty, answerNothing), fault);
+    }
   }
 
   void windowProperties() {
@@ -160,6 +257,54 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>(*window, "编辑框3"));
   }
 
+  // The window's own face is a Song/Ming face at 12 pixels with 12-pixel lines, and at those
+  // metrics the whole help text, wrapped to its label, fits inside the label's border.
+  void helpTextFitsItsLabel() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    auto* help = Find<QLabel>(*window, "标签7");
+    const QFontInfo face(help->font());
+    QVERIFY2(face.family() == "SimSun" || face.family() == "AR PL UMing CN",
+             qPrintable(face.family()));
+    QCOMPARE(face.pixelSize(), 12);
+    const QFontMetrics metrics(help->font());
+    QVERIFY2(metrics.lineSpacing() <= 12, qPrintable(QString::number(metrics.lineSpacing())));
+
+    const QRect inner = InsideFramedBorder(help->rect());
+    QString shown = help->text();
+    shown.replace("\r\n", "\n");
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, inner.width(), 10 * inner.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown.trimmed());
+    QVERIFY2(needed.height() <= inner.height(),
+             qPrintable(QString("%1 > %2").arg(needed.height()).arg(inner.height())));
+  }
+
+  // Every caption, in the face its control uses, fits inside the control: labels on one line,
+  // buttons wrapped within their contents.
+  void captionsFitTheirControls() {
+    auto window = ShowWindow();
+    QVERIFY(window);
+    for (auto* label : window->findChildren<QLabel*>()) {
+      if (label->objectName() == Q("标签7") || label->text().isEmpty()) continue;
+      const QFontMetrics metrics(label->font());
+      const QRect ink = metrics.tightBoundingRect(label->text());
+      QVERIFY2(ink.right() < label->width() && metrics.height() <= label->height(),
+               qPrintable(label->objectName()));
+    }
+    for (auto* button : window->findChildren<QPushButton*>()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect contents =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QRect needed =
+          QFontMetrics(button->font())
+              .boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+      QVERIFY2(contents.contains(needed), qPrintable(button->objectName()));
+    }
+  }
+
   // 标签6 uses SimSun at 14 pixels, or an installed Simplified Chinese face where it is absent.
   void statusLineFont() {
     auto window = BuildWindow();
@@ -173,24 +318,71 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(font.weight(), int(QFont::Normal));
   }
 
+  // The window's colours are its own: under a dark desktop palette it looks exactly as under
+  // the default one, with black on white in the edit boxes and black on the light window
+  // background in the labels.
+  void darkThemeChangesNothing() {
+    const QPalette desktop = QApplication::palette();
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);  // a caret that does not blink looks the same twice
+    const auto shot = [] {
+      auto window = ShowWindow();
+      return window ? window->grab().toImage() : QImage();
+    };
+    const QImage usual = shot();
+    QPalette dark(QColor(53, 53, 53));  // a dark button face: Qt derives a dark theme from it
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    const QImage underDark = shot();
+    QApplication::setPalette(desktop);
+    QApplication::setCursorFlashTime(flashTime);
+
+    QVERIFY(!usual.isNull() && !underDark.isNull());
+    QVERIFY(underDark == usual);
+    auto window = BuildWindow();
+    QVERIFY(window);
+    const auto placeOf = [&](std::string_view name) {
+      return ClientRect(*window, *Find<QWidget>(*window, name));
+    };
+    const auto at = [&](QPoint point) { return QColor(underDark.pixel(point)); };
+    for (const char* box : {"编辑框1", "编辑框2", "文件名编辑框", "编辑框4"}) {
+      QVERIFY2(at(placeOf(box).center()) == QColor(Qt::white), box);
+    }
+    const QRect label = placeOf("标签4");
+    QCOMPARE(at(label.topRight() + QPoint(-2, 1)), QColor(239, 239, 239));  // beside its text
+    int darkest = 255;
+    for (int x = label.left(); x <= label.right(); ++x) {
+      for (int y = label.top(); y <= label.bottom(); ++y) {
+        darkest = std::min(darkest, at({x, y}).value());
+      }
+    }
+    QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));  // its text is black
+  }
+
   // Within a container the controls are stacked in the definition's order, the first on top.
   void stacking() {
     auto window = BuildWindow();
     QVERIFY(window);
-    const auto above = [&](const char* upper, const char* lower) {
-      QWidget* a = Find<QWidget>(*window, upper);
-      QWidget* b = Find<QWidget>(*window, lower);
-      const QObjectList& siblings = a->parentWidget()->children();
-      return siblings.indexOf(a) > siblings.indexOf(b);
+    const auto depth = [&](const ControlDefinition& row) {
+      auto* widget = qobject_cast<QWidget*>(window->Control(row.name));
+      return widget == nullptr ? -1 : widget->parentWidget()->children().indexOf(widget);
     };
-    QVERIFY(above("标签7", "标签4"));
-    QVERIFY(above("标签4", "编辑框1"));
-    QVERIFY(above("标签5", "按钮1"));
-    QVERIFY(above("浏览按钮", "图片框2"));
-    QVERIFY(above("编辑框3", "图片框2"));
-    QVERIFY(above("分组框2", "标签6"));
-    QVERIFY(above("标签6", "按钮3"));
-    QVERIFY(above("按钮3", "按钮2"));
+    int pairs = 0;
+    for (auto upper = kControls.begin(); upper != kControls.end(); ++upper) {
+      for (auto lower = upper + 1; lower != kControls.end(); ++lower) {
+        if (upper->container != lower->container || depth(*upper) < 0 || depth(*lower) < 0) {
+          continue;
+        }
+        // Later children are drawn over earlier ones.
+        QVERIFY2(depth(*upper) > depth(*lower),
+                 qPrintable(Q(upper->name) + " is not above " + Q(lower->name)));
+        ++pairs;
+      }
+    }
+    QVERIFY(pairs > 0);
   }
 
   // What the user sees right after start: the colours of the status line, the revealed-message
@@ -199,20 +391,40 @@ class WindowLayoutTest : public QObject {
     auto window = ShowWindow();
     QVERIFY(window);
     const QImage shot = window->grab().toImage();
-    const auto at = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
+    const auto at = [&](QPoint point) { return QColor(shot.pixel(point)); };
+    const auto placeOf = [&](std::string_view name) {
+      return ClientRect(*window, *Find<QWidget>(*window, name));
+    };
 
-    // 标签6 at (16, 472), 360 × 32: a black line around light grey.
-    QCOMPARE(at(16, 472), QColor(Qt::black));
-    QCOMPARE(at(16 + 359, 472 + 31), QColor(Qt::black));
-    QCOMPARE(at(16 + 180, 472 + 16), QColor(236, 236, 236));
+    // 标签6: a black line around light grey.
+    const QRect status = placeOf("标签6");
+    QCOMPARE(at(status.topLeft()), QColor(Qt::black));
+    QCOMPARE(at(status.bottomRight()), QColor(Qt::black));
+    QCOMPARE(at(status.center()), QColor(236, 236, 236));
     // 编辑框3's text area is light pink.
-    QCOMPARE(at(448 + 150, 288 + 40), QColor(255, 168, 255));
-    // 标签7 at (24, 288), 336 × 168: inside its border, silver on the left and grey on the
-    // right; its text starts at the top, so sample near the bottom.
-    QCOMPARE(at(24 + 4, 288 + 160), QColor(192, 192, 192));
-    QCOMPARE(at(24 + 336 - 5, 288 + 160), QColor(128, 128, 128));
-    // 图片框2 at (400, 80) shows only the window's background.
-    QCOMPARE(at(400 + 200, 80 + 100), window->palette().color(QPalette::Window));
+    QCOMPARE(at(placeOf("编辑框3").center()), QColor(255, 168, 255));
+    // 标签7: inside its border, silver on the left and grey on the right; its text starts at
+    // the top, so sample near the bottom.
+    const QRect help = placeOf("标签7");
+    QCOMPARE(at(help.bottomLeft() + QPoint(4, -8)), QColor(192, 192, 192));
+    QCOMPARE(at(help.bottomRight() + QPoint(-4, -8)), QColor(128, 128, 128));
+    // 图片框2 shows only the window's background.
+    const QColor background = window->palette().color(QPalette::Window);
+    QCOMPARE(at(placeOf("图片框2").center()), background);
+    // Labels 1 to 5 have the window's background too, beside their text (at their top right),
+    // and so has the inside of both group boxes, near their bottom right where no control is.
+    QList<QPoint> besides;
+    for (const char* label : {"标签1", "标签2", "标签3", "标签4", "标签5"}) {
+      besides << placeOf(label).topRight() + QPoint(-2, 1);
+    }
+    for (const char* group : {"分组框1", "分组框2"}) {
+      besides << placeOf(group).bottomRight() + QPoint(-8, -4);
+    }
+    for (const QPoint point : besides) {
+      QVERIFY2(at(point) == background,
+               qPrintable(
+                   QString("(%1, %2) is %3").arg(point.x()).arg(point.y()).arg(at(point).name())));
+    }
   }
 };
 

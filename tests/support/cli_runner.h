@@ -13,25 +13,27 @@ struct CliRun {
   std::string err;
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 struct CliOptions {
-  std::string input;                                             // standard input
-  std::vector<std::pair<std::string, std::string>> environment;  // added to a clean copy
-  bool asNobody = false;            // drop to user and group 65534 before starting
+  std::string input;                // standard input
+  Environment environment;          // added to a copy of the test's own
+  bool asOrdinaryUser = false;      // give up root before starting (GiveUpRoot)
   long fileSizeLimit = -1;          // RLIMIT_FSIZE for the child, -1 for none
   bool closeStandardError = false;  // start the program with descriptor 2 closed
 };
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
 CliOptions WithInput(std::string input, Environment environment = {});
 CliOptions WithEnvironment(Environment environment);
 CliOptions WithFileSizeLimit(long bytes);
-CliOptions AsNobody();
+CliOptions AsOrdinaryUser();
 CliOptions WithStandardErrorClosed();
 
 // The program's path, from the build.
 const char* CliPath();
 
-// Runs veyla-cli with `arguments`. VEYLA_PASSWORD is removed from the inherited environment.
+// Runs veyla-cli with `arguments` in a session of its own (no controlling terminal, so a
+// prompt fails instead of waiting). VEYLA_PASSWORD is removed from the inherited environment.
 // A run that takes longer than 20 seconds is killed (status -1): nothing may hang.
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace veyla::window::testing {
+namespace veyla::testing {
 
 enum class JpegColour {
   Grey,  // one component
@@ -36,4 +36,4 @@ QRgb DetailedPixel(int x, int y);
 // a little noise; at quality 90 it compresses to under 2 bits per pixel, like a camera's JPEG.
 QRgb PhotoLikePixel(int x, int y, int width, int height);
 
-}  // namespace veyla::window::testing
+}  // namespace veyla::testing

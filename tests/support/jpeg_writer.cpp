@@ -1,4 +1,4 @@
-#include "jpeg_writer.h"
+#include "support/jpeg_writer.h"
 
 #include <jpeglib.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace veyla::window::testing {
+namespace veyla::testing {
 
 std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe, const PixelSource& pixel) {
   jpeg_compress_struct cinfo{};
@@ -105,4 +105,4 @@ QRgb PhotoLikePixel(int x, int y, int width, int height) {
               channel(128 + 70 * std::sin((fx + fy) * 4.4)));
 }
 
-}  // namespace veyla::window::testing
+}  // namespace veyla::testing

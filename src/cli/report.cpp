@@ -1,0 +1,64 @@
+#include "cli/report.h"
+
+#include "platform/standard_streams.h"
+
+namespace veyla::cli {
+
+namespace {
+
+// "NAME: WORDS", or the words alone when nothing is named.
+std::string Named(const std::string& name, std::string_view words) {
+  return name.empty() ? std::string(words) : name + ": " + std::string(words);
+}
+
+}  // namespace
+
+Report ReportFor(const Error& e) {
+  switch (e.kind) {
+    case ErrorKind::NotFound:
+    case ErrorKind::NotRegularFile:
+    case ErrorKind::PermissionDenied:
+    case ErrorKind::NoSpace:
+    case ErrorKind::FileTooLarge:
+    case ErrorKind::Io:
+      return {kExitFile, Named(e.detail, e.Describe())};
+    case ErrorKind::InvalidText:
+    case ErrorKind::Unrepresentable:
+      return {kExitUsage, Named(e.detail, e.Describe())};
+    case ErrorKind::OutOfMemory:
+      return {kExitUsage, Named(e.detail, "not enough memory for the message")};
+    case ErrorKind::Usage:
+      return {kExitUsage, e.detail + " (see veyla-cli --help)"};
+    case ErrorKind::EmptyMessage:
+      return {kExitUsage, "the message is empty; nothing was hidden"};
+    case ErrorKind::MessageTooLarge:
+      return {kExitUsage, "the message could not be encrypted (too long?); nothing was hidden"};
+    case ErrorKind::PasswordsDiffer:
+      return {kExitUsage, "the two passwords differ; nothing was hidden"};
+    case ErrorKind::NoTerminal:
+      return {kExitUsage, "cannot ask for the password: " + e.Describe()};
+    case ErrorKind::NoHiddenMessage:
+      return {kExitNoMessage, Named(e.detail, "no hidden message")};
+    case ErrorKind::PasswordNeeded:
+      return {kExitPasswordNeeded,
+              Named(e.detail,
+                    "the message is protected by a password; give it with --password, "
+                    "--password-file, --ask-password or VEYLA_PASSWORD")};
+    case ErrorKind::Damaged:
+      return {kExitDamaged,
+              Named(e.detail, "the hidden message is damaged or the password is wrong")};
+    case ErrorKind::Internal:
+      return {kExitUsage, "internal error: " + e.detail};
+  }
+  return {kExitUsage, e.Describe()};
+}
+
+ExitStatus ReportFailure(const Error& error, std::string_view afterword) {
+  const Report report = ReportFor(error);
+  std::string line = "veyla-cli: " + report.line;
+  if (!afterword.empty()) line += "; " + std::string(afterword);
+  platform::WriteStandardError(line + "\n");
+  return report.status;
+}
+
+}  // namespace veyla::cli

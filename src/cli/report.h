@@ -1,0 +1,34 @@
+#pragma once
+// How veyla-cli ends: its exit statuses, and the one table that turns an Error into the line
+// written to standard error and the status the tool exits with.
+
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+
+namespace veyla::cli {
+
+enum ExitStatus : int {
+  kExitSuccess = 0,
+  kExitUsage = 1,           // bad command line, empty message, no terminal to ask on, no memory
+  kExitFile = 2,            // a file could not be opened, read or written
+  kExitNoMessage = 3,       // read: the file holds no hidden block
+  kExitPasswordNeeded = 4,  // read: the block has a password and none was given
+  kExitDamaged = 5,         // read: the block yields nothing (damaged, or wrong password)
+};
+
+struct Report {
+  ExitStatus status;
+  std::string line;  // without the program name and line break
+};
+
+// The status and the words for `error`. The error's detail names what the failure concerns
+// (the file, the stream), or holds the complaint about the command line.
+Report ReportFor(const Error& error);
+
+// Writes "veyla-cli: LINE" to standard error, "; AFTERWORD" added when one is given, and gives
+// the status to exit with.
+ExitStatus ReportFailure(const Error& error, std::string_view afterword = {});
+
+}  // namespace veyla::cli

@@ -1,0 +1,143 @@
+// The window program's command line: what it takes, what it refuses, and FILE as the full path
+// the file dialog would give; and the real program's answers on its command line.
+
+#include "app/window/command_line.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/window/program.h"
+#include "window_fixture.h"
+#include "window_test_registry.h"
+
+namespace veyla::window::testing {
+namespace {
+
+// Runs the built window program; gives its exit code, standard output and standard error.
+struct Finished {
+  int code = -100;
+  QByteArray out;
+  QByteArray err;
+};
+
+Finished RunProgram(const QStringList& arguments, const QProcessEnvironment& environment =
+                                                      QProcessEnvironment::systemEnvironment()) {
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromUtf8(VEYLA_WINDOW_PATH), arguments);
+  program.closeWriteChannel();
+  if (!program.waitForFinished(20000)) {
+    program.kill();
+    program.waitForFinished();
+    return {};
+  }
+  return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -100,
+          program.readAllStandardOutput(), program.readAllStandardError()};
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void parse_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("outcome");  // "start", "start FILE", "help" or "error: MESSAGE"
+    QTest::newRow("nothing") << QStringList() << "start";
+    QTest::newRow("a picture") << QStringList{Q("照片.jpg")} << Q("start 照片.jpg");
+    QTest::newRow("--help") << QStringList{"--help"} << "help";
+    QTest::newRow("-h after a file") << QStringList{"a.jpg", "-h"} << "help";
+    QTest::newRow("a name after --") << QStringList{"--", "-x.jpg"} << "start -x.jpg";
+    QTest::newRow("--help after --") << QStringList{"--", "--help"} << "start --help";
+    QTest::newRow("only --") << QStringList{"--"} << "start";
+    QTest::newRow("an option of another program")
+        << QStringList{"--version"} << "error: unknown option '--version'";
+    QTest::newRow("Qt's own option")
+        << QStringList{"-platform", "offscreen"} << "error: unknown option '-platform'";
+    QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"} << "error: takes at most one FILE";
+    QTest::newRow("an empty name") << QStringList{""} << "error: FILE is empty";
+  }
+
+  void parse() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, outcome);
+    std::vector<std::string> owned;
+    for (const QString& argument : arguments) owned.push_back(argument.toStdString());
+    const std::vector<std::string_view> views(owned.begin(), owned.end());
+    const CommandLine parsed = ParseCommandLine(views);
+    QString actual;
+    if (const auto* start = std::get_if<StartWindow>(&parsed)) {
+      actual = start->picture ? "start " + QString::fromStdString(*start->picture) : "start";
+    } else if (std::holds_alternative<ShowHelp>(parsed)) {
+      actual = "help";
+    } else {
+      actual = "error: " + QString::fromStdString(std::get<UsageError>(parsed).message);
+    }
+    QCOMPARE(actual, outcome);
+  }
+
+  // A relative FILE names a file in the folder the program was started in, given in full as
+  // the dialog gives it.
+  void fileBecomesAFullPath_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("relative") << Q("照片.jpg") << Q("/home/user/图片/照片.jpg");
+    QTest::newRow("with ./ and ..") << "./a/../b.jpg" << Q("/home/user/图片/b.jpg");
+    QTest::newRow("absolute") << "/tmp/c.JPEG"
+                              << "/tmp/c.JPEG";
+  }
+
+  void fileBecomesAFullPath() {
+    QFETCH(QString, argument);
+    QFETCH(QString, path);
+    QCOMPARE(PicturePathFromArgument(argument.toStdString(), Q("/home/user/图片")), path);
+  }
+
+  // The program answers --help on standard output and a command line it does not take with
+  // one line and a hint on standard error; neither needs a display.
+  void programAnswersItsCommandLine() {
+    const Finished help = RunProgram({"--help"});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.contains("veyla [FILE]"));
+    QVERIFY(help.out.contains("no other argument"));
+    QVERIFY(help.err.isEmpty());
+
+    const Finished wrong = RunProgram({"a.jpg", "b.jpg"});
+    QCOMPARE(wrong.code, kExitUsage);
+    QVERIFY(wrong.out.isEmpty());
+    QCOMPARE(wrong.err, QByteArray("veyla: takes at most one FILE\nTry 'veyla --help'.\n"));
+  }
+
+  // Without a display to open the window on, the program says so in one line and ends with
+  // its own exit code instead of Qt's abort.
+  void programWithoutDisplay_data() {
+    QTest::addColumn<QString>("display");  // empty: no DISPLAY at all
+    QTest::newRow("no display set") << QString();
+    QTest::newRow("a display nobody runs") << ":97";
+  }
+
+  void programWithoutDisplay() {
+    QFETCH(QString, display);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(name);
+    }
+    if (!display.isEmpty()) environment.insert("DISPLAY", display);
+    const Finished run = RunProgram({}, environment);
+    QCOMPARE(run.code, kExitNoDisplay);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.startsWith("veyla: no graphical display found"), run.err.constData());
+  }
+};
+
+VEYLA_WINDOW_TEST(CommandLineTest);
+
+}  // namespace veyla::window::testing
+
+#include "command_line_test.moc"

@@ -1,0 +1,233 @@
+#include "support/cli_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/posix/unique_descriptor.h"
+#include "support/child_process.h"
+
+extern char** environ;
+
+namespace veyla::testing {
+
+const char* CliPath() {
+  return VEYLA_CLI_PATH;
+}
+
+CliOptions WithInput(std::string input, Environment environment) {
+  CliOptions o;
+  o.input = std::move(input);
+  o.environment = std::move(environment);
+  return o;
+}
+
+CliOptions WithEnvironment(Environment environment) {
+  return WithInput("", std::move(environment));
+}
+
+CliOptions WithFileSizeLimit(long bytes) {
+  CliOptions o;
+  o.fileSizeLimit = bytes;
+  return o;
+}
+
+CliOptions AsOrdinaryUser() {
+  CliOptions o;
+  o.asOrdinaryUser = true;
+  return o;
+}
+
+CliOptions WithStandardErrorClosed() {
+  CliOptions o;
+  o.closeStandardError = true;
+  return o;
+}
+
+namespace {
+
+using platform::posix::UniqueDescriptor;
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(20);
+constexpr std::size_t kChunk = 65536;
+
+// Exit codes of a child that never became the program.
+constexpr int kNoFileSizeLimit = 120;
+constexpr int kStillRoot = 121;
+constexpr int kNoExec = 122;
+
+struct Pipe {
+  UniqueDescriptor read;
+  UniqueDescriptor write;
+};
+
+Pipe MakePipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  return {UniqueDescriptor(ends[0]), UniqueDescriptor(ends[1])};
+}
+
+// The program's argument and environment vectors, built before the fork: the child only
+// makes system calls.
+class CommandLine {
+ public:
+  CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
+    arguments_.push_back(CliPath());
+    arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);
+    }
+    for (const auto& [name, value] : added) environment_.push_back(name + "=" + value);
+    argv_ = Pointers(arguments_);
+    envp_ = Pointers(environment_);
+  }
+
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  static std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  std::vector<std::string> arguments_;
+  std::vector<std::string> environment_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+// The parent's ends of the pipes; a closed one holds -1, which poll() skips.
+struct Spawned {
+  pid_t pid;
+  UniqueDescriptor input;   // the program's standard input
+  UniqueDescriptor output;  // its standard output
+  UniqueDescriptor errors;  // its standard error
+};
+
+// In the child: the pipes become descriptors 0 to 2, the options take effect, the program
+// replaces the child.
+[[noreturn]] void BecomeTheProgram(const CommandLine& command, const CliOptions& options,
+                                   const Pipe& in, const Pipe& out, const Pipe& err) {
+  ::setsid();  // a session of its own has no controlling terminal to prompt on
+  ::dup2(in.read.Get(), STDIN_FILENO);
+  ::dup2(out.write.Get(), STDOUT_FILENO);
+  ::dup2(err.write.Get(), STDERR_FILENO);
+  if (options.fileSizeLimit >= 0) {
+    const auto bytes = static_cast<rlim_t>(options.fileSizeLimit);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoFileSizeLimit);
+  }
+  if (options.closeStandardError) ::close(STDERR_FILENO);
+  if (options.asOrdinaryUser && !GiveUpRoot()) ::_exit(kStillRoot);
+  ::execve(command.argv()[0], command.argv(), command.envp());
+  ::_exit(kNoExec);
+}
+
+// Starts the program with its three standard streams on pipes; the parent keeps the other
+// ends.
+Spawned SpawnWithPipes(const CommandLine& command, const CliOptions& options) {
+  Pipe in = MakePipe();
+  Pipe out = MakePipe();
+  Pipe err = MakePipe();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (pid == 0) BecomeTheProgram(command, options, in, out, err);
+  // The child's ends close here, so its exit ends the parent's reads.
+  return {pid, std::move(in.write), std::move(out.read), std::move(err.read)};
+}
+
+// Writes the next piece of `rest`; closes standard input when all is sent or the program
+// stopped reading.
+void FeedInput(UniqueDescriptor& input, std::string_view& rest) {
+  const ssize_t n = ::write(input.Get(), rest.data(), std::min(rest.size(), kChunk));
+  if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+  if ((n < 0 && errno != EINTR) || rest.empty()) input.Reset();
+}
+
+// Appends what the stream holds now; closes it at its end.
+void Drain(UniqueDescriptor& stream, std::string& into) {
+  std::array<char, kChunk> chunk;
+  const ssize_t n = ::read(stream.Get(), chunk.data(), chunk.size());
+  if (n < 0 && errno == EINTR) return;
+  if (n <= 0) {
+    stream.Reset();
+    return;
+  }
+  into.append(chunk.data(), static_cast<std::size_t>(n));
+}
+
+struct Exchanged {
+  std::string out;
+  std::string err;
+  bool timedOut = false;
+};
+
+// Feeds standard input and collects both outputs until the program has closed them, or until
+// the deadline.
+Exchanged Exchange(Spawned& child, std::string_view input, Clock::time_point deadline) {
+  Exchanged got;
+  if (input.empty()) child.input.Reset();
+  while (child.output.IsOpen() || child.errors.IsOpen()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      got.timedOut = true;
+      break;
+    }
+    std::array<pollfd, 3> ready = {pollfd{child.output.Get(), POLLIN, 0},
+                                   pollfd{child.errors.Get(), POLLIN, 0},
+                                   pollfd{child.input.Get(), POLLOUT, 0}};
+    if (::poll(ready.data(), ready.size(), static_cast<int>(left.count())) < 0) continue;
+    if (ready[0].revents != 0) Drain(child.output, got.out);
+    if (ready[1].revents != 0) Drain(child.errors, got.err);
+    if (ready[2].revents != 0) FeedInput(child.input, input);
+  }
+  return got;
+}
+
+// SIGPIPE would end the test when the program stops reading its input early.
+class SigpipeIgnored {
+ public:
+  SigpipeIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  SigpipeIgnored(const SigpipeIgnored&) = delete;
+  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+  ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
+  const CommandLine command(arguments, options.environment);
+  Spawned child = SpawnWithPipes(command, options);
+  Exchanged exchanged;
+  {
+    const SigpipeIgnored quiet;
+    exchanged = Exchange(child, options.input, Clock::now() + kPatience);
+  }
+  if (exchanged.timedOut) ::kill(child.pid, SIGKILL);
+  const int status = WaitForChild(child.pid);
+  return {exchanged.timedOut ? -1 : status, std::move(exchanged.out), std::move(exchanged.err)};
+}
+
+}  // namespace veyla::testing
