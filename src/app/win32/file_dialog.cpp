@@ -20,6 +20,16 @@ std::wstring FilterList() {
   return filter;  // the string's own terminator ends the list
 }
 
+// Empty when the system cannot say.
+std::wstring WorkingFolder() {
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  if (folder.empty()) {
+    return {};
+  }
+  folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+  return folder;
+}
+
 }  // namespace
 
 std::optional<std::wstring> PromptWithOpenFileDialog(HWND owner, const std::wstring& offered) {
@@ -40,7 +50,14 @@ std::optional<std::wstring> PromptWithOpenFileDialog(HWND owner, const std::wstr
   dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                  OFN_NOCHANGEDIR | OFN_ENABLESIZING;
-  if (!GetOpenFileNameW(&dialog)) {
+  // OFN_NOCHANGEDIR does not hold for the open dialog on every Windows version: the working
+  // folder is put back by hand.
+  const std::wstring workingFolder = WorkingFolder();
+  const BOOL chosen = GetOpenFileNameW(&dialog);
+  if (!workingFolder.empty()) {
+    SetCurrentDirectoryW(workingFolder.c_str());
+  }
+  if (!chosen) {
     return std::nullopt;  // cancelled, or the dialog failed: either way nothing is chosen
   }
   return std::wstring(name.data());

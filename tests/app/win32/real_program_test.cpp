@@ -57,6 +57,7 @@ TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLine
   EXPECT_EQ(DialogTitle(dialog), L"请输入欲加解密的文件名：");
   EXPECT_EQ(DialogFilterShown(dialog), L"JPEG图形文件（*.jpg）");
   EXPECT_EQ(DialogFileName(dialog), L"");
+  EXPECT_FALSE(DialogShowsReadOnlyBox(dialog));
   ConfirmInDialog(dialog, picture.wstring());
   ASSERT_TRUE(window.WaitForText("标签6", kOrdinary));
   EXPECT_EQ(window.Text("文件名编辑框"), picture.wstring());
@@ -141,15 +142,26 @@ TEST(RealProgramTest, TheDialogTakesOnlyAFileThatExists) {
   EXPECT_EQ(window.Text("标签6"), L"");
 }
 
-TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolder) {
+TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog) {
   TempFolder programFolder;
   TempFolder elsewhere;
   std::filesystem::copy_file(Veyla(), programFolder / L"veyla.exe");
   WriteBytes(programFolder / L"card.jpg", MakeJpeg(32, 32, DetailedPixel));
   const auto hide = RunCli({"hide", Utf8(programFolder / L"card.jpg"), "--message", "hi"});
   ASSERT_EQ(hide.status, 0) << hide.err;
+  WriteBytes(elsewhere / L"card.jpg", MakeJpeg(32, 32, DetailedPixel));  // no message
 
   RunningWindow window(programFolder / L"veyla.exe", elsewhere.path());
+  ChooseByTyping(window, L"card.jpg");
+  EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromWide(window.Text("标签6"));
+
+  // A file chosen in another folder leaves the working folder where it was.
+  window.Click("浏览按钮");
+  const HWND dialog = window.WaitForFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  ConfirmInDialog(dialog, (elsewhere / L"card.jpg").wstring());
+  ASSERT_TRUE(window.WaitForText("标签6", kOrdinary));
+  window.Clear("文件名编辑框");
   ChooseByTyping(window, L"card.jpg");
   EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromWide(window.Text("标签6"));
 }

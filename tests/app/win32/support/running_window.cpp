@@ -159,6 +159,10 @@ void RunningWindow::Type(std::string_view name, std::wstring_view text) const {
   }
 }
 
+void RunningWindow::Clear(std::string_view name) const {
+  SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+}
+
 void RunningWindow::PressKey(std::string_view name, WORD key) const {
   HWND control = Control(name);
   const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
@@ -193,6 +197,11 @@ std::wstring DialogTitle(HWND dialog) { return TextOfWindow(dialog); }
 std::wstring DialogFilterShown(HWND dialog) { return TextOfWindow(GetDlgItem(dialog, cmb1)); }
 
 std::wstring DialogFileName(HWND dialog) { return TextOfWindow(FileNameBox(dialog)); }
+
+bool DialogShowsReadOnlyBox(HWND dialog) {
+  const HWND box = GetDlgItem(dialog, chx1);
+  return box != nullptr && IsWindowVisible(box);
+}
 
 void ConfirmInDialog(HWND dialog, const std::wstring& name) {
   SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));

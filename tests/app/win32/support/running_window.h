@@ -45,6 +45,8 @@ class RunningWindow {
   void Click(std::string_view name) const;
   // Characters as the keyboard's translation delivers them.
   void Type(std::string_view name, std::wstring_view text) const;
+  // Empties an edit box, as selecting all and deleting does.
+  void Clear(std::string_view name) const;
   // A key pressed and released on the control.
   void PressKey(std::string_view name, WORD key) const;
 
@@ -63,6 +65,7 @@ class RunningWindow {
 std::wstring DialogTitle(HWND dialog);
 std::wstring DialogFilterShown(HWND dialog);
 std::wstring DialogFileName(HWND dialog);
+bool DialogShowsReadOnlyBox(HWND dialog);
 // Puts `name` into the dialog's file name box and presses Open.
 void ConfirmInDialog(HWND dialog, const std::wstring& name);
 void CancelDialog(HWND dialog);
