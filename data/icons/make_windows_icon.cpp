@@ -48,10 +48,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read the %d-pixel source under %s\n", size, argv[1]);
       return 1;
     }
-    const QImage image =
-        source.width() == size
-            ? source
-            : source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage image = source.width() == size ? source
+                                                : source.scaled(size, size, Qt::IgnoreAspectRatio,
+                                                                Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -16,7 +16,9 @@ namespace {
 using window::ControlColours;
 using window::Rgb;
 
-COLORREF ToColorRef(const Rgb& rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+COLORREF ToColorRef(const Rgb& rgb) {
+  return RGB(rgb.red, rgb.green, rgb.blue);
+}
 
 struct Label {
   ControlColours colours;
@@ -29,8 +31,8 @@ Label* LabelOf(HWND handle) {
 
 std::wstring TextOf(HWND handle) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(handle, text.data(),
-                                                      static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(handle, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 

@@ -13,7 +13,9 @@ std::function<void()>& Handler() {
 
 }  // namespace
 
-void SetOutOfStorageHandler(std::function<void()> handler) { Handler() = std::move(handler); }
+void SetOutOfStorageHandler(std::function<void()> handler) {
+  Handler() = std::move(handler);
+}
 
 void ReportOutOfStorage() noexcept {
   if (!Handler()) {

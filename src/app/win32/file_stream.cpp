@@ -23,8 +23,7 @@ HRESULT FileStream::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) {
     return E_POINTER;
   }
-  if (iid == __uuidof(IUnknown) || iid == __uuidof(ISequentialStream) ||
-      iid == __uuidof(IStream)) {
+  if (iid == __uuidof(IUnknown) || iid == __uuidof(ISequentialStream) || iid == __uuidof(IStream)) {
     *object = static_cast<IStream*>(this);
     AddRef();
     return S_OK;
@@ -33,7 +32,9 @@ HRESULT FileStream::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG FileStream::AddRef() { return ++references_; }
+ULONG FileStream::AddRef() {
+  return ++references_;
+}
 
 ULONG FileStream::Release() {
   const ULONG left = --references_;
@@ -89,20 +90,30 @@ HRESULT FileStream::Stat(STATSTG* stat, DWORD) {
   return S_OK;
 }
 
-HRESULT FileStream::Write(const void*, ULONG, ULONG*) { return STG_E_ACCESSDENIED; }
-HRESULT FileStream::SetSize(ULARGE_INTEGER) { return STG_E_ACCESSDENIED; }
+HRESULT FileStream::Write(const void*, ULONG, ULONG*) {
+  return STG_E_ACCESSDENIED;
+}
+HRESULT FileStream::SetSize(ULARGE_INTEGER) {
+  return STG_E_ACCESSDENIED;
+}
 HRESULT FileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) {
   return E_NOTIMPL;
 }
-HRESULT FileStream::Commit(DWORD) { return S_OK; }  // nothing is ever written
-HRESULT FileStream::Revert() { return S_OK; }
+HRESULT FileStream::Commit(DWORD) {
+  return S_OK;
+}  // nothing is ever written
+HRESULT FileStream::Revert() {
+  return S_OK;
+}
 HRESULT FileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) {
   return STG_E_INVALIDFUNCTION;
 }
 HRESULT FileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) {
   return STG_E_INVALIDFUNCTION;
 }
-HRESULT FileStream::Clone(IStream**) { return E_NOTIMPL; }
+HRESULT FileStream::Clone(IStream**) {
+  return E_NOTIMPL;
+}
 
 // The file's own position follows the stream's only when a read needs it: the platform layer
 // positions relative to the end, which is where the stream's size was taken.

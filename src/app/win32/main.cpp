@@ -1,8 +1,11 @@
 // The window program (veyla.exe): start-up, the message loop, shut-down.
 
+// clang-format off
+// The system's other headers need windows.h before them.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+// clang-format on
 
 #include "app/win32/program.h"
 #include "app/win32/program_folder.h"

@@ -119,8 +119,8 @@ bool IsMultiLineEditBox(HWND handle) {
 
 HICON LoadProgramIcon(HINSTANCE instance, int sizeMetric) {
   const int size = GetSystemMetrics(sizeMetric);
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                       size, size, LR_DEFAULTCOLOR | LR_SHARED));
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size,
+                                       size, LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 }  // namespace
@@ -220,10 +220,10 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
   }
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style | (control.visible ? WS_VISIBLE : 0);
   const std::wstring text = WideFromUtf8(control.text);
-  HWND handle = CreateWindowExW(
-      kind.exStyle, kind.className, text.c_str(), style, control.x, control.y, control.width,
-      control.height, container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      GetModuleHandleW(nullptr), colours ? &*colours : nullptr);
+  HWND handle = CreateWindowExW(kind.exStyle, kind.className, text.c_str(), style, control.x,
+                                control.y, control.width, control.height, container,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), colours ? &*colours : nullptr);
   if (handle == nullptr) {
     return nullptr;
   }
@@ -360,8 +360,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return ControlColours(message, reinterpret_cast<HDC>(wParam),
-                            reinterpret_cast<HWND>(lParam));
+      return ControlColours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ACTIVATE:
       // As a dialog box: the control that had the focus gets it back on return.
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -390,8 +389,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND handle, UINT message, WPARAM wParam,
-                                       LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* window =
         static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);

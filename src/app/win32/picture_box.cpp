@@ -21,8 +21,7 @@ GdiObject<HBITMAP> MakeBitmap(const DecodedPicture& picture) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  GdiObject<HBITMAP> bitmap(
-      CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (bitmap && bits != nullptr) {
     std::memcpy(bits, picture.pixels.data(), picture.pixels.size());
   }
@@ -96,14 +95,13 @@ void PictureBox::Paint(HDC dc) const {
   HDC memory = CreateCompatibleDC(dc);
   const HGDIOBJ previous = SelectObject(memory, bitmap_.get());
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, 0,
-             0, picture_->width, picture_->height, blend);
+  AlphaBlend(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, 0, 0,
+             picture_->width, picture_->height, blend);
   SelectObject(memory, previous);
   DeleteDC(memory);
 }
 
-LRESULT CALLBACK PictureBox::Procedure(HWND handle, UINT message, WPARAM wParam,
-                                       LPARAM lParam) {
+LRESULT CALLBACK PictureBox::Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   return GuardEvent([&]() -> LRESULT {
     auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     switch (message) {

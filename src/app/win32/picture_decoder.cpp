@@ -21,7 +21,9 @@ struct Size {
   UINT height = 0;
 };
 
-std::uint64_t BytesOf(Size size) { return std::uint64_t{size.width} * size.height * 4; }
+std::uint64_t BytesOf(Size size) {
+  return std::uint64_t{size.width} * size.height * 4;
+}
 
 // The smallest size the codec decodes to by itself that still covers `target`, tried at the
 // JPEG scales 1/8, 1/4 and 1/2; nullopt when only the full size does.
@@ -35,8 +37,8 @@ std::optional<Size> ReducedSize(IWICBitmapSourceTransform& transform, Size full,
       return std::nullopt;
     }
     const bool covers = asked.width >= target.width && asked.height >= target.height;
-    const bool smaller = asked.width <= full.width && asked.height <= full.height &&
-                         BytesOf(asked) < BytesOf(full);
+    const bool smaller =
+        asked.width <= full.width && asked.height <= full.height && BytesOf(asked) < BytesOf(full);
     if (covers && smaller) {
       return asked;
     }
@@ -59,8 +61,8 @@ ComPtr<IWICBitmapSource> DecodeReduced(IWICImagingFactory& factory, IWICBitmapSo
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
   ComPtr<IWICBitmap> bitmap;
   if (FAILED(transform->GetClosestPixelFormat(&format)) ||
-      FAILED(factory.CreateBitmap(size->width, size->height, format, WICBitmapCacheOnLoad,
-                                  &bitmap))) {
+      FAILED(
+          factory.CreateBitmap(size->width, size->height, format, WICBitmapCacheOnLoad, &bitmap))) {
     return nullptr;
   }
   ComPtr<IWICBitmapLock> lock;
@@ -96,16 +98,16 @@ std::optional<DecodedPicture> DecodeSourceForArea(IWICImagingFactory& factory,
                                                   IWICBitmapSource& source, int areaWidth,
                                                   int areaHeight) {
   Size full;
-  if (FAILED(source.GetSize(&full.width, &full.height)) || full.width == 0 ||
-      full.height == 0 || full.width > std::numeric_limits<int>::max() ||
+  if (FAILED(source.GetSize(&full.width, &full.height)) || full.width == 0 || full.height == 0 ||
+      full.width > std::numeric_limits<int>::max() ||
       full.height > std::numeric_limits<int>::max()) {
     return std::nullopt;
   }
   const int fullWidth = static_cast<int>(full.width);
   const int fullHeight = static_cast<int>(full.height);
   // A picture cut to nothing in one direction keeps one pixel; the box draws nothing of it.
-  const window::PictureRect drawn = window::FitPicture(areaWidth, areaHeight, fullWidth,
-                                                       fullHeight);
+  const window::PictureRect drawn =
+      window::FitPicture(areaWidth, areaHeight, fullWidth, fullHeight);
   const Size target{static_cast<UINT>(std::max(drawn.width, 1)),
                     static_cast<UINT>(std::max(drawn.height, 1))};
 

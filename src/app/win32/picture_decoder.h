@@ -34,8 +34,7 @@ struct DecodedPicture {
 inline constexpr std::uint64_t kMaxDecodedBytes = std::uint64_t{256} * 1024 * 1024;
 
 // `file` is read from its start. `areaWidth` × `areaHeight`: the picture box's inner area.
-std::optional<DecodedPicture> DecodePictureFile(platform::File file, int areaWidth,
-                                                int areaHeight);
+std::optional<DecodedPicture> DecodePictureFile(platform::File file, int areaWidth, int areaHeight);
 
 // The same from any bitmap source (a codec's frame).
 std::optional<DecodedPicture> DecodeSourceForArea(IWICImagingFactory& factory,

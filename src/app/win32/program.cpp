@@ -41,7 +41,9 @@ void ShowFatalErrorBox(const std::wstring& text) {
               MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
-void EndProcessNow(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+void EndProcessNow(int exitCode) {
+  ExitProcess(static_cast<UINT>(exitCode));
+}
 
 ProgramHooks ProgramDefaultHooks() {
   ProgramHooks hooks;
@@ -53,7 +55,9 @@ ProgramHooks ProgramDefaultHooks() {
 
 Program::Program(ProgramHooks hooks) : hooks_(std::move(hooks)) {}
 
-Program::~Program() { SetOutOfStorageHandler(nullptr); }
+Program::~Program() {
+  SetOutOfStorageHandler(nullptr);
+}
 
 int Program::Run() {
   SetOutOfStorageHandler([this] { FailForLackOfStorage(); });

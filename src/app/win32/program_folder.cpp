@@ -10,8 +10,7 @@ std::optional<std::filesystem::path> ProgramFolder() {
   // The name may be longer than MAX_PATH; grow the buffer until it fits.
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
     if (length == 0) {
       return std::nullopt;
     }

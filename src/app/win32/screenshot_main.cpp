@@ -2,12 +2,15 @@
 // included, for the documentation: the window is shown, painted, and copied from the screen
 // into a PNG file. `make screenshot-windows` runs it under Wine on a virtual X display.
 
+// clang-format off
+// The system's other headers need windows.h before them.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <wincodec.h>
 #include <wrl/client.h>
+// clang-format on
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 // smaller size (the JPEG codec scales in the DCT domain by 1/2, 1/4 and 1/8). The MinGW headers
 // do not declare it; this is its declaration from the Windows SDK's interface definition.
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #ifndef __IWICBitmapSourceTransform_INTERFACE_DEFINED__
 #define __IWICBitmapSourceTransform_INTERFACE_DEFINED__
@@ -25,7 +25,7 @@ struct IWICBitmapSourceTransform : public IUnknown {
 };
 #pragma GCC diagnostic pop
 
-__CRT_UUID_DECL(IWICBitmapSourceTransform, 0x3b16811b, 0x6a43, 0x4ec9, 0xb7, 0x13, 0x3d, 0x5a,
-                0x0c, 0x13, 0xb9, 0x40)
+__CRT_UUID_DECL(IWICBitmapSourceTransform, 0x3b16811b, 0x6a43, 0x4ec9, 0xb7, 0x13, 0x3d, 0x5a, 0x0c,
+                0x13, 0xb9, 0x40)
 
 #endif

@@ -29,7 +29,9 @@ std::string_view ControlName(app::EditBox box) {
   return {};
 }
 
-bool IsMultiLine(HWND box) { return (GetWindowLongPtrW(box, GWL_STYLE) & ES_MULTILINE) != 0; }
+bool IsMultiLine(HWND box) {
+  return (GetWindowLongPtrW(box, GWL_STYLE) & ES_MULTILINE) != 0;
+}
 
 }  // namespace
 
@@ -85,7 +87,9 @@ void WindowOperations::SetPicture(const std::filesystem::path& file) {
   }
 }
 
-bool WindowOperations::OpenFileDialog() { return window_.FileDialog().Open(); }
+bool WindowOperations::OpenFileDialog() {
+  return window_.FileDialog().Open();
+}
 
 Text WindowOperations::DialogFileName() {
   return StoredFromWide(window_.FileDialog().FileName());

@@ -6,7 +6,9 @@
 namespace veyla::win32 {
 namespace {
 
-bool InLatinWord(wchar_t c) { return c < 0x80 && std::iswalnum(static_cast<wint_t>(c)) != 0; }
+bool InLatinWord(wchar_t c) {
+  return c < 0x80 && std::iswalnum(static_cast<wint_t>(c)) != 0;
+}
 
 // Where a line of `rest` (wider than `width`) ends, and where the next one begins.
 struct Break {
@@ -19,8 +21,8 @@ Break BreakAt(HDC dc, std::wstring_view rest, int width) {
   SIZE size{};
   GetTextExtentExPointW(dc, rest.data(), static_cast<int>(rest.size()), width, &fit, nullptr,
                         &size);
-  std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(fit, 0)), 1,
-                                              rest.size());
+  std::size_t count =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(fit, 0)), 1, rest.size());
   if (count < rest.size() && IS_LOW_SURROGATE(rest[count])) {
     count = count > 1 ? count - 1 : count + 1;
   }
@@ -57,8 +59,8 @@ std::vector<std::wstring> WrapText(HDC dc, std::wstring_view text, int width) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find_first_of(L"\r\n", start);
-    WrapParagraph(dc, text.substr(start, end == std::wstring_view::npos ? end : end - start),
-                  width, lines);
+    WrapParagraph(dc, text.substr(start, end == std::wstring_view::npos ? end : end - start), width,
+                  lines);
     if (end == std::wstring_view::npos) {
       return lines;
     }

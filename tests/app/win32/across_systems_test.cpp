@@ -3,9 +3,8 @@
 // window hides a typed message in a copy of a picture; later it reads the message the Linux
 // tool hid in another copy, and veyla-cli.exe reads it too.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +25,9 @@ std::filesystem::path ExchangeFolder() {
   return folder == nullptr ? std::filesystem::path() : std::filesystem::path(folder);
 }
 
-ByteString BytesOf(const std::string& text) { return ByteString(text.begin(), text.end()); }
+ByteString BytesOf(const std::string& text) {
+  return ByteString(text.begin(), text.end());
+}
 
 std::string Utf8(const std::filesystem::path& path) {
   const std::u8string name = path.u8string();
@@ -88,8 +89,8 @@ TEST_F(AcrossSystemsTest, ReadInTheWindow) {
   SendMessageW(window.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(window.WaitForExit(), 0U);
 
-  const auto read = veyla::testing::RunCli(
-      {"read", Utf8(carrier), "--password", Utf8FromWide(kPassword)});
+  const auto read =
+      veyla::testing::RunCli({"read", Utf8(carrier), "--password", Utf8FromWide(kPassword)});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, Utf8FromWide(kMessage) + "\n");
   EXPECT_EQ(ReadBytes(carrier), before);

@@ -2,9 +2,8 @@
 // only in the multi-line boxes and clicks no button, Space clicks the focused button, the
 // focus comes back after the window was inactive.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -73,9 +72,9 @@ TEST(KeyboardTest, EnterChangesNothingOutsideTheMultiLineBoxes) {
     const char* name;
     const wchar_t* typedFirst;
   };
-  for (const Case& test : {Case{"编辑框2", L"ab"}, Case{"编辑框4", L"ab"},
-                           Case{"文件名编辑框", L"ab"}, Case{"按钮1", L""}, Case{"按钮4", L""},
-                           Case{"浏览按钮", L""}}) {
+  for (const Case& test :
+       {Case{"编辑框2", L"ab"}, Case{"编辑框4", L"ab"}, Case{"文件名编辑框", L"ab"},
+        Case{"按钮1", L""}, Case{"按钮4", L""}, Case{"浏览按钮", L""}}) {
     const char* name = test.name;
     SCOPED_TRACE(name);
     RecordingWindow recording;
@@ -129,8 +128,8 @@ TEST(KeyboardTest, FocusComesBackWhenTheWindowIsActiveAgain) {
   Pump(window);
 
   // Another window of the program takes the activation, then gives it back.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
   SetActiveWindow(other);
   Pump(window);

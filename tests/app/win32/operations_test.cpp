@@ -2,9 +2,8 @@
 // and the handlers' stored text, multi-line boxes speak "\r\n", the status line redraws at
 // once, the picture box takes files, the dialog answers through its prompt.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -136,7 +135,7 @@ TEST_F(OperationsTest, DialogOffersItsLastNameAndKeepsItWhenCancelled) {
 
 TEST(LineBreaksTest, EveryBreakBecomesCarriageReturnLineFeed) {
   const std::vector<std::pair<std::wstring, std::wstring>> cases{
-      {L"a\r\nb", L"a\r\nb"}, {L"a\nb", L"a\r\nb"},     {L"a\rb", L"a\r\nb"},
+      {L"a\r\nb", L"a\r\nb"}, {L"a\nb", L"a\r\nb"},         {L"a\rb", L"a\r\nb"},
       {L"\n\n", L"\r\n\r\n"}, {L"a\n\r\nb", L"a\r\n\r\nb"}, {L"", L""}};
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(WithWindowsLineBreaks(text), expected);

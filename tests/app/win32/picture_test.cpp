@@ -3,11 +3,10 @@
 // for), carriers shown as the pictures they hold, anything else shown as nothing; the file
 // stream the codecs read through.
 
-#include <windows.h>
-#include <wincodec.h>
-#include <wrl/client.h>
-
 #include <gtest/gtest.h>
+#include <wincodec.h>
+#include <windows.h>
+#include <wrl/client.h>
 
 #include <cstdlib>
 #include <vector>
@@ -27,8 +26,8 @@ using Microsoft::WRL::ComPtr;
 
 ComPtr<IWICImagingFactory> Factory() {
   ComPtr<IWICImagingFactory> factory;
-  EXPECT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr,
-                                            CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
+  EXPECT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                            IID_PPV_ARGS(&factory)));
   return factory;
 }
 
@@ -42,7 +41,8 @@ std::optional<DecodedPicture> DecodeFile(const std::filesystem::path& path, int 
 // The pixel at (x, y) as red, green, blue.
 Colour PixelOf(const DecodedPicture& picture, int x, int y) {
   const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                          static_cast<std::size_t>(x)) * 4;
+                          static_cast<std::size_t>(x)) *
+                         4;
   return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
 }
 
@@ -58,7 +58,8 @@ bool Near(Colour actual, Colour expected, int tolerance = 12) {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class FakeFrame final : public IWICBitmapSource, public IWICBitmapSourceTransform {
  public:
-  FakeFrame(UINT width, UINT height, bool reduces) : width_(width), height_(height), reduces_(reduces) {}
+  FakeFrame(UINT width, UINT height, bool reduces)
+      : width_(width), height_(height), reduces_(reduces) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (iid == __uuidof(IUnknown) || iid == __uuidof(IWICBitmapSource)) {
@@ -156,7 +157,7 @@ class FakeFrame final : public IWICBitmapSource, public IWICBitmapSourceTransfor
 
 TEST(PictureDecoderTest, FittedIntoTheAreaAtTheDrawnSize) {
   struct Case {
-    int width, height;          // the picture's
+    int width, height;            // the picture's
     int drawnWidth, drawnHeight;  // in the 392 × 192 area
   };
   TempFolder folder;
@@ -207,14 +208,14 @@ TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
 
 TEST(PictureDecoderTest, ACodecThatReducesIsAskedForTheSmallestSizeCoveringTheDrawnOne) {
   struct Case {
-    UINT width, height;                  // the picture's
-    std::pair<UINT, UINT> reduced;       // what the codec is asked for
+    UINT width, height;             // the picture's
+    std::pair<UINT, UINT> reduced;  // what the codec is asked for
     int drawnWidth, drawnHeight;
   };
   // 4000 × 3000 into 392 × 192 is drawn at 256 × 192: 1/8 (500 × 375) covers it.
   // 1000 × 500 is drawn at 384 × 192: 1/2 (500 × 250) covers it, 1/4 (250 × 125) does not.
-  for (const Case& test : {Case{4000, 3000, {500, 375}, 256, 192},
-                           Case{1000, 500, {500, 250}, 384, 192}}) {
+  for (const Case& test :
+       {Case{4000, 3000, {500, 375}, 256, 192}, Case{1000, 500, {500, 250}, 384, 192}}) {
     SCOPED_TRACE(std::to_string(test.width));
     FakeFrame frame(test.width, test.height, /*reduces=*/true);
     const auto picture = DecodeSourceForArea(*Factory().Get(), frame, 392, 192);
@@ -267,7 +268,8 @@ TEST(PictureBoxTest, DrawsThePictureCentredOverTheBackground) {
   const HGDIOBJ previous = SelectObject(memory, bitmap);
   SendMessageW(window->Control("图片框2"), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
                PRF_CLIENT);
-  const COLORREF middle = GetPixel(memory, (area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  const COLORREF middle =
+      GetPixel(memory, (area.left + area.right) / 2, (area.top + area.bottom) / 2);
   const COLORREF outside = GetPixel(memory, area.left - 1, area.top - 1);
   SelectObject(memory, previous);
   DeleteObject(bitmap);
@@ -307,7 +309,7 @@ TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
   EXPECT_EQ(seek(1, STREAM_SEEK_CUR), std::make_pair(S_OK, ULONGLONG{3}));
   EXPECT_EQ(read(2), std::make_pair(S_OK, std::vector<BYTE>{3, 4}));
   EXPECT_EQ(seek(-6, STREAM_SEEK_CUR).first, STG_E_INVALIDFUNCTION);  // before the start
-  EXPECT_EQ(read(1), std::make_pair(S_OK, std::vector<BYTE>{5}));    // position unchanged
+  EXPECT_EQ(read(1), std::make_pair(S_OK, std::vector<BYTE>{5}));     // position unchanged
 
   STATSTG stat{};
   ASSERT_HRESULT_SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));

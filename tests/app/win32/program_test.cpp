@@ -3,9 +3,10 @@
 // paths (window not built, storage out) with the box, exit code -1 and no exit routine; the
 // program's own handlers hiding and reading through the window; the working folder.
 
-#include <windows.h>
+#include "app/win32/program.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <new>
@@ -15,7 +16,6 @@
 #include "app/commands/handlers.h"
 #include "app/win32/main_window.h"
 #include "app/win32/picture_box.h"
-#include "app/win32/program.h"
 #include "app/win32/program_folder.h"
 #include "support/test_files.h"
 #include "support/window_harness.h"
@@ -33,7 +33,8 @@ struct Recorder {
   ProgramHooks Hooks() {
     ProgramHooks hooks = ProgramDefaultHooks();
     hooks.onMainWindowCreated = [this](app::ProgramState& state) {
-      const bool shown = program->Window() != nullptr && IsWindowVisible(program->Window()->Handle());
+      const bool shown =
+          program->Window() != nullptr && IsWindowVisible(program->Window()->Handle());
       events.push_back(shown ? "created, shown" : "created, hidden");
       app::OnMainWindowCreated(state);
     };
@@ -86,8 +87,8 @@ TEST(ProgramTest, StartsHiddenThenShownAndEndsWithTheExitRoutineOnce) {
   EXPECT_TRUE(shownAtStart);
   EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(pictureChosenAtStart, 0);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"created, hidden", "hide",
-                                                       "released, window gone"}));
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"created, hidden", "hide", "released, window gone"}));
   EXPECT_TRUE(program.State().hidePassword.empty());
   EXPECT_TRUE(program.State().lastCipherBytes.empty());
   EXPECT_TRUE(recorder.boxes.empty());
@@ -98,9 +99,8 @@ TEST(ProgramTest, EveryButtonRunsItsOwnHandler) {
   ProgramHooks hooks = recorder.Hooks();
   std::vector<std::string> ran;
   for (const char* button : {"浏览按钮", "按钮1", "按钮4", "按钮3", "按钮2"}) {
-    SetHandler(hooks, button, [&ran, button](app::ProgramState&, app::Window&) {
-      ran.emplace_back(button);
-    });
+    SetHandler(hooks, button,
+               [&ran, button](app::ProgramState&, app::Window&) { ran.emplace_back(button); });
   }
   Program program(std::move(hooks));
   recorder.program = &program;
@@ -171,7 +171,9 @@ TEST(ProgramTest, HidesAndReadsThroughTheWindowWithTheProgramsHandlers) {
   Recorder recorder;
   ProgramHooks hooks = recorder.Hooks();
   hooks.clicks = ProgramClickBindings();
-  hooks.prompt = [&](HWND, const std::wstring&) { return std::optional<std::wstring>(picture.wstring()); };
+  hooks.prompt = [&](HWND, const std::wstring&) {
+    return std::optional<std::wstring>(picture.wstring());
+  };
   Program program(std::move(hooks));
   recorder.program = &program;
 
@@ -199,9 +201,9 @@ TEST(ProgramTest, HidesAndReadsThroughTheWindowWithTheProgramsHandlers) {
 
   EXPECT_EQ(program.Run(), 0);
   EXPECT_TRUE(pictureShown);
-  EXPECT_EQ(statuses, (std::vector<std::wstring>{L"普通图片",
-                                                 L"您的Veyla已经隐藏在图片中了，将它发给心上人吧！",
-                                                 L"您选择了有Veyla的图片", L"您选择了有Veyla的图片"}));
+  EXPECT_EQ(statuses, (std::vector<std::wstring>{
+                          L"普通图片", L"您的Veyla已经隐藏在图片中了，将它发给心上人吧！",
+                          L"您选择了有Veyla的图片", L"您选择了有Veyla的图片"}));
   EXPECT_EQ(revealed, L"你好\r\n世界");
   const ByteString after = ReadBytes(picture);
   ASSERT_GT(after.size(), original.size() + 12);

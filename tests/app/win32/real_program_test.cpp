@@ -3,9 +3,8 @@
 // then read back in the window and by veyla-cli.exe, and the other way round; a relative name
 // taken in the program's folder; the program's resources.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <span>
@@ -27,7 +26,9 @@ const std::wstring kOrdinary = L"普通图片";
 const std::wstring kCarrier = L"您选择了有Veyla的图片";
 const std::wstring kHidden = L"您的Veyla已经隐藏在图片中了，将它发给心上人吧！";
 
-std::filesystem::path Veyla() { return ProgramFolder() / L"veyla.exe"; }
+std::filesystem::path Veyla() {
+  return ProgramFolder() / L"veyla.exe";
+}
 
 std::string Utf8(const std::filesystem::path& path) {
   const std::u8string name = path.u8string();
@@ -70,7 +71,8 @@ TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLine
   window.Type("编辑框1", L"老地方 ok 😊");
   window.Type("编辑框2", L"密码");
   window.Click("按钮1");
-  ASSERT_TRUE(window.WaitForText("标签6", kHidden)) << "status: " << Utf8FromWide(window.Text("标签6"));
+  ASSERT_TRUE(window.WaitForText("标签6", kHidden))
+      << "status: " << Utf8FromWide(window.Text("标签6"));
 
   // The picture's bytes, then exactly one block: ciphertext, flag 1, its length, "1973".
   const ByteString after = ReadBytes(picture);

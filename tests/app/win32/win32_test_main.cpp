@@ -1,9 +1,12 @@
 // The Win32 window tests: one apartment-threaded COM thread with Common Controls 6, as in the
 // program.
 
+// clang-format off
+// The system's other headers need windows.h before them.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,8 @@
 // ID, text, visibility, kind and stacking, the fonts, the colours, and what the window draws
 // itself (status line, help text gradient, empty picture box).
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 #include <string>
@@ -47,8 +46,12 @@ std::wstring ClassOf(HWND control) {
   return name;
 }
 
-LONG_PTR StyleOf(HWND control) { return GetWindowLongPtrW(control, GWL_STYLE); }
-LONG_PTR ExStyleOf(HWND control) { return GetWindowLongPtrW(control, GWL_EXSTYLE); }
+LONG_PTR StyleOf(HWND control) {
+  return GetWindowLongPtrW(control, GWL_STYLE);
+}
+LONG_PTR ExStyleOf(HWND control) {
+  return GetWindowLongPtrW(control, GWL_EXSTYLE);
+}
 
 // The client area of a control the window draws itself, as it paints it.
 struct Capture {
@@ -83,7 +86,9 @@ Capture CaptureClient(HWND control) {
   return capture;
 }
 
-COLORREF ToColorRef(const window::Rgb& rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+COLORREF ToColorRef(const window::Rgb& rgb) {
+  return RGB(rgb.red, rgb.green, rgb.blue);
+}
 
 class WindowLayoutTest : public ::testing::Test {
  protected:
@@ -138,9 +143,8 @@ TEST_F(WindowLayoutTest, EveryControlInItsContainerAtItsPlace) {
     }
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GetDlgCtrlID(handle), kFirstControlId + static_cast<int>(row));
-    const HWND container = control.container == window::kWindowName
-                               ? window_->Handle()
-                               : Control(control.container);
+    const HWND container =
+        control.container == window::kWindowName ? window_->Handle() : Control(control.container);
     EXPECT_EQ(GetParent(handle), container);
     const RECT place = PlaceInParent(handle);
     EXPECT_EQ(place.left, control.x);
@@ -154,9 +158,9 @@ TEST_F(WindowLayoutTest, EveryControlInItsContainerAtItsPlace) {
 
 TEST_F(WindowLayoutTest, ControlsInsideGroupBoxesLieAtTheGroupBoxsPlacePlusTheirOwn) {
   const std::vector<std::pair<std::string_view, POINT>> places{
-      {"标签7", {24, 288}},     {"编辑框1", {24, 56}},  {"按钮1", {240, 240}},
+      {"标签7", {24, 288}},    {"编辑框1", {24, 56}},   {"按钮1", {240, 240}},
       {"浏览按钮", {677, 40}}, {"编辑框4", {480, 400}}, {"图片框2", {400, 80}},
-      {"标签6", {16, 472}},     {"按钮2", {104, 480}}};
+      {"标签6", {16, 472}},    {"按钮2", {104, 480}}};
   for (const auto& [name, expected] : places) {
     SCOPED_TRACE(std::string(name));
     const RECT place = PlaceInClientArea(*window_, name);
@@ -220,8 +224,7 @@ TEST_F(WindowLayoutTest, WithinAContainerTheFirstDefinedIsOnTop) {
   }
   for (const auto& [container, controls] : defined) {
     SCOPED_TRACE(std::string(container));
-    const HWND parent =
-        container == window::kWindowName ? window_->Handle() : Control(container);
+    const HWND parent = container == window::kWindowName ? window_->Handle() : Control(container);
     std::vector<HWND> stacked;  // top first
     for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -234,8 +237,8 @@ TEST_F(WindowLayoutTest, WithinAContainerTheFirstDefinedIsOnTop) {
 TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheWindowFont) {
   const auto fontOf = [&](std::string_view name) {
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0)),
-               sizeof(font), &font);
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0)), sizeof(font),
+               &font);
     return font;
   };
   const LOGFONTW status = fontOf("标签6");
@@ -345,8 +348,8 @@ TEST_F(WindowLayoutTest, StatusLineIsAGreyBoxWithAThinBlackLineAndCutsLongTexts)
   const Capture empty = CaptureClient(status);
   ASSERT_EQ(empty.width, 360);
   ASSERT_EQ(empty.height, 32);
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {359, 0}, {0, 31}, {359, 31},
-                                                             {180, 0}, {0, 16}, {359, 16}}) {
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {0, 0}, {359, 0}, {0, 31}, {359, 31}, {180, 0}, {0, 16}, {359, 16}}) {
     EXPECT_EQ(empty.At(x, y), RGB(0, 0, 0)) << x << "," << y;
   }
   EXPECT_EQ(empty.At(1, 1), RGB(236, 236, 236));

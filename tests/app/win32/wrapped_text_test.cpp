@@ -3,9 +3,8 @@
 
 #include "app/win32/wrapped_text.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -49,7 +48,7 @@ TEST_F(WrappedTextTest, BreaksWhereTheTextAndTheWidthSay) {
       {L"hello world", L"hello wor", {L"hello", L"world"}},
       {L"密码hello world", L"密码hello wor", {L"密码hello", L"world"}},
       {L"abcdefgh", L"abcd", {L"abcd", L"efgh"}},  // a word wider than a line is cut
-      {L"😊😊😊", L"😊", {L"😊", L"😊", L"😊"}},  // never half a surrogate pair
+      {L"😊😊😊", L"😊", {L"😊", L"😊", L"😊"}},          // never half a surrogate pair
       {L"\r\n", L"x", {L"", L""}},
   };
   for (const Case& test : cases) {
@@ -59,7 +58,8 @@ TEST_F(WrappedTextTest, BreaksWhereTheTextAndTheWidthSay) {
 }
 
 TEST_F(WrappedTextTest, NoLineIsWiderThanTheWidth) {
-  const std::wstring text = L"3、设置Veyla密码（不知道Veyla密码的人只能看到图片哦~）最后点击“将图片进行Veyla加密”";
+  const std::wstring text =
+      L"3、设置Veyla密码（不知道Veyla密码的人只能看到图片哦~）最后点击“将图片进行Veyla加密”";
   for (const int width : {40, 100, 200, 328}) {
     for (const std::wstring& line : WrapText(dc_, text, width)) {
       EXPECT_LE(Width(line), width) << width;

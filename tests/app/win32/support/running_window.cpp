@@ -93,11 +93,11 @@ RunningWindow::RunningWindow(const std::filesystem::path& program,
   startup.cb = sizeof(startup);
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       workingFolder.c_str(), &startup, &process_)) {
-    throw std::runtime_error("the program did not start, error " +
-                             std::to_string(GetLastError()));
+    throw std::runtime_error("the program did not start, error " + std::to_string(GetLastError()));
   }
-  WaitForInputIdle(process_.hProcess, static_cast<DWORD>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count()));
+  WaitForInputIdle(
+      process_.hProcess,
+      static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count()));
   WaitUntil([&] {
     const auto found = WindowsOf(process_.dwProcessId, kMainWindowClass);
     window_ = found.empty() ? nullptr : found.front();
@@ -192,11 +192,17 @@ std::optional<DWORD> RunningWindow::WaitForExit() const {
   return code;
 }
 
-std::wstring DialogTitle(HWND dialog) { return TextOfWindow(dialog); }
+std::wstring DialogTitle(HWND dialog) {
+  return TextOfWindow(dialog);
+}
 
-std::wstring DialogFilterShown(HWND dialog) { return TextOfWindow(GetDlgItem(dialog, cmb1)); }
+std::wstring DialogFilterShown(HWND dialog) {
+  return TextOfWindow(GetDlgItem(dialog, cmb1));
+}
 
-std::wstring DialogFileName(HWND dialog) { return TextOfWindow(FileNameBox(dialog)); }
+std::wstring DialogFileName(HWND dialog) {
+  return TextOfWindow(FileNameBox(dialog));
+}
 
 bool DialogShowsReadOnlyBox(HWND dialog) {
   const HWND box = GetDlgItem(dialog, chx1);

@@ -1,7 +1,7 @@
 #include "test_files.h"
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 #include <wrl/client.h>
 
 #include <atomic>
