@@ -106,10 +106,9 @@ std::optional<DecodedPicture> DecodeSourceForArea(IWICImagingFactory& factory,
   const int fullWidth = static_cast<int>(full.width);
   const int fullHeight = static_cast<int>(full.height);
   // A picture cut to nothing in one direction keeps one pixel; the box draws nothing of it.
-  const window::PictureRect drawn =
-      window::FitPicture(areaWidth, areaHeight, fullWidth, fullHeight);
-  const Size target{static_cast<UINT>(std::max(drawn.width, 1)),
-                    static_cast<UINT>(std::max(drawn.height, 1))};
+  const window::PixelSize drawn =
+      window::DrawnSize({areaWidth, areaHeight}, {fullWidth, fullHeight});
+  const Size target{static_cast<UINT>(drawn.width), static_cast<UINT>(drawn.height)};
 
   ComPtr<IWICBitmapSource> start = DecodeReduced(factory, source, full, target);
   if (!start) {
