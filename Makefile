@@ -39,7 +39,7 @@ test-asan: deps
 # clang-tidy with the checks in .clang-tidy over the project's own sources, from the build's
 # compile commands (the build also makes the files Qt generates); any finding fails.
 tidy: build
-	@run-clang-tidy -p build/$(PRESET) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|bench|fuzz)/' \
+	@run-clang-tidy -p build/$(PRESET) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option '$(CURDIR)/(src|tests|bench|fuzz)/' \
 	  >build/tidy.log 2>&1 || { grep -E -A3 '(warning|error):' build/tidy.log; exit 1; }
 	@echo "clang-tidy: no findings"
 

@@ -1,5 +1,6 @@
 // Writes the picture decoder's seed corpus: small JPEGs of each colour layout made with
-// libjpeg's compressor, one with a hidden block behind it, and a PNG and a BMP through Qt.
+// libjpeg's compressor, progressive ones in several scan orders, sampling and restart
+// intervals, one with a hidden block behind it, and a PNG and a BMP through Qt.
 //   veyla-make-picture-seeds fuzz/corpus/picture_decoder
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using veyla::testing::ChromaSampling;
 using veyla::testing::JpegColour;
 using veyla::testing::JpegRecipe;
 using veyla::testing::MakeJpeg;
@@ -43,6 +45,27 @@ int main(int argc, char** argv) {
   WriteFileBytes(root / "carrier.jpg",
                  veyla::testing::Concat({picture, veyla::testing::HiddenBlock(
                                                       veyla::ByteString{'h', 'i'}, "kvb", 0)}));
+
+  // Progressive pictures for the DC scan reader: each sampling, DC split over scans of one
+  // component and refined late, restart intervals, and arithmetic coding (libjpeg's).
+  JpegRecipe grey{24, 16, JpegColour::Grey, true, 75};
+  WriteFileBytes(root / "grey-progressive.jpg", MakeJpeg(grey, pixel));
+  JpegRecipe full{24, 16, JpegColour::Rgb, true, 75};
+  full.sampling = ChromaSampling::Full;
+  full.scans = {{{0}, 0, 0, 0, 1}, {{0}, 1, 63, 0, 0}, {{1, 2}, 0, 0, 0, 0},
+                {{0}, 0, 0, 1, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+  WriteFileBytes(root / "444-progressive-dc-split.jpg", MakeJpeg(full, pixel));
+  JpegRecipe restarts{40, 24, JpegColour::Rgb, true, 75};
+  restarts.restartInterval = 2;
+  WriteFileBytes(root / "420-progressive-restarts.jpg", MakeJpeg(restarts, pixel));
+  JpegRecipe halfWidth{24, 16, JpegColour::Rgb, true, 75};
+  halfWidth.sampling = ChromaSampling::HalfWidth;
+  halfWidth.restartInterval = 3;
+  halfWidth.scans = full.scans;
+  WriteFileBytes(root / "422-progressive-dc-split-restarts.jpg", MakeJpeg(halfWidth, pixel));
+  JpegRecipe arithmetic{24, 16, JpegColour::Rgb, true, 75};
+  arithmetic.arithmetic = true;
+  WriteFileBytes(root / "progressive-arithmetic.jpg", MakeJpeg(arithmetic, pixel));
 
   QImage small(6, 4, QImage::Format_RGB32);
   small.fill(Qt::magenta);

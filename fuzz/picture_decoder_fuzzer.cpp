@@ -1,5 +1,9 @@
-// The picture box's decoder on an arbitrary file: JPEG through libjpeg, other formats through
-// Qt's readers, fitted into the box's inner area. Every input ends in a picture or in nothing.
+// The picture box's decoder on an arbitrary file: JPEG through libjpeg or the DC scan reader,
+// other formats through Qt's readers. Every input ends in a picture or in nothing.
+//
+// Each input is shown twice: in the box's inner area, and in an area so small that the eighth of
+// any picture covers it, so that progressive pictures of a seed's size go to the DC scan
+// reader (and what it turns down to libjpeg's buffered-image mode).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,13 +13,20 @@
 #include "input_file.h"
 #include "platform/file.h"
 
+namespace {
+
+void Show(const std::string& path, int width, int height) {
+  auto opened = veyla::platform::File::OpenForReading(path);
+  if (!opened) return;
+  (void)veyla::window::DecodePictureForArea(opened.value(), width, height);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = veyla::fuzzing::WriteInputFile("picture", data, size);
   if (path.empty()) return 0;
-
-  auto opened = veyla::platform::File::OpenForReading(path);
-  if (!opened) return 0;
-  // 392 × 192: the picture box's inner area.
-  (void)veyla::window::DecodePictureForArea(opened.value(), 392, 192);
+  Show(path, 392, 192);  // the picture box's inner area
+  Show(path, 2, 1);
   return 0;
 }

@@ -1,7 +1,11 @@
 // Showing a picture in the picture box (libjpeg scales in the DCT domain to the smallest eighth
-// that covers the drawn size, then a smooth scale) against what a naive viewer does (decode
-// every pixel, then scale), on generated 2, 12 and 48 megapixel JPEGs with photograph-like
-// content (testing::PhotoLikePixel, quality 90: about 1.7 bits per pixel).
+// that covers the drawn size, then a smooth scale; a progressive picture at 1/8 is drawn from its
+// DC scans by the DC scan reader) against what a naive viewer does (decode every pixel, then
+// scale), on generated 2, 12 and 48 megapixel JPEGs with photograph-like content
+// (testing::PhotoLikePixel, quality 90: about 1.7 bits per pixel), each baseline and progressive
+// (libjpeg's usual progression). For the progressive ones (every picture of a folder named
+// below) BM_ShowPictureThroughLibjpeg shows the same without the DC scan reader: libjpeg's
+// buffered-image mode, stopped once the DC is complete.
 //
 // The pictures are made once into /tmp/veyla-bench-pictures; VEYLA_BENCH_PICTURES may name a
 // folder of JPEGs to use instead. Counters: decoded_MiB is the picture the decoder built before
@@ -40,6 +44,7 @@ constexpr int kAreaHeight = 200 - 2 * veyla::window::kFramedBorderWidth;
 struct Picture {
   std::string label;
   std::filesystem::path path;
+  bool progressive = false;
 };
 
 struct GeneratedSize {
@@ -53,25 +58,33 @@ constexpr GeneratedSize kGenerated[] = {
     {"48MP", 8000, 6000},
 };
 
+Picture Generated(const std::filesystem::path& folder, const GeneratedSize& size,
+                  bool progressive) {
+  const std::string label = std::string(size.label) + (progressive ? "-progressive" : "");
+  const auto path = folder / ("veyla-" + label + ".jpg");
+  if (!std::filesystem::exists(path)) {
+    std::fprintf(stderr, "generating %s (%d x %d)\n", path.c_str(), size.width, size.height);
+    const int width = size.width;
+    const int height = size.height;
+    veyla::testing::JpegRecipe recipe{width, height};
+    recipe.progressive = progressive;
+    const auto bytes = veyla::testing::MakeJpeg(
+        recipe, [&](int x, int y) { return veyla::testing::PhotoLikePixel(x, y, width, height); });
+    // Written aside and renamed, so an interrupted run never leaves a cut picture behind.
+    const auto partial = path.string() + ".partial";
+    veyla::testing::WriteFileBytes(partial, bytes);
+    std::filesystem::rename(partial, path);
+  }
+  return {label, path, progressive};
+}
+
 std::vector<Picture> GeneratedPictures() {
   const std::filesystem::path folder = "/tmp/veyla-bench-pictures";
   std::filesystem::create_directories(folder);
   std::vector<Picture> pictures;
   for (const GeneratedSize& size : kGenerated) {
-    const auto path = folder / (std::string("veyla-") + size.label + ".jpg");
-    if (!std::filesystem::exists(path)) {
-      std::fprintf(stderr, "generating %s (%d x %d)\n", path.c_str(), size.width, size.height);
-      const int width = size.width;
-      const int height = size.height;
-      const auto bytes = veyla::testing::MakeJpeg({width, height}, [&](int x, int y) {
-        return veyla::testing::PhotoLikePixel(x, y, width, height);
-      });
-      // Written aside and renamed, so an interrupted run never leaves a cut picture behind.
-      const auto partial = path.string() + ".partial";
-      veyla::testing::WriteFileBytes(partial, bytes);
-      std::filesystem::rename(partial, path);
-    }
-    pictures.push_back({size.label, path});
+    pictures.push_back(Generated(folder, size, false));
+    pictures.push_back(Generated(folder, size, true));
   }
   return pictures;
 }
@@ -81,7 +94,8 @@ std::vector<Picture> PicturesFrom(const char* folder) {
   const QDir dir(QString::fromLocal8Bit(folder));
   for (const QFileInfo& info :
        dir.entryInfoList({"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files, QDir::Name)) {
-    pictures.push_back({info.fileName().toStdString(), info.absoluteFilePath().toStdString()});
+    pictures.push_back(
+        {info.fileName().toStdString(), info.absoluteFilePath().toStdString(), true});
   }
   return pictures;
 }
@@ -112,11 +126,34 @@ long StatusKiB(const char* field) {
   return -1;
 }
 
+// How a decode is named on the command line of the fresh process that measures its peak.
+struct ScalingName {
+  JpegScaling scaling;
+  const char* name;
+};
+constexpr ScalingName kScalingNames[] = {
+    {JpegScaling::SmallestNotBelowDrawnSize, "show"},
+    {JpegScaling::SmallestThroughLibjpeg, "libjpeg"},
+    {JpegScaling::FullSize, "full"},
+};
+
+const char* NameOf(JpegScaling scaling) {
+  for (const ScalingName& entry : kScalingNames) {
+    if (entry.scaling == scaling) return entry.name;
+  }
+  return "show";
+}
+
+JpegScaling ScalingNamed(const char* name) {
+  for (const ScalingName& entry : kScalingNames) {
+    if (std::strcmp(entry.name, name) == 0) return entry.scaling;
+  }
+  return JpegScaling::SmallestNotBelowDrawnSize;
+}
+
 // In the fresh process: the growth of the resident set's high-water mark over one decode.
 int MeasurePeak(const char* mode, const char* path) {
-  const JpegScaling scaling = std::strcmp(mode, "full") == 0
-                                  ? JpegScaling::FullSize
-                                  : JpegScaling::SmallestNotBelowDrawnSize;
+  const JpegScaling scaling = ScalingNamed(mode);
   malloc_trim(0);
   const long before = StatusKiB("VmRSS");
   std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts from here
@@ -143,9 +180,8 @@ std::string Quoted(const std::string& text) {
 
 // Peak growth in MiB, or -1 when it could not be measured.
 double PeakMiB(const std::filesystem::path& path, JpegScaling scaling) {
-  const std::string command = Quoted(SelfPath()) + " --measure-peak " +
-                              (scaling == JpegScaling::FullSize ? "full" : "show") + " " +
-                              Quoted(path.string());
+  const std::string command =
+      Quoted(SelfPath()) + " --measure-peak " + NameOf(scaling) + " " + Quoted(path.string());
   FILE* child = popen(command.c_str(), "r");
   if (child == nullptr) {
     return -1;
@@ -174,8 +210,19 @@ void BM_ShowPicture(benchmark::State& state, const Picture& picture) {
   RunDecode(state, picture, JpegScaling::SmallestNotBelowDrawnSize);
 }
 
+void BM_ShowPictureThroughLibjpeg(benchmark::State& state, const Picture& picture) {
+  RunDecode(state, picture, JpegScaling::SmallestThroughLibjpeg);
+}
+
 void BM_DecodeFullPicture(benchmark::State& state, const Picture& picture) {
   RunDecode(state, picture, JpegScaling::FullSize);
+}
+
+void Register(const char* name, void (*function)(benchmark::State&, const Picture&),
+              const Picture& picture) {
+  benchmark::RegisterBenchmark((std::string(name) + "/" + picture.label).c_str(), function, picture)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 }
 
 }  // namespace
@@ -192,15 +239,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no JPEG pictures in %s\n", folder);
     return 1;
   }
+  // The box's own decode of every picture first, baseline beside progressive.
   for (const Picture& picture : pictures) {
-    benchmark::RegisterBenchmark(("BM_ShowPicture/" + picture.label).c_str(), BM_ShowPicture,
-                                 picture)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("BM_DecodeFullPicture/" + picture.label).c_str(),
-                                 BM_DecodeFullPicture, picture)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    Register("BM_ShowPicture", BM_ShowPicture, picture);
+  }
+  for (const Picture& picture : pictures) {
+    if (picture.progressive) {
+      Register("BM_ShowPictureThroughLibjpeg", BM_ShowPictureThroughLibjpeg, picture);
+    }
+  }
+  for (const Picture& picture : pictures) {
+    Register("BM_DecodeFullPicture", BM_DecodeFullPicture, picture);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -45,7 +45,8 @@ class Iconv {
   ~Iconv() {
     if (ok()) ::iconv_close(cd_);
   }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // (iconv_t)-1 is iconv_open's documented failure value.
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
 
   // Converts the whole input into `output`, sized beforehand; false when iconv refuses it.
   bool Convert(std::string_view input, std::string& output) {

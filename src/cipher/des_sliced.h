@@ -26,7 +26,7 @@ namespace veyla::cipher::sliced {
 // The schedule as the kernels XOR it into the slices: masks[48 * n + i] is all ones when bit
 // i+1 of the subkey of iteration n+1 is set, else zero.
 struct SlicedKeySchedule {
-  std::array<std::uint64_t, 16 * 48> masks{};
+  std::array<std::uint64_t, std::size_t{16} * 48> masks{};
 };
 
 SlicedKeySchedule SliceKeySchedule(const KeySchedule& schedule);

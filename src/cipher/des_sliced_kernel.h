@@ -57,7 +57,7 @@ template <unsigned From, unsigned Box, class W>
 VEYLA_SLICED_INLINE constexpr void SBoxStep(std::array<W, kSlices>& s,
                                             const std::uint64_t* subkey) {
   constexpr SBoxSlices at = kSBoxSlices[From][Box];
-  const std::uint64_t* k = subkey + 6 * Box;
+  const std::uint64_t* k = subkey + std::size_t{6} * Box;
   SBox<Box>(s[at.inputs[0]] ^ k[0], s[at.inputs[1]] ^ k[1], s[at.inputs[2]] ^ k[2],
             s[at.inputs[3]] ^ k[3], s[at.inputs[4]] ^ k[4], s[at.inputs[5]] ^ k[5],
             s[at.outputs[0]], s[at.outputs[1]], s[at.outputs[2]], s[at.outputs[3]]);

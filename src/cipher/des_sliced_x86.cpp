@@ -11,8 +11,8 @@
 namespace veyla::cipher::sliced {
 
 namespace {
-typedef std::uint64_t Avx2Word __attribute__((vector_size(32)));
-typedef std::uint64_t Avx512Word __attribute__((vector_size(64)));
+using Avx2Word = std::uint64_t __attribute__((vector_size(32)));
+using Avx512Word = std::uint64_t __attribute__((vector_size(64)));
 static_assert(kPassBytes<Avx2Word> / 8 == kBlocksPerPassAvx2);
 static_assert(kPassBytes<Avx512Word> / 8 == kBlocksPerPassAvx512);
 }  // namespace

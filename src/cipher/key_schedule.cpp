@@ -14,7 +14,7 @@ namespace {
 // bit 0x80 of every key byte (the eighth, a parity position) is the one that PC-1 drops.
 std::uint32_t KeyBit(const DesKey& key, unsigned n) {
   const unsigned index = n - 1;
-  return key[index / 8] >> (index % 8) & 1U;
+  return std::uint32_t{key[index / 8]} >> (index % 8) & 1U;
 }
 
 }  // namespace

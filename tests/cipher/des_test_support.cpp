@@ -15,7 +15,9 @@ DesKey ReverseBitsInEachByte(const DesKey& key) {
   DesKey reversed{};
   for (std::size_t i = 0; i < key.size(); ++i) {
     for (unsigned bit = 0; bit < 8; ++bit) {
-      if (key[i] >> bit & 1U) reversed[i] |= static_cast<std::uint8_t>(0x80U >> bit);
+      if ((unsigned{key[i]} >> bit & 1U) != 0) {
+        reversed[i] |= static_cast<std::uint8_t>(0x80U >> bit);
+      }
     }
   }
   return reversed;

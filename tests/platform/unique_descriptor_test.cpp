@@ -28,7 +28,8 @@ TEST(UniqueDescriptor, ClosesExactlyOnceWhateverPathTheOwnershipTakes) {
     EXPECT_EQ(second.Get(), fd);
     UniqueDescriptor third;
     third = std::move(second);
-    third = std::move(third);  // NOLINT: assigning to itself must keep the descriptor
+    // Assigning an owner to itself must keep its descriptor.
+    third = std::move(third);  // NOLINT(clang-diagnostic-self-move)
     EXPECT_TRUE(IsOpenDescriptor(fd));
   }
   EXPECT_FALSE(IsOpenDescriptor(fd));

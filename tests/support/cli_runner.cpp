@@ -88,7 +88,9 @@ class CommandLine {
     for (char** e = environ; *e != nullptr; ++e) {
       if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);
     }
-    for (const auto& [name, value] : added) environment_.push_back(name + "=" + value);
+    for (const auto& [name, value] : added) {
+      environment_.emplace_back(name).append("=").append(value);
+    }
     argv_ = Pointers(arguments_);
     envp_ = Pointers(environment_);
   }
@@ -99,6 +101,7 @@ class CommandLine {
  private:
   static std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (auto& s : strings) pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;

@@ -9,6 +9,39 @@
 #include <cstdlib>
 
 namespace veyla::testing {
+namespace {
+
+void SetSampling(jpeg_compress_struct& cinfo, ChromaSampling sampling) {
+  switch (sampling) {
+    case ChromaSampling::Quarter:
+      return;  // jpeg_set_defaults' own
+    case ChromaSampling::HalfWidth:
+      cinfo.comp_info[0].h_samp_factor = 2;
+      cinfo.comp_info[0].v_samp_factor = 1;
+      return;
+    case ChromaSampling::Full:
+      cinfo.comp_info[0].h_samp_factor = 1;
+      cinfo.comp_info[0].v_samp_factor = 1;
+      return;
+  }
+}
+
+std::vector<jpeg_scan_info> ScanScript(const std::vector<JpegScan>& scans) {
+  std::vector<jpeg_scan_info> script;
+  for (const JpegScan& scan : scans) {
+    jpeg_scan_info info{};
+    info.comps_in_scan = static_cast<int>(scan.components.size());
+    std::copy(scan.components.begin(), scan.components.end(), info.component_index);
+    info.Ss = scan.spectralStart;
+    info.Se = scan.spectralEnd;
+    info.Ah = scan.highBit;
+    info.Al = scan.lowBit;
+    script.push_back(info);
+  }
+  return script;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe, const PixelSource& pixel) {
   jpeg_compress_struct cinfo{};
@@ -41,7 +74,16 @@ std::vector<std::uint8_t> MakeJpeg(const JpegRecipe& recipe, const PixelSource& 
   if (recipe.colour == JpegColour::Cmyk) {
     jpeg_set_colorspace(&cinfo, JCS_YCCK);  // writes the Adobe marker
   }
-  if (recipe.progressive) {
+  if (recipe.colour == JpegColour::Rgb) {
+    SetSampling(cinfo, recipe.sampling);
+  }
+  cinfo.restart_interval = static_cast<unsigned int>(recipe.restartInterval);
+  cinfo.arith_code = recipe.arithmetic ? TRUE : FALSE;
+  const std::vector<jpeg_scan_info> script = ScanScript(recipe.scans);  // read until the end
+  if (!script.empty()) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+  } else if (recipe.progressive) {
     jpeg_simple_progression(&cinfo);
   }
   jpeg_start_compress(&cinfo, TRUE);

@@ -29,7 +29,8 @@ class Iconv {
   ~Iconv() {
     if (ok()) ::iconv_close(cd_);
   }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // (iconv_t)-1 is iconv_open's documented failure value.
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
 
   // All of `input` converted from the initial state, or nothing when iconv refuses any of it.
   std::optional<std::string> Convert(std::string_view input) {

@@ -17,7 +17,7 @@ namespace veyla::window {
 
 class FileChunks {
  public:
-  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
   // `file` must outlive this object; a file that names no open file reads as empty.
   explicit FileChunks(platform::File& file);

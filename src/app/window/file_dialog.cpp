@@ -22,7 +22,7 @@ void ConfigurePictureFileDialog(QFileDialog& dialog) {
 }
 
 QString InitialPictureFolder() {
-  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
     return pictures;
   }

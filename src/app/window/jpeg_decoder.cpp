@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/window/exif_orientation.h"
+#include "app/window/jpeg_dc_reader.h"
 #include "app/window/picture_fit.h"
 
 namespace veyla::window {
@@ -44,6 +45,7 @@ struct ErrorManager {
 struct ChunkSource {
   jpeg_source_mgr pub;
   FileChunks* chunks;
+  std::span<const std::uint8_t> alreadyRead;  // taken from `chunks` before libjpeg started
   bool ranOut;  // the file ended before the decoder was done: a truncated picture
 };
 
@@ -83,8 +85,8 @@ void TermSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   ChunkSource& source = SourceOf(cinfo);
-  std::span<const std::uint8_t> chunk;
-  if (!source.ranOut) {
+  std::span<const std::uint8_t> chunk = std::exchange(source.alreadyRead, {});
+  if (chunk.empty() && !source.ranOut) {
     try {
       chunk = source.chunks->Next();
     } catch (...) {
@@ -138,6 +140,7 @@ struct Job {
 
   PixelSize original;  // as stored
   Orientation orientation = Orientation::Upright;
+  JpegRoute route = JpegRoute::LibjpegAllScans;
   QImage decoded;
   std::vector<std::uint8_t> cmykRow;
 };
@@ -233,9 +236,9 @@ bool OutputWithinLimit(const jpeg_decompress_struct& cinfo) {
   return bytes <= static_cast<std::uint64_t>(kMaxDecodedBytes);
 }
 
-bool StartOutput(Job& job) {
+// The image libjpeg's rows go into, once the output size is set.
+bool MakeOutputImage(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
-  jpeg_start_decompress(&cinfo);
   job.decoded = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
                        DecodesToCmyk(cinfo) ? QImage::Format_RGB888 : QImage::Format_RGB32);
   if (job.decoded.isNull()) {
@@ -245,6 +248,42 @@ bool StartOutput(Job& job) {
     job.cmykRow.resize(std::size_t{cinfo.output_width} * 4);
   }
   return true;
+}
+
+// At 1/8 libjpeg's inverse DCT uses the DC coefficient of each block alone.
+bool NeedsDcOnly(const Job& job) {
+  return job.cinfo.progressive_mode && job.scaling != JpegScaling::FullSize &&
+         job.cinfo.scale_num * 8 == job.cinfo.scale_denom;
+}
+
+bool EveryDcComplete(const jpeg_decompress_struct& cinfo) {
+  for (int component = 0; component < cinfo.num_components; ++component) {
+    if (cinfo.coef_bits[component][0] != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Buffered-image mode: libjpeg reads scan after scan into its coefficient buffer, and the
+// picture is drawn from the buffer as soon as a scan has completed the DC coefficients of every
+// component (however the encoder split them over scans), or at the end of the image. Block
+// smoothing, which guesses the AC coefficients not yet sent, stays off: at 1/8 only the
+// chroma of a 4:2:0 picture uses any, and those that have arrived serve.
+void ConsumeUntilDcComplete(Job& job) {
+  jpeg_decompress_struct& cinfo = job.cinfo;
+  cinfo.buffered_image = TRUE;
+  cinfo.do_block_smoothing = FALSE;
+  jpeg_start_decompress(&cinfo);
+  for (;;) {
+    const int status = jpeg_consume_input(&cinfo);
+    if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED ||
+        (status == JPEG_SCAN_COMPLETED && EveryDcComplete(cinfo))) {
+      break;
+    }
+  }
+  jpeg_start_output(&cinfo, cinfo.input_scan_number);
+  job.route = JpegRoute::LibjpegDcScans;
 }
 
 // RGB32 rows are written by libjpeg straight into the image, several at a time; CMYK rows go
@@ -288,15 +327,25 @@ bool RunDecoder(Job& job) {
   }
   job.orientation = RecordedOrientation(job.cinfo);
   ChooseDctScale(job);
-  if (!OutputWithinLimit(job.cinfo) || !StartOutput(job) || !ReadRows(job)) {
+  if (!OutputWithinLimit(job.cinfo)) {
     return false;
   }
-  jpeg_finish_decompress(&job.cinfo);
+  if (NeedsDcOnly(job)) {
+    ConsumeUntilDcComplete(job);
+  } else {
+    jpeg_start_decompress(&job.cinfo);
+  }
+  if (!MakeOutputImage(job) || !ReadRows(job)) {
+    return false;
+  }
+  if (job.route == JpegRoute::LibjpegAllScans) {
+    jpeg_finish_decompress(&job.cinfo);
+  }
   // libjpeg pads a picture that ends early; it is damaged all the same.
   return !job.source.ranOut && !job.errors.sawPrematureEnd;
 }
 
-void ConnectLibjpeg(Job& job, FileChunks& chunks) {
+void ConnectLibjpeg(Job& job, FileChunks& chunks, std::span<const std::uint8_t> alreadyRead) {
   job.cinfo.err = jpeg_std_error(&job.errors.pub);
   job.errors.pub.error_exit = OnError;
   job.errors.pub.emit_message = OnMessage;
@@ -307,6 +356,13 @@ void ConnectLibjpeg(Job& job, FileChunks& chunks) {
   job.source.pub.resync_to_restart = jpeg_resync_to_restart;
   job.source.pub.term_source = TermSource;
   job.source.chunks = &chunks;
+  job.source.alreadyRead = alreadyRead;
+}
+
+void Report(JpegDecodeStats* stats, const QImage& decoded, JpegRoute route) {
+  if (stats != nullptr) {
+    *stats = {decoded.width(), decoded.height(), decoded.sizeInBytes(), route};
+  }
 }
 
 }  // namespace
@@ -318,17 +374,29 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> front) {
 std::optional<DecodedPicture> DecodeJpegForArea(FileChunks& chunks, int areaWidth, int areaHeight,
                                                 JpegScaling scaling, JpegDecodeStats* stats,
                                                 double devicePixelRatio) {
+  const PixelSize area{areaWidth, areaHeight};
+  std::vector<std::uint8_t> alreadyRead;
+  if (scaling == JpegScaling::SmallestNotBelowDrawnSize) {
+    DcReading reading = ReadJpegDcPicture(chunks, area, devicePixelRatio);
+    if (reading.outcome == DcReadOutcome::Damaged) {
+      return std::nullopt;
+    }
+    if (reading.outcome == DcReadOutcome::Decoded) {
+      Report(stats, reading.eighth, JpegRoute::DcScanReader);
+      return ScaledForArea(std::move(reading.eighth), reading.original, area, reading.orientation,
+                           devicePixelRatio);
+    }
+    alreadyRead = std::move(reading.alreadyRead);  // libjpeg starts from the first byte
+  }
   Job job;
-  ConnectLibjpeg(job, chunks);
-  job.area = {areaWidth, areaHeight};
+  ConnectLibjpeg(job, chunks, alreadyRead);
+  job.area = area;
   job.devicePixelRatio = devicePixelRatio;
   job.scaling = scaling;
   if (!RunDecoder(job)) {
     return std::nullopt;
   }
-  if (stats != nullptr) {
-    *stats = {job.decoded.width(), job.decoded.height(), job.decoded.sizeInBytes()};
-  }
+  Report(stats, job.decoded, job.route);
   return ScaledForArea(std::move(job.decoded), job.original, job.area, job.orientation,
                        job.devicePixelRatio);
 }

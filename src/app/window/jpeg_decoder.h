@@ -8,6 +8,14 @@
 // it. Greyscale, colour (YCbCr/RGB) and CMYK/YCCK pictures (the Adobe convention: a file with
 // an Adobe marker stores inverted values), baseline and progressive.
 //
+// A progressive picture drawn at 1/8 needs only its DC coefficients. The DC scan reader
+// (jpeg_dc_reader.h) draws the pictures it knows from those scans alone, in memory near the
+// size of the eighth; the others go to libjpeg in buffered-image mode, which stops after the
+// scan that completes every component's DC coefficients. Either way the scans after that are
+// not read, so damage in them goes unnoticed. Both routes read the Exif orientation from the
+// header, choose the eighth by the file's own (stored) size, and leave the turning upright to
+// the final scaling they share (ScaledForArea).
+//
 // Bytes after the image's end are never read. A damaged, truncated or unsupported file gives
 // nullopt: errors return to the decoder instead of ending the process, and libjpeg's messages
 // are never printed.
@@ -24,7 +32,15 @@ namespace veyla::window {
 
 enum class JpegScaling {
   SmallestNotBelowDrawnSize,  // what the picture box uses
+  SmallestThroughLibjpeg,     // the same without the DC scan reader: for comparison only
   FullSize,                   // decode every pixel, then scale: for comparison only
+};
+
+// Which decoder drew the picture.
+enum class JpegRoute {
+  LibjpegAllScans,
+  LibjpegDcScans,  // progressive, buffered-image mode, stopped once the DC is complete
+  DcScanReader,
 };
 
 // What the decoder built (the picture as stored) before the final scaling, for measurements.
@@ -32,6 +48,7 @@ struct JpegDecodeStats {
   int decodedWidth = 0;
   int decodedHeight = 0;
   qsizetype decodedBytes = 0;
+  JpegRoute route = JpegRoute::LibjpegAllScans;
 };
 
 // Decodes the JPEG whose bytes `chunks` delivers from its first byte on, for a screen with

@@ -184,7 +184,8 @@ bool MainWindow::CreateControls(std::span<const ControlDefinition> controls,
       made = containers.at(control.name);
     } else if (control.kind == ControlKind::FileDialog) {
       // HoldsTogether allows one dialog, so the prompt is needed only here.
-      made = new FileDialogControl(std::move(prompt), this, containers.at(control.container));
+      made = new FileDialogControl(std::exchange(prompt, nullptr), this,
+                                   containers.at(control.container));
     } else {
       made = MakeWidget(control, containers.at(control.container));
     }

@@ -57,7 +57,8 @@ std::string HexBytes(const Bytes& bytes) {
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    // (iconv_t)-1 is iconv_open's documented failure value.
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       throw LayoutBroken(std::string("iconv cannot convert from ") + from + " to " + to);
     }
   }

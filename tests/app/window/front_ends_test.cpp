@@ -27,7 +27,7 @@ using veyla::testing::ReadFileBytes;
 using veyla::testing::RunCli;
 
 std::filesystem::path WritePicture(const veyla::testing::ScratchDir& dir, const char* name) {
-  const auto path = dir / name;
+  auto path = dir / name;
   veyla::testing::WriteFileBytes(path,
                                  veyla::testing::MakeJpeg({64, 48}, veyla::testing::DetailedPixel));
   return path;
@@ -66,7 +66,9 @@ void ChooseByTyping(MainWindow& window, const QString& path) {
   QTest::mouseClick(window.Button(Q("浏览按钮").toStdString()), Qt::LeftButton);
 }
 
-QString Status(const MainWindow& window) { return Find<QLabel>(window, "标签6")->text(); }
+QString Status(const MainWindow& window) {
+  return Find<QLabel>(window, "标签6")->text();
+}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "window_test_registry.h"
 
 Q_DECLARE_METATYPE(veyla::testing::JpegColour)
+Q_DECLARE_METATYPE(veyla::window::JpegRoute)
 
 namespace veyla::window::testing {
 namespace {
@@ -38,6 +39,22 @@ std::optional<DecodedPicture> Decode(const std::filesystem::path& path, int widt
   auto file = platform::File::OpenForReading(path);
   if (!file.ok()) return std::nullopt;
   return DecodePictureForArea(file.value(), width, height);
+}
+
+struct JpegDrawn {
+  std::optional<DecodedPicture> picture;
+  JpegDecodeStats stats;
+};
+
+// Through the JPEG decoder itself, which tells the route it took and what it built.
+JpegDrawn DecodeJpeg(const std::filesystem::path& path, QSize area, double ratio = 1.0) {
+  JpegDrawn drawn;
+  auto file = platform::File::OpenForReading(path);
+  if (!file.ok()) return drawn;
+  FileChunks chunks(file.value());
+  drawn.picture = DecodeJpegForArea(chunks, area.width(), area.height(),
+                                    JpegScaling::SmallestNotBelowDrawnSize, &drawn.stats, ratio);
+  return drawn;
 }
 
 bool Near(QRgb actual, QRgb expected, int tolerance) {
@@ -220,9 +237,11 @@ class PictureTest : public QObject {
 
   // A picture stored 40 × 20 with red, green, blue and yellow quadrants (top-left, top-right,
   // bottom-left, bottom-right) shows upright as its Exif block says; the corners give the
-  // quadrants as seen.
+  // quadrants as seen. The progressive ones are stored eight times larger and shown at their
+  // eighth, which the DC scan reader draws before libjpeg would have seen the Exif block.
   void turnsUprightAsTheCameraRecorded_data() {
     QTest::addColumn<QByteArray>("app1");  // empty: no APP1 segment
+    QTest::addColumn<bool>("progressive");
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<QString>("corners");  // top-left, top-right, bottom-left, bottom-right
     const auto exif = [](int value, bool bigEndian = false) {
@@ -232,38 +251,52 @@ class PictureTest : public QObject {
     };
     const QSize wide(40, 20);
     const QSize tall(20, 40);
-    QTest::newRow("1 upright") << exif(1) << wide << "RGBY";
-    QTest::newRow("2 mirrored") << exif(2) << wide << "GRYB";
-    QTest::newRow("3 upside down") << exif(3) << wide << "YBGR";
-    QTest::newRow("4 mirrored vertically") << exif(4) << wide << "BYRG";
-    QTest::newRow("5 transposed") << exif(5) << tall << "RBGY";
-    QTest::newRow("6 turned clockwise") << exif(6) << tall << "BRYG";
-    QTest::newRow("6, big-endian Exif") << exif(6, true) << tall << "BRYG";
-    QTest::newRow("7 transversed") << exif(7) << tall << "YGBR";
-    QTest::newRow("8 turned anticlockwise") << exif(8) << tall << "GYRB";
-    QTest::newRow("no Exif") << QByteArray() << wide << "RGBY";
-    QTest::newRow("value 9: no orientation") << exif(9) << wide << "RGBY";
-    QTest::newRow("Exif cut short") << exif(6).left(14) << wide << "RGBY";
+    QTest::newRow("1 upright") << exif(1) << false << wide << "RGBY";
+    QTest::newRow("2 mirrored") << exif(2) << false << wide << "GRYB";
+    QTest::newRow("3 upside down") << exif(3) << false << wide << "YBGR";
+    QTest::newRow("4 mirrored vertically") << exif(4) << false << wide << "BYRG";
+    QTest::newRow("5 transposed") << exif(5) << false << tall << "RBGY";
+    QTest::newRow("6 turned clockwise") << exif(6) << false << tall << "BRYG";
+    QTest::newRow("6, big-endian Exif") << exif(6, true) << false << tall << "BRYG";
+    QTest::newRow("7 transversed") << exif(7) << false << tall << "YGBR";
+    QTest::newRow("8 turned anticlockwise") << exif(8) << false << tall << "GYRB";
+    QTest::newRow("no Exif") << QByteArray() << false << wide << "RGBY";
+    QTest::newRow("value 9: no orientation") << exif(9) << false << wide << "RGBY";
+    QTest::newRow("Exif cut short") << exif(6).left(14) << false << wide << "RGBY";
     QTest::newRow("Exif directory past the end")
-        << QByteArray("Exif\0\0II*\0\xff\xff\0\0", 14) << wide << "RGBY";
+        << QByteArray("Exif\0\0II*\0\xff\xff\0\0", 14) << false << wide << "RGBY";
     QTest::newRow("XMP segment, not Exif")
-        << QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41) << wide << "RGBY";
+        << QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41) << false << wide << "RGBY";
+    QTest::newRow("progressive, 1 upright") << exif(1) << true << wide << "RGBY";
+    QTest::newRow("progressive, 3 upside down") << exif(3) << true << wide << "YBGR";
+    QTest::newRow("progressive, 6 turned clockwise") << exif(6) << true << tall << "BRYG";
+    QTest::newRow("progressive, 8 turned anticlockwise") << exif(8) << true << tall << "GYRB";
+    QTest::newRow("progressive, no Exif") << QByteArray() << true << wide << "RGBY";
   }
 
   void turnsUprightAsTheCameraRecorded() {
     QFETCH(QByteArray, app1);
+    QFETCH(bool, progressive);
     QFETCH(QSize, shown);
     QFETCH(QString, corners);
-    auto jpeg = MakeJpeg({40, 20, JpegColour::Rgb, false, 95}, [](int x, int y) {
-      return QuadrantColour(y < 10 ? (x < 20 ? 'R' : 'G') : (x < 20 ? 'B' : 'Y'));
+    const int scale = progressive ? 8 : 1;
+    const int width = 40 * scale;
+    const int height = 20 * scale;
+    auto jpeg = MakeJpeg({width, height, JpegColour::Rgb, progressive, 95}, [=](int x, int y) {
+      return QuadrantColour(y < height / 2 ? (x < width / 2 ? 'R' : 'G')
+                                           : (x < width / 2 ? 'B' : 'Y'));
     });
     if (!app1.isEmpty()) jpeg = WithApp1(jpeg, {app1.begin(), app1.end()});
     const auto path = Path("turned.jpg");
     WriteFileBytes(path, jpeg);
-    const auto picture = Decode(path);
+    // A square area the upright eighth fits in whichever way it stands.
+    const JpegDrawn drawn =
+        DecodeJpeg(path, progressive ? QSize(40, 40) : QSize(kInnerWidth, kInnerHeight));
+    QCOMPARE(drawn.stats.route, progressive ? JpegRoute::DcScanReader : JpegRoute::LibjpegAllScans);
+    const auto& picture = drawn.picture;
     QVERIFY(picture);
     QCOMPARE(picture->image.size(), shown);
-    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), shown);
+    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), shown * scale);
     const int right = shown.width() - 3;
     const int bottom = shown.height() - 3;
     const QPoint at[] = {{2, 2}, {right, 2}, {2, bottom}, {right, bottom}};
@@ -275,21 +308,39 @@ class PictureTest : public QObject {
   }
 
   // A phone photo stored 1600 × 1200 and turned clockwise is fitted upright (1200 × 1600 into
-  // 392 × 192: 144 × 192); libjpeg's reduction is chosen for the stored sides (1/8: 200 × 150).
+  // 392 × 192: 144 × 192); the reduction is chosen for the stored sides (1/8: 200 × 150 covers
+  // 192 × 144), so a progressive one is drawn by the DC scan reader. With two device pixels to
+  // each of the window's, the eighth no longer covers 384 × 288: 2/8 through libjpeg.
+  void fitsTheUprightPicture_data() {
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<JpegRoute>("route");
+    QTest::newRow("baseline") << false << 1.0 << QSize(144, 192) << QSize(200, 150)
+                              << JpegRoute::LibjpegAllScans;
+    QTest::newRow("progressive") << true << 1.0 << QSize(144, 192) << QSize(200, 150)
+                                 << JpegRoute::DcScanReader;
+    QTest::newRow("progressive, high-DPI screen")
+        << true << 2.0 << QSize(288, 384) << QSize(400, 300) << JpegRoute::LibjpegAllScans;
+  }
+
   void fitsTheUprightPicture() {
+    QFETCH(bool, progressive);
+    QFETCH(double, ratio);
+    QFETCH(QSize, shown);
+    QFETCH(QSize, decoded);
+    QFETCH(JpegRoute, route);
     const auto path = Path("phone.jpg");
-    WriteFileBytes(path, WithApp1(MakeJpeg({1600, 1200}, DetailedPixel),
-                                  ExifBlock(OrientationTiff(6, false))));
-    auto file = platform::File::OpenForReading(path);
-    QVERIFY(file.ok());
-    FileChunks chunks(file.value());
-    JpegDecodeStats stats;
-    const auto picture = DecodeJpegForArea(chunks, kInnerWidth, kInnerHeight,
-                                           JpegScaling::SmallestNotBelowDrawnSize, &stats);
-    QVERIFY(picture);
-    QCOMPARE(QSize(picture->originalWidth, picture->originalHeight), QSize(1200, 1600));
-    QCOMPARE(picture->image.size(), QSize(144, 192));
-    QCOMPARE(QSize(stats.decodedWidth, stats.decodedHeight), QSize(200, 150));
+    WriteFileBytes(path,
+                   WithApp1(MakeJpeg({1600, 1200, JpegColour::Rgb, progressive}, DetailedPixel),
+                            ExifBlock(OrientationTiff(6, false))));
+    const JpegDrawn drawn = DecodeJpeg(path, QSize(kInnerWidth, kInnerHeight), ratio);
+    QVERIFY(drawn.picture);
+    QCOMPARE(drawn.stats.route, route);
+    QCOMPARE(QSize(drawn.picture->originalWidth, drawn.picture->originalHeight), QSize(1200, 1600));
+    QCOMPARE(drawn.picture->image.size(), shown);
+    QCOMPARE(QSize(drawn.stats.decodedWidth, drawn.stats.decodedHeight), decoded);
   }
 
   void appendedBlockDoesNotDisturbThePicture() {

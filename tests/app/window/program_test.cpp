@@ -40,13 +40,13 @@ struct Recorder {
   ProgramHooks Hooks() {
     ProgramHooks hooks = ProgramDefaultHooks();
     hooks.onMainWindowCreated = [this](app::ProgramState& state) {
-      events.push_back(program->Window() && !program->Window()->isVisible() ? "created, hidden"
-                                                                            : "created, shown");
+      events.emplace_back(program->Window() && !program->Window()->isVisible() ? "created, hidden"
+                                                                               : "created, shown");
       app::OnMainWindowCreated(state);
     };
     hooks.releaseGlobals = [this](app::ProgramState& state) {
-      events.push_back(program->Window() == nullptr ? "released, window gone"
-                                                    : "released, window alive");
+      events.emplace_back(program->Window() == nullptr ? "released, window gone"
+                                                       : "released, window alive");
       app::ReleaseGlobals(state);
     };
     hooks.prompt = [](QWidget*, const QString&) { return std::optional<QString>(); };
@@ -115,7 +115,7 @@ class ProgramTest : public QObject {
     Recorder recorder;
     ProgramHooks hooks = recorder.Hooks();
     hooks.clicks.hideMessage = [&](app::ProgramState& state, app::Window&) {
-      recorder.events.push_back("hide");
+      recorder.events.emplace_back("hide");
       state.hidePassword = "kvb";
       state.lastCipherBytes = {1, 2, 3};
     };

@@ -25,4 +25,4 @@ struct TestClassRegistration {
 
 #define VEYLA_WINDOW_TEST(Class)                                             \
   static const ::veyla::window::testing::TestClassRegistration Class##Entry( \
-      #Class, [] { return std::unique_ptr<QObject>(new Class); })
+      #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); })

@@ -1,0 +1,19 @@
+#pragma once
+// The picture at one eighth of its size in each direction from the DC coefficients alone: one
+// pixel per 8 × 8 block of the most finely sampled component, as libjpeg draws it at scale 1/8
+// from the same coefficients. Each value is what libjpeg's 1 × 1 inverse DCT makes of the
+// coefficient (dequantised, divided by 8, clamped the same way); a component sampled more
+// coarsely is repeated over the pixels it covers; YCbCr becomes RGB through libjpeg's
+// fixed-point formulas. One component is grey, three are YCbCr.
+
+#include <QImage>
+
+#include "app/window/jpeg_dc_frame.h"
+
+namespace veyla::window {
+
+// RGB32 of EighthWidth() × EighthHeight(); a null image when it cannot be made. Every
+// component must have its quantiser.
+QImage DcPicture(const DcFrame& frame);
+
+}  // namespace veyla::window
