@@ -55,9 +55,9 @@ TEST(DesKernels, AKernelThisProcessorLacksIsRefusedAndChangesNothing) {
     if (KernelAvailable(kernel)) continue;
     anyMissing = true;
     SCOPED_TRACE(KernelName(kernel));
-    std::vector<std::uint8_t> buffer(8 * 1024, 0x5a);
+    std::vector<std::uint8_t> buffer(std::size_t{8} * 1024, 0x5a);
     EXPECT_FALSE(CryptBlocksWith(kernel, buffer, "password", CipherDirection::Encrypt));
-    EXPECT_EQ(buffer, std::vector<std::uint8_t>(8 * 1024, 0x5a));
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(std::size_t{8} * 1024, 0x5a));
   }
   if (!anyMissing) GTEST_SKIP() << "this processor runs every kernel";
 }

@@ -29,7 +29,14 @@ TEST(UniqueDescriptor, ClosesExactlyOnceWhateverPathTheOwnershipTakes) {
     UniqueDescriptor third;
     third = std::move(second);
     // Assigning an owner to itself must keep its descriptor.
-    third = std::move(third);  // NOLINT(clang-diagnostic-self-move)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wself-move"
+#endif
+    third = std::move(third);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     EXPECT_TRUE(IsOpenDescriptor(fd));
   }
   EXPECT_FALSE(IsOpenDescriptor(fd));

@@ -83,7 +83,7 @@ Pipe MakePipe() {
 class CommandLine {
  public:
   CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
-    arguments_.push_back(CliPath());
+    arguments_.emplace_back(CliPath());
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
     for (char** e = environ; *e != nullptr; ++e) {
       if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);

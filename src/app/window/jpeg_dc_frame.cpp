@@ -21,15 +21,15 @@ void LayOutBlocks(DcFrame& frame) {
     frame.maxHorizontalSampling = std::max(frame.maxHorizontalSampling, component.horizontalSampling);
     frame.maxVerticalSampling = std::max(frame.maxVerticalSampling, component.verticalSampling);
   }
-  frame.mcusWide = DivideRoundingUp(frame.width, kBlockSize * frame.maxHorizontalSampling);
-  frame.mcusHigh = DivideRoundingUp(frame.height, kBlockSize * frame.maxVerticalSampling);
+  frame.mcusWide = DivideRoundingUp(frame.width, static_cast<long long>(kBlockSize) * frame.maxHorizontalSampling);
+  frame.mcusHigh = DivideRoundingUp(frame.height, static_cast<long long>(kBlockSize) * frame.maxVerticalSampling);
   for (DcComponent& component : frame.components) {
     component.blocksWide =
         DivideRoundingUp(static_cast<long long>(frame.width) * component.horizontalSampling,
-                         kBlockSize * frame.maxHorizontalSampling);
+                         static_cast<long long>(kBlockSize) * frame.maxHorizontalSampling);
     component.blocksHigh =
         DivideRoundingUp(static_cast<long long>(frame.height) * component.verticalSampling,
-                         kBlockSize * frame.maxVerticalSampling);
+                         static_cast<long long>(kBlockSize) * frame.maxVerticalSampling);
     component.planeWidth = frame.mcusWide * component.horizontalSampling;
     component.planeHeight = frame.mcusHigh * component.verticalSampling;
   }

@@ -56,7 +56,9 @@ bool DcHuffmanTable::DecodeLongCode(const EntropyBits& bits, int& length, int& s
   for (length = kFastBits + 1; length <= kMaxCodeLength; ++length) {
     const auto code = static_cast<std::int32_t>(bits.Peek(length));
     if (code <= maxCode_[static_cast<std::size_t>(length)]) {
-      symbol = symbols_[static_cast<std::size_t>(code + symbolOffset_[static_cast<std::size_t>(length)])];
+      // The sum is the symbol's index, small and never negative for a code within maxCode_.
+      symbol = symbols_[static_cast<std::size_t>(  // NOLINT(bugprone-misplaced-widening-cast)
+          code + symbolOffset_[static_cast<std::size_t>(length)])];
       return true;
     }
   }

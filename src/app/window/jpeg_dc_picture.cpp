@@ -33,7 +33,9 @@ constexpr int kScaleBits = 16;
 constexpr std::int32_t kOneHalf = std::int32_t{1} << (kScaleBits - 1);
 
 constexpr std::int32_t Fix(double value) {
-  return static_cast<std::int32_t>(value * (1 << kScaleBits) + 0.5);
+  // Only positive constants are fixed, where adding one half rounds to nearest; lround is not
+  // constexpr.
+  return static_cast<std::int32_t>(value * (1 << kScaleBits) + 0.5);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 struct YccTables {
