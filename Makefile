@@ -10,7 +10,7 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 
 .PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install package clean \
-        deps-windows windows test-windows package-windows
+        deps-windows windows test-windows package-windows screenshot-windows linux-cli
 
 all: build
 
@@ -92,12 +92,26 @@ windows: deps-windows
 	@cmake --preset $(WINDOWS_PRESET) $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset $(WINDOWS_PRESET) -j $(JOBS)
 
-test-windows: windows
+# The Windows tests include a check across systems that runs the Linux veyla-cli too.
+test-windows: windows linux-cli
 	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
 
 # build/package/veyla-<version>-win64-setup.exe (installer) and veyla-<version>-win64.zip.
 package-windows: windows
 	@cmake --build --preset $(WINDOWS_PRESET) --target package-windows
+
+linux-cli: deps
+	@cmake --preset release $(CONFIGURE_ARGS) >/dev/null
+	@cmake --build --preset release --target veyla-cli -j $(JOBS)
+
+# The Win32 window as it looks right after start-up, frame and title bar included, drawn by
+# Wine on a virtual display, for the README.
+WINDOWS_WINE := build/$(WINDOWS_PRESET)/wine
+screenshot-windows: windows
+	@mkdir -p docs
+	@scripts/wine-window-prefix.sh $(WINDOWS_WINE) scripts/wine-run.sh --prefix $(WINDOWS_WINE)
+	@scripts/wine-run.sh --prefix $(WINDOWS_WINE) --display -- \
+	  build/$(WINDOWS_PRESET)/bin/veyla-screenshot.exe 'Z:$(CURDIR)/docs/window-windows.png'
 
 clean:
 	rm -rf build

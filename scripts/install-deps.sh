@@ -26,6 +26,9 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
   # running the Windows programs and their tests: Wine, and a virtual display for windows
   wine wine64 xvfb xauth
+  # the window under Wine: its Song (Ming) face, Chinese text elsewhere, and Wine's own font
+  # for the caption buttons
+  fonts-arphic-uming fonts-noto-cjk fonts-wine
   # the installer and the portable archive
   nsis zip unzip
 )

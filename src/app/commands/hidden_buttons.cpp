@@ -6,8 +6,8 @@ namespace veyla::app {
 
 namespace {
 
-// The fixed test picture. It names a drive on the system the program was first written for;
-// here it is a file name relative to the program's folder.
+// The fixed test picture: drive D on Windows; elsewhere, where no drive letters exist, a file
+// of that odd name in the program's folder.
 constexpr const char* kTestPicture = "d:\\8g.jpg";
 
 }  // namespace

@@ -1,0 +1,406 @@
+#include "app/win32/main_window.h"
+
+#include <commctrl.h>
+
+#include <set>
+#include <utility>
+
+#include "app/win32/control_ids.h"
+#include "app/win32/drawn_labels.h"
+#include "app/win32/event_guard.h"
+#include "app/win32/fonts.h"
+#include "app/win32/picture_box.h"
+#include "app/win32/wide_text.h"
+
+namespace veyla::win32 {
+namespace {
+
+using window::ControlDefinition;
+using window::ControlKind;
+
+// Every container is the window or a group box of the window; no name is used twice.
+bool HoldsTogether(std::span<const ControlDefinition> controls) {
+  std::set<std::string_view> names;
+  std::set<std::string_view> groups;
+  for (const ControlDefinition& control : controls) {
+    if (control.name == window::kWindowName || !names.insert(control.name).second) {
+      return false;
+    }
+    if (control.kind == ControlKind::GroupBox) {
+      if (control.container != window::kWindowName) {
+        return false;
+      }
+      groups.insert(control.name);
+    }
+  }
+  for (const ControlDefinition& control : controls) {
+    if (control.container != window::kWindowName && !groups.contains(control.container)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The window class and styles of each kind of control.
+struct KindStyle {
+  const wchar_t* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+// The "framed" border: a raised dialog-style outer frame with a sunken edge inside it.
+constexpr DWORD kFramed = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE;
+constexpr DWORD kSunken = WS_EX_CLIENTEDGE;
+
+KindStyle StyleOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+      return {L"STATIC", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+    case ControlKind::StatusLine:
+      return {kStatusLineClass, 0, 0};
+    case ControlKind::HelpText:
+      return {kHelpTextClass, 0, kFramed};
+    case ControlKind::MultiLineEdit:
+      return {L"EDIT",
+              WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOHSCROLL |
+                  ES_AUTOVSCROLL | ES_WANTRETURN,
+              kFramed};
+    case ControlKind::LineEdit:
+      return {L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, kSunken};
+    case ControlKind::MaskedLineEdit:
+      return {L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | ES_PASSWORD, kSunken};
+    case ControlKind::PushButton:
+      return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER, 0};
+    case ControlKind::GroupBox:
+      return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, 0};
+    case ControlKind::PictureBox:
+      return {kPictureBoxClass, 0, kFramed};
+    case ControlKind::FileDialog:
+      break;
+  }
+  return {nullptr, 0, 0};
+}
+
+// A group box's children send their notifications and colour requests to the group box;
+// the window is the one that answers them. The group box, which leaves its inside to its
+// parent, fills it itself: the window does not paint beneath its children.
+LRESULT CALLBACK ServeAsContainer(HWND handle, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR id, DWORD_PTR) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT inside;
+      GetClientRect(handle, &inside);
+      FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return SendMessageW(GetParent(handle), message, wParam, lParam);
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(handle, ServeAsContainer, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(handle, message, wParam, lParam);
+}
+
+bool IsEditBox(HWND handle) {
+  wchar_t className[16] = {};
+  return GetClassNameW(handle, className, 16) != 0 && lstrcmpiW(className, L"Edit") == 0;
+}
+
+bool IsMultiLineEditBox(HWND handle) {
+  return IsEditBox(handle) && (GetWindowLongPtrW(handle, GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
+HICON LoadProgramIcon(HINSTANCE instance, int sizeMetric) {
+  const int size = GetSystemMetrics(sizeMetric);
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size,
+                                       size, LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+}  // namespace
+
+std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition> controls,
+                                               FileDialogPrompt prompt) {
+  if (!HoldsTogether(controls)) {
+    return nullptr;
+  }
+  std::unique_ptr<MainWindow> window(new MainWindow);
+  if (!window->Build(controls, std::move(prompt))) {
+    return nullptr;
+  }
+  return window;
+}
+
+MainWindow::~MainWindow() {
+  if (handle_ != nullptr) {
+    quitWhenDestroyed_ = false;
+    DestroyWindow(handle_);
+  }
+}
+
+bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadProgramIcon(instance, SM_CXICON);
+  windowClass.hIconSm = LoadProgramIcon(instance, SM_CXSMICON);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kMainWindowClass;
+  if ((RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ||
+      !RegisterDrawnLabelClasses(instance) || !PictureBox::RegisterClass(instance)) {
+    return false;
+  }
+
+  // The client area is the definition's; the frame around it is the system's.
+  constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  RECT outer{0, 0, window::kClientWidth, window::kClientHeight};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  const std::wstring title = WideFromUtf8(window::kWindowTitle);
+  if (CreateWindowExW(0, kMainWindowClass, title.c_str(), style, window::kFirstShownX,
+                      window::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
+                      nullptr, nullptr, instance, this) == nullptr) {
+    return false;
+  }
+  windowFont_ = CreateWindowFont();
+  statusFont_ = CreateStatusLineFont();
+  dialog_ = std::make_unique<FileDialogControl>(std::move(prompt), handle_);
+
+  // Containers first, so every control finds its parent.
+  std::map<std::string_view, HWND> containers{{window::kWindowName, handle_}};
+  for (std::size_t row = 0; row < controls.size(); ++row) {
+    const ControlDefinition& control = controls[row];
+    if (control.kind != ControlKind::GroupBox) {
+      continue;
+    }
+    HWND group = CreateControl(control, handle_, ControlId(control.name, controls));
+    if (group == nullptr || !SetWindowSubclass(group, ServeAsContainer, 1, 0)) {
+      return false;
+    }
+    containers[control.name] = group;
+  }
+  for (const ControlDefinition& control : controls) {
+    if (control.kind == ControlKind::GroupBox || control.kind == ControlKind::FileDialog) {
+      continue;
+    }
+    if (CreateControl(control, containers.at(control.container),
+                      ControlId(control.name, controls)) == nullptr) {
+      return false;
+    }
+  }
+
+  // Within a container the first control is on top: sending each to the bottom in turn
+  // leaves the last one there.
+  for (const ControlDefinition& control : controls) {
+    if (HWND handle = Control(control.name)) {
+      SetWindowPos(handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return true;
+}
+
+HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container, int id) {
+  const KindStyle kind = StyleOf(control.kind);
+  if (kind.className == nullptr) {
+    return nullptr;
+  }
+  std::optional<window::ControlColours> colours = control.colours;
+  if (control.kind == ControlKind::StatusLine && !colours) {
+    colours = window::kStatusLineColours;
+  } else if (control.kind == ControlKind::HelpText && !colours) {
+    colours = window::kHelpTextColours;
+  }
+  const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style | (control.visible ? WS_VISIBLE : 0);
+  const std::wstring text = WideFromUtf8(control.text);
+  HWND handle = CreateWindowExW(kind.exStyle, kind.className, text.c_str(), style, control.x,
+                                control.y, control.width, control.height, container,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), colours ? &*colours : nullptr);
+  if (handle == nullptr) {
+    return nullptr;
+  }
+
+  HFONT font = control.kind == ControlKind::StatusLine ? statusFont_.get() : windowFont_.get();
+  if (font == nullptr) {
+    font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (IsEditBox(handle)) {
+    SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+    if (control.kind == ControlKind::MaskedLineEdit) {
+      SendMessageW(handle, EM_SETPASSWORDCHAR, L'*', 0);
+    }
+    if (colours) {
+      colours_[handle] = *colours;
+      if (colours->background) {
+        const window::Rgb& rgb = *colours->background;
+        backgrounds_[handle] =
+            GdiObject<HBRUSH>(CreateSolidBrush(RGB(rgb.red, rgb.green, rgb.blue)));
+      }
+    }
+  }
+  controls_.emplace(std::string(control.name), handle);
+  names_.emplace(handle, std::string(control.name));
+  return handle;
+}
+
+void MainWindow::ShowFirstTime() {
+  focusWhenInactive_ = Control(window::kFocusCycle.front());
+  SetWindowPos(handle_, nullptr, window::kFirstShownX, window::kFirstShownY, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(handle_, SW_SHOW);
+  UpdateWindow(handle_);
+  if (GetActiveWindow() == handle_) {
+    FocusRemembered();
+  }
+}
+
+HWND MainWindow::Control(std::string_view name) const {
+  const auto found = controls_.find(name);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+PictureBox* MainWindow::Pictures() const {
+  return PictureBox::FromHandle(Control(window::control::kPictureBox));
+}
+
+bool MainWindow::TranslateKeyboard(const MSG& message) {
+  if (handle_ == nullptr || message.message != WM_KEYDOWN ||
+      (message.hwnd != handle_ && !IsChild(handle_, message.hwnd))) {
+    return false;
+  }
+  switch (message.wParam) {
+    case VK_TAB:
+      MoveFocus(GetKeyState(VK_SHIFT) < 0);
+      return true;
+    case VK_ESCAPE:
+      // Exactly what the close button does.
+      SendMessageW(handle_, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return true;
+    case VK_RETURN:
+      return !IsMultiLineEditBox(message.hwnd);
+    default:
+      return false;
+  }
+}
+
+void MainWindow::MoveFocus(bool backwards) {
+  const auto& cycle = window::kFocusCycle;
+  const std::size_t count = cycle.size();
+  const HWND focused = GetFocus();
+  // From outside the cycle, Tab goes to its first control and Shift+Tab to its last.
+  std::size_t from = backwards ? 0 : count - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (focused != nullptr && Control(cycle[i]) == focused) {
+      from = i;
+    }
+  }
+  for (std::size_t step = 1; step <= count; ++step) {
+    const std::size_t next = (from + (backwards ? count - step : step)) % count;
+    HWND target = Control(cycle[next]);
+    if (target != nullptr && IsWindowVisible(target) && IsWindowEnabled(target)) {
+      SetFocus(target);
+      if (IsEditBox(target)) {
+        SendMessageW(target, EM_SETSEL, 0, -1);  // as a dialog box does
+      }
+      return;
+    }
+  }
+}
+
+void MainWindow::FocusRemembered() {
+  HWND target = focusWhenInactive_;
+  if (target == nullptr || !IsWindow(target) || !IsWindowVisible(target) ||
+      !IsWindowEnabled(target)) {
+    target = Control(window::kFocusCycle.front());
+  }
+  if (target != nullptr) {
+    SetFocus(target);
+  }
+}
+
+LRESULT MainWindow::ControlColours(UINT message, HDC dc, HWND control) {
+  if (const auto own = colours_.find(control); own != colours_.end()) {
+    const window::Rgb& text = own->second.text;
+    SetTextColor(dc, RGB(text.red, text.green, text.blue));
+    if (const auto brush = backgrounds_.find(control); brush != backgrounds_.end()) {
+      const window::Rgb& background = *own->second.background;
+      SetBkColor(dc, RGB(background.red, background.green, background.blue));
+      return reinterpret_cast<LRESULT>(brush->second.get());
+    }
+  }
+  if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
+    // Labels, group boxes and the corners of buttons lie on the window's background.
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  }
+  return DefWindowProcW(handle_, message, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+        const auto name = names_.find(reinterpret_cast<HWND>(lParam));
+        if (name != names_.end() && clicked_) {
+          clicked_(name->second);
+        }
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return ControlColours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ACTIVATE:
+      // As a dialog box: the control that had the focus gets it back on return.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focused = GetFocus();
+        focusWhenInactive_ = focused != nullptr && IsChild(handle_, focused) ? focused : nullptr;
+      } else {
+        FocusRemembered();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      FocusRemembered();
+      return 0;
+    case WM_DESTROY:
+      if (quitWhenDestroyed_) {
+        PostQuitMessage(0);
+      }
+      return 0;
+    case WM_NCDESTROY: {
+      const HWND destroyed = std::exchange(handle_, nullptr);
+      SetWindowLongPtrW(destroyed, GWLP_USERDATA, 0);
+      return DefWindowProcW(destroyed, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* window =
+        static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    window->handle_ = handle;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  if (window == nullptr) {
+    return DefWindowProcW(handle, message, wParam, lParam);
+  }
+  return GuardEvent([&] { return window->HandleMessage(message, wParam, lParam); });
+}
+
+}  // namespace veyla::win32

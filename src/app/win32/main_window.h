@@ -1,0 +1,91 @@
+#pragma once
+// The main window (窗口), built from its definition (app/window/control_table.h): a fixed
+// dialog-style frame with the system menu and close button but no minimise or maximise box,
+// the button-face background, the program's icon. Controls inside a group box are children of
+// it, placed relative to it. Every control's ID is its row's (control_ids.h).
+//
+// The keyboard works as in a dialog box, with the program's own rules: Tab and Shift+Tab walk
+// the focus cycle (never typing a tab), Esc closes the window from every control, Enter starts
+// a line in the multi-line boxes and does nothing anywhere else. The message loop hands each
+// message to TranslateKeyboard first.
+//
+// Closing the window destroys it and posts the quit request (exit code 0); destroying it from
+// its owner (the destructor) posts none.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/win32/file_dialog.h"
+#include "app/win32/gdi_object.h"
+#include "app/window/control_table.h"
+
+namespace veyla::win32 {
+
+class PictureBox;
+
+inline constexpr wchar_t kMainWindowClass[] = L"Veyla.MainWindow";
+// The resource ID of the program's icon.
+inline constexpr int kIconResource = 1;
+
+class MainWindow {
+ public:
+  // Builds the window and every control of `controls`, each visible or hidden as defined, not
+  // yet shown. nullptr when the definition does not hold together (a name used twice, a
+  // container that is neither the window nor one of its group boxes) or the system refuses a
+  // window.
+  static std::unique_ptr<MainWindow> Create(std::span<const window::ControlDefinition> controls,
+                                            FileDialogPrompt prompt);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Called with the button's name on every click of a push button.
+  void SetClickListener(std::function<void(std::string_view button)> listener) {
+    clicked_ = std::move(listener);
+  }
+
+  // Shows the window for the first time at its place, the focus on the first control of the
+  // focus cycle.
+  void ShowFirstTime();
+
+  // Takes the keys the window handles itself (see above). True when `message` was used up
+  // and must not be translated or dispatched.
+  bool TranslateKeyboard(const MSG& message);
+
+  // nullptr once the window is destroyed.
+  HWND Handle() const { return handle_; }
+  // The control of that name; nullptr when there is none (the file dialog has no window).
+  HWND Control(std::string_view name) const;
+  PictureBox* Pictures() const;
+  FileDialogControl& FileDialog() { return *dialog_; }
+
+ private:
+  MainWindow() = default;
+  bool Build(std::span<const window::ControlDefinition> controls, FileDialogPrompt prompt);
+  HWND CreateControl(const window::ControlDefinition& control, HWND container, int id);
+  static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT ControlColours(UINT message, HDC dc, HWND control);
+  void MoveFocus(bool backwards);
+  void FocusRemembered();
+
+  HWND handle_ = nullptr;
+  bool quitWhenDestroyed_ = true;
+  std::map<std::string, HWND, std::less<>> controls_;
+  std::map<HWND, std::string> names_;
+  std::map<HWND, window::ControlColours> colours_;  // edit boxes with colours of their own
+  std::map<HWND, GdiObject<HBRUSH>> backgrounds_;   // their background brushes
+  GdiObject<HFONT> windowFont_;
+  GdiObject<HFONT> statusFont_;
+  HWND focusWhenInactive_ = nullptr;
+  std::unique_ptr<FileDialogControl> dialog_;
+  std::function<void(std::string_view)> clicked_;
+};
+
+}  // namespace veyla::win32

@@ -1,0 +1,98 @@
+#include "app/win32/window_operations.h"
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/win32/main_window.h"
+#include "app/win32/picture_box.h"
+#include "app/win32/wide_text.h"
+#include "app/window/control_table.h"
+
+namespace veyla::win32 {
+namespace {
+
+std::string_view ControlName(app::EditBox box) {
+  switch (box) {
+    case app::EditBox::Message:
+      return window::control::kMessage;
+    case app::EditBox::HidePassword:
+      return window::control::kHidePassword;
+    case app::EditBox::FileName:
+      return window::control::kFileName;
+    case app::EditBox::RevealedMessage:
+      return window::control::kRevealedMessage;
+    case app::EditBox::ReadPassword:
+      return window::control::kReadPassword;
+  }
+  return {};
+}
+
+bool IsMultiLine(HWND box) {
+  return (GetWindowLongPtrW(box, GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
+}  // namespace
+
+std::wstring WithWindowsLineBreaks(std::wstring_view text) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' || text[i] == L'\n') {
+      result += L"\r\n";
+      if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+        ++i;
+      }
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+Result<Text> WindowOperations::GetText(app::EditBox box) {
+  HWND control = window_.Control(ControlName(box));
+  if (control == nullptr) {
+    return Text();
+  }
+  std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  shown.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, shown.data(), static_cast<int>(shown.size()))));
+  return CheckedStoredFromWide(shown);
+}
+
+void WindowOperations::SetText(app::EditBox box, const Text& text) {
+  HWND control = window_.Control(ControlName(box));
+  if (control == nullptr) {
+    return;
+  }
+  std::wstring shown = WideFromStored(text);
+  if (IsMultiLine(control)) {
+    shown = WithWindowsLineBreaks(shown);
+  }
+  SetWindowTextW(control, shown.c_str());
+}
+
+void WindowOperations::SetCaption(const Text& text) {
+  if (HWND status = window_.Control(window::control::kStatusLine)) {
+    SetWindowTextW(status, WideFromStored(text).c_str());
+    UpdateWindow(status);  // at once, not when the handler has returned
+  }
+}
+
+void WindowOperations::SetPicture(const std::filesystem::path& file) {
+  if (PictureBox* pictures = window_.Pictures()) {
+    pictures->ShowPictureFile(file);
+  }
+}
+
+bool WindowOperations::OpenFileDialog() {
+  return window_.FileDialog().Open();
+}
+
+Text WindowOperations::DialogFileName() {
+  return StoredFromWide(window_.FileDialog().FileName());
+}
+
+}  // namespace veyla::win32

@@ -1,0 +1,36 @@
+#pragma once
+// The six operations the click handlers use, carried out on the Win32 window. Texts cross
+// here: the controls hold UTF-16, the handlers stored text (GB18030). Multi-line boxes give
+// their lines joined by "\r\n", as the system's edit box holds them; a text set into one shows
+// a lone "\n" or "\r" as a line break too.
+
+#include <string>
+#include <string_view>
+
+#include "app/commands/window.h"
+
+namespace veyla::win32 {
+
+class MainWindow;
+
+class WindowOperations : public app::Window {
+ public:
+  // `window` must outlive this object.
+  explicit WindowOperations(MainWindow& window) : window_(window) {}
+
+  Result<Text> GetText(app::EditBox box) override;
+  void SetText(app::EditBox box, const Text& text) override;
+  void SetCaption(const Text& text) override;
+  void SetPicture(const std::filesystem::path& file) override;
+  bool OpenFileDialog() override;
+  Text DialogFileName() override;
+
+ private:
+  MainWindow& window_;
+};
+
+// `text` with every line break as "\r\n", the only one the system's multi-line edit box
+// shows as a break.
+std::wstring WithWindowsLineBreaks(std::wstring_view text);
+
+}  // namespace veyla::win32

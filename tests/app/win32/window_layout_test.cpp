@@ -1,0 +1,384 @@
+// The window as built from its definition: the frame, every control's parent, place, size,
+// ID, text, visibility, kind and stacking, the fonts, the colours, and what the window draws
+// itself (status line, help text gradient, empty picture box).
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/win32/control_ids.h"
+#include "app/win32/fonts.h"
+#include "app/win32/main_window.h"
+#include "app/win32/picture_box.h"
+#include "app/win32/wide_text.h"
+#include "app/win32/wrapped_text.h"
+#include "app/window/control_table.h"
+#include "app/window/gradient.h"
+#include "support/window_harness.h"
+
+namespace veyla::win32::testing {
+namespace {
+
+using window::ControlDefinition;
+using window::ControlKind;
+
+// A control's rectangle in its parent's client coordinates.
+RECT PlaceInParent(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+RECT PlaceInClientArea(const MainWindow& window, std::string_view name) {
+  RECT rect;
+  GetWindowRect(window.Control(name), &rect);
+  MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::wstring ClassOf(HWND control) {
+  wchar_t name[64] = {};
+  GetClassNameW(control, name, 64);
+  return name;
+}
+
+LONG_PTR StyleOf(HWND control) {
+  return GetWindowLongPtrW(control, GWL_STYLE);
+}
+LONG_PTR ExStyleOf(HWND control) {
+  return GetWindowLongPtrW(control, GWL_EXSTYLE);
+}
+
+// The client area of a control the window draws itself, as it paints it.
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+
+  COLORREF At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+Capture CaptureClient(HWND control) {
+  RECT client;
+  GetClientRect(control, &client);
+  Capture capture{client.right, client.bottom, {}};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, capture.width, capture.height);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  for (int y = 0; y < capture.height; ++y) {
+    for (int x = 0; x < capture.width; ++x) {
+      capture.pixels.push_back(GetPixel(memory, x, y));
+    }
+  }
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return capture;
+}
+
+COLORREF ToColorRef(const window::Rgb& rgb) {
+  return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+class WindowLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = ShowWindow();
+    ASSERT_NE(window_, nullptr);
+  }
+  HWND Control(std::string_view name) const { return window_->Control(name); }
+
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(WindowLayoutTest, FixedFrameAtItsPlaceWithSystemMenuAndCloseButtonOnly) {
+  const HWND main = window_->Handle();
+  const LONG_PTR style = StyleOf(main);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CHILD), 0);
+  EXPECT_EQ(ExStyleOf(main) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), 0);  // in the taskbar
+  EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
+  EXPECT_EQ(GetMenu(main), nullptr);
+  EXPECT_TRUE(IsWindowVisible(main));
+
+  RECT outer;
+  GetWindowRect(main, &outer);
+  EXPECT_EQ(outer.left, 50);
+  EXPECT_EQ(outer.top, 50);
+  RECT client;
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, 843);
+  EXPECT_EQ(client.bottom, 527);
+
+  EXPECT_EQ(TextOf(main), WideFromUtf8(window::kWindowTitle));
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrW(main, GCLP_HBRBACKGROUND)),
+            GetSysColorBrush(COLOR_BTNFACE));
+  // The program's icon, large and small (this test program carries the same icon resource).
+  EXPECT_NE(GetClassLongPtrW(main, GCLP_HICON), 0);
+  EXPECT_NE(GetClassLongPtrW(main, GCLP_HICONSM), 0);
+  HMENU system = GetSystemMenu(main, FALSE);
+  ASSERT_NE(system, nullptr);
+  EXPECT_NE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST_F(WindowLayoutTest, EveryControlInItsContainerAtItsPlace) {
+  for (std::size_t row = 0; row < window::kControls.size(); ++row) {
+    const ControlDefinition& control = window::kControls[row];
+    SCOPED_TRACE(std::string(control.name));
+    const HWND handle = Control(control.name);
+    if (control.kind == ControlKind::FileDialog) {
+      EXPECT_EQ(handle, nullptr);  // no window until it is opened
+      continue;
+    }
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(handle), kFirstControlId + static_cast<int>(row));
+    const HWND container =
+        control.container == window::kWindowName ? window_->Handle() : Control(control.container);
+    EXPECT_EQ(GetParent(handle), container);
+    const RECT place = PlaceInParent(handle);
+    EXPECT_EQ(place.left, control.x);
+    EXPECT_EQ(place.top, control.y);
+    EXPECT_EQ(place.right - place.left, control.width);
+    EXPECT_EQ(place.bottom - place.top, control.height);
+    EXPECT_EQ(IsWindowVisible(handle) != FALSE, control.visible);
+    EXPECT_EQ(TextOf(handle), WideFromUtf8(control.text));
+  }
+}
+
+TEST_F(WindowLayoutTest, ControlsInsideGroupBoxesLieAtTheGroupBoxsPlacePlusTheirOwn) {
+  const std::vector<std::pair<std::string_view, POINT>> places{
+      {"标签7", {24, 288}},    {"编辑框1", {24, 56}},   {"按钮1", {240, 240}},
+      {"浏览按钮", {677, 40}}, {"编辑框4", {480, 400}}, {"图片框2", {400, 80}},
+      {"标签6", {16, 472}},    {"按钮2", {104, 480}}};
+  for (const auto& [name, expected] : places) {
+    SCOPED_TRACE(std::string(name));
+    const RECT place = PlaceInClientArea(*window_, name);
+    EXPECT_EQ(place.left, expected.x);
+    EXPECT_EQ(place.top, expected.y);
+  }
+}
+
+TEST_F(WindowLayoutTest, EachKindHasItsClassStylesAndBorder) {
+  constexpr LONG_PTR kFramed = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE;
+  struct Expected {
+    std::wstring className;
+    LONG_PTR styles;    // all of them set
+    LONG_PTR absent;    // none of them set
+    LONG_PTR exStyles;  // all of them set
+  };
+  const std::map<ControlKind, Expected> kinds{
+      {ControlKind::Label,
+       {L"Static", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, WS_TABSTOP, 0}},
+      {ControlKind::StatusLine, {L"Veyla.StatusLine", 0, WS_TABSTOP | WS_BORDER, 0}},
+      {ControlKind::HelpText, {L"Veyla.HelpText", 0, WS_TABSTOP, kFramed}},
+      {ControlKind::MultiLineEdit,
+       {L"Edit",
+        WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN,
+        ES_PASSWORD | ES_READONLY | ES_NOHIDESEL, kFramed}},
+      {ControlKind::LineEdit,
+       {L"Edit", WS_TABSTOP | ES_AUTOHSCROLL,
+        ES_MULTILINE | ES_PASSWORD | ES_READONLY | ES_NOHIDESEL, WS_EX_CLIENTEDGE}},
+      {ControlKind::MaskedLineEdit,
+       {L"Edit", WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, ES_MULTILINE | ES_NOHIDESEL,
+        WS_EX_CLIENTEDGE}},
+      {ControlKind::PushButton, {L"Button", BS_MULTILINE | BS_CENTER | BS_VCENTER, 0, 0}},
+      {ControlKind::GroupBox, {L"Button", BS_GROUPBOX, WS_TABSTOP, 0}},
+      {ControlKind::PictureBox, {L"Veyla.PictureBox", 0, WS_TABSTOP, kFramed}},
+  };
+  for (const ControlDefinition& control : window::kControls) {
+    const auto expected = kinds.find(control.kind);
+    if (expected == kinds.end()) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(control.name));
+    const HWND handle = Control(control.name);
+    EXPECT_EQ(lstrcmpiW(ClassOf(handle).c_str(), expected->second.className.c_str()), 0);
+    EXPECT_EQ(StyleOf(handle) & expected->second.styles, expected->second.styles);
+    EXPECT_EQ(StyleOf(handle) & expected->second.absent, 0);
+    EXPECT_EQ(ExStyleOf(handle) & expected->second.exStyles, expected->second.exStyles);
+    if (control.kind == ControlKind::PushButton) {
+      // A plain push button: never the default one, so Enter clicks none.
+      EXPECT_EQ(StyleOf(handle) & BS_TYPEMASK, BS_PUSHBUTTON);
+    }
+  }
+  EXPECT_EQ(SendMessageW(Control("编辑框4"), EM_GETPASSWORDCHAR, 0, 0), L'*');
+}
+
+TEST_F(WindowLayoutTest, WithinAContainerTheFirstDefinedIsOnTop) {
+  std::map<std::string_view, std::vector<HWND>> defined;
+  for (const ControlDefinition& control : window::kControls) {
+    if (const HWND handle = Control(control.name)) {
+      defined[control.container].push_back(handle);
+    }
+  }
+  for (const auto& [container, controls] : defined) {
+    SCOPED_TRACE(std::string(container));
+    const HWND parent = container == window::kWindowName ? window_->Handle() : Control(container);
+    std::vector<HWND> stacked;  // top first
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      stacked.push_back(child);
+    }
+    EXPECT_EQ(stacked, controls);
+  }
+}
+
+TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheWindowFont) {
+  const auto fontOf = [&](std::string_view name) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0)), sizeof(font),
+               &font);
+    return font;
+  };
+  const LOGFONTW status = fontOf("标签6");
+  EXPECT_EQ(status.lfHeight, -14);
+  EXPECT_EQ(status.lfWeight, FW_NORMAL);
+  EXPECT_FALSE(status.lfItalic);
+  EXPECT_FALSE(status.lfUnderline);
+  EXPECT_EQ(status.lfCharSet, GB2312_CHARSET);
+  EXPECT_EQ(std::wstring(status.lfFaceName), FirstInstalledFace(kStatusLineFaces));
+
+  const HFONT windowFont =
+      reinterpret_cast<HFONT>(SendMessageW(Control("编辑框1"), WM_GETFONT, 0, 0));
+  ASSERT_NE(windowFont, nullptr);
+  if (const std::wstring song = FirstInstalledFace(kWindowFaces); !song.empty()) {
+    const LOGFONTW window = fontOf("编辑框1");
+    EXPECT_EQ(std::wstring(window.lfFaceName), song);
+    EXPECT_EQ(window.lfHeight, -12);
+  }
+  for (const ControlDefinition& control : window::kControls) {
+    const bool showsText = control.kind != ControlKind::StatusLine &&
+                           control.kind != ControlKind::PictureBox &&
+                           control.kind != ControlKind::FileDialog;
+    if (const HWND handle = Control(control.name); showsText) {
+      SCOPED_TRACE(std::string(control.name));
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)), windowFont);
+    }
+  }
+  if (!FirstInstalledFace(kWindowFaces).empty() || !FirstInstalledFace(kChineseUiFaces).empty()) {
+    EXPECT_TRUE(HasGlyphsFor(windowFont, L"请选择需要的图片"));
+  }
+}
+
+// The controls are sized for the Song face: in it the whole help text, wrapped to the label's
+// width one character height per line, fits inside the frame.
+TEST_F(WindowLayoutTest, TheWholeHelpTextFitsItsLabelInTheSongFace) {
+  if (FirstInstalledFace(kWindowFaces).empty()) {
+    GTEST_SKIP() << "neither SimSun nor AR PL UMing CN is installed";
+  }
+  const HWND help = Control("标签7");
+  RECT client;
+  GetClientRect(help, &client);
+  HDC dc = GetDC(help);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
+  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), client.right);
+  const int pitch = LinePitch(dc);
+  SelectObject(dc, previous);
+  ReleaseDC(help, dc);
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();  // the closing empty lines show nothing
+  }
+  EXPECT_EQ(pitch, kWindowFontPixels);
+  EXPECT_LE(static_cast<int>(lines.size()) * pitch, client.bottom) << lines.size() << " lines";
+}
+
+TEST_F(WindowLayoutTest, RevealedMessageRedOnPinkOtherBoxesInTheSystemsColours) {
+  const auto colours = [&](std::string_view name) {
+    HDC dc = GetDC(Control(name));
+    // The box asks its parent, a group box, which passes the question on to the window.
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(Control(name)), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(Control(name))));
+    LOGBRUSH fill{};
+    GetObjectW(brush, sizeof(fill), &fill);
+    const std::pair<COLORREF, COLORREF> result{GetTextColor(dc), fill.lbColor};
+    ReleaseDC(Control(name), dc);
+    return result;
+  };
+  EXPECT_EQ(colours("编辑框3"), std::make_pair(RGB(255, 0, 0), RGB(255, 168, 255)));
+  for (const char* name : {"编辑框1", "编辑框2", "文件名编辑框", "编辑框4"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(colours(name),
+              std::make_pair(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)));
+  }
+}
+
+TEST_F(WindowLayoutTest, HelpTextDrawnOverTheGradientInsideItsFrame) {
+  const HWND help = Control("标签7");
+  RECT client;
+  GetClientRect(help, &client);
+  EXPECT_LT(client.right, 336 - 4);  // the frame takes at least two pixels on each side
+  EXPECT_LT(client.bottom, 168 - 4);
+
+  SetWindowTextW(help, L"");  // the gradient alone
+  const Capture plain = CaptureClient(help);
+  for (int x = 0; x < plain.width; ++x) {
+    ASSERT_EQ(plain.At(x, 0), ToColorRef(window::GradientColumnColour(x, plain.width))) << x;
+    ASSERT_EQ(plain.At(x, plain.height - 1), plain.At(x, 0)) << x;
+  }
+
+  SetWindowTextW(help, L"帮助");
+  const Capture written = CaptureClient(help);
+  // Smoothed strokes blend with the background but keep teal's hue: green and blue well above
+  // red, which the silver-to-pink background never has.
+  bool teal = false;
+  for (int y = 0; y < 20 && !teal; ++y) {
+    for (int x = 0; x < 30 && !teal; ++x) {
+      const COLORREF pixel = written.At(x, y);
+      teal = GetGValue(pixel) - GetRValue(pixel) >= 30 && GetBValue(pixel) - GetRValue(pixel) >= 30;
+    }
+  }
+  EXPECT_TRUE(teal) << "no text in teal at the top-left corner";
+}
+
+TEST_F(WindowLayoutTest, StatusLineIsAGreyBoxWithAThinBlackLineAndCutsLongTexts) {
+  const HWND status = Control("标签6");
+  const Capture empty = CaptureClient(status);
+  ASSERT_EQ(empty.width, 360);
+  ASSERT_EQ(empty.height, 32);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {0, 0}, {359, 0}, {0, 31}, {359, 31}, {180, 0}, {0, 16}, {359, 16}}) {
+    EXPECT_EQ(empty.At(x, y), RGB(0, 0, 0)) << x << "," << y;
+  }
+  EXPECT_EQ(empty.At(1, 1), RGB(236, 236, 236));
+  EXPECT_EQ(empty.At(180, 16), RGB(236, 236, 236));
+
+  SetWindowTextW(status, std::wstring(200, L'图').c_str());
+  const Capture full = CaptureClient(status);
+  for (int y = 0; y < 32; ++y) {
+    EXPECT_EQ(full.At(359, y), RGB(0, 0, 0)) << y;  // the line stays; the text stops inside it
+  }
+  // Thin smoothed strokes blend with the grey, but keep the blue-violet's hue: far more blue
+  // than red or green (black, grey or teal text would not).
+  int blueViolet = 0;
+  for (COLORREF pixel : full.pixels) {
+    const int blue = GetBValue(pixel);
+    blueViolet += blue - GetRValue(pixel) >= 40 && blue - GetGValue(pixel) >= 60 ? 1 : 0;
+  }
+  EXPECT_GT(blueViolet, 0);
+}
+
+TEST_F(WindowLayoutTest, PictureBoxStartsEmptyInTheWindowsBackground) {
+  PictureBox* box = window_->Pictures();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->HasPicture());
+  const Capture empty = CaptureClient(Control("图片框2"));
+  for (COLORREF pixel : empty.pixels) {
+    ASSERT_EQ(pixel, GetSysColor(COLOR_BTNFACE));
+  }
+}
+
+}  // namespace
+}  // namespace veyla::win32::testing
