@@ -1,0 +1,115 @@
+#include "support/motion_photos.h"
+
+#include <array>
+
+#include "common/bytes.h"
+#include "support/hidden_blocks.h"
+
+namespace veyla::testing {
+
+namespace {
+
+ByteString Le32(std::uint32_t value) {
+  std::array<std::uint8_t, 4> bytes{};
+  StoreLe32(bytes, value);
+  return ByteString(bytes.begin(), bytes.end());
+}
+
+ByteString Text(std::string_view text) {
+  return ByteString(text.begin(), text.end());
+}
+
+constexpr std::uint16_t kMotionPhotoData = 0x0A30;
+constexpr std::string_view kMotionPhotoName = "MotionPhoto_Data";
+
+}  // namespace
+
+ByteString Segment(std::uint8_t marker, const ByteString& body) {
+  const std::size_t length = body.size() + 2;
+  return Concat({ByteString{0xFF, marker, static_cast<std::uint8_t>(length >> 8),
+                            static_cast<std::uint8_t>(length & 0xFF)},
+                 body});
+}
+
+ByteString XmpSegment(std::string_view xmp) {
+  return Segment(0xE1, Concat({Text({"http://ns.adobe.com/xap/1.0/\0", 29}), Text(xmp)}));
+}
+
+std::string MicroVideoXmp(std::string_view microVideo, std::string_view offset) {
+  return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+         "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+         "rdf:about=\"\" xmlns:GCamera=\"http://ns.google.com/photos/1.0/camera/\" "
+         "GCamera:MicroVideo=\"" +
+         std::string(microVideo) + "\" GCamera:MicroVideoVersion=\"1\" GCamera:MicroVideoOffset=\"" +
+         std::string(offset) + "\"/></rdf:RDF></x:xmpmeta>";
+}
+
+std::string DirectoryXmp(const std::vector<DirectoryItem>& items) {
+  std::string xmp =
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+      "xmlns:Camera=\"http://ns.google.com/photos/1.0/camera/\" "
+      "xmlns:Container=\"http://ns.google.com/photos/1.0/container/\" "
+      "xmlns:Item=\"http://ns.google.com/photos/1.0/container/item/\" "
+      "Camera:MotionPhoto=\"1\"><Container:Directory><rdf:Seq>";
+  for (const DirectoryItem& item : items) {
+    xmp += "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Mime=\"video/mp4\" "
+           "Item:Semantic=\"" + item.semantic + "\"";
+    if (!item.length.empty()) xmp += " Item:Length=\"" + item.length + "\"";
+    xmp += "/></rdf:li>";
+  }
+  return xmp + "</rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+ByteString JpegWith(const std::vector<ByteString>& segments) {
+  ByteString jpeg = {0xFF, 0xD8};
+  for (const ByteString& segment : segments) jpeg = Concat({jpeg, segment});
+  return Concat({jpeg, Segment(0xDA, {1, 2, 3}), ByteString{0x55, 0xAA, 0xFF, 0xD9}});
+}
+
+ByteString VideoStandIn(std::size_t size) {
+  ByteString video = Concat({ByteString{0, 0, 0, 0x18}, Text("ftypmp42")});
+  video.resize(size, 0x42);
+  return video;
+}
+
+ByteString SamsungDirectory(const std::vector<SamsungEntry>& entries, long count) {
+  ByteString directory = Concat({Text("SEFH"), Le32(106),
+                                 Le32(count < 0 ? static_cast<std::uint32_t>(entries.size())
+                                                : static_cast<std::uint32_t>(count))});
+  for (const SamsungEntry& e : entries) {
+    directory = Concat({directory,
+                        ByteString{0, 0, static_cast<std::uint8_t>(e.type & 0xFF),
+                                   static_cast<std::uint8_t>(e.type >> 8)},
+                        Le32(e.back), Le32(e.length)});
+  }
+  return Concat({directory, Le32(static_cast<std::uint32_t>(directory.size())), Text("SEFT")});
+}
+
+ByteString SamsungData(std::uint16_t type, std::string_view name, const ByteString& data) {
+  return Concat({ByteString{0, 0, static_cast<std::uint8_t>(type & 0xFF),
+                            static_cast<std::uint8_t>(type >> 8)},
+                 Le32(static_cast<std::uint32_t>(name.size())), Text(name), data});
+}
+
+ByteString MotionPhotoFile(MotionLayout layout, std::size_t videoSize) {
+  const ByteString video = VideoStandIn(videoSize);
+  const std::string size = std::to_string(videoSize);
+  switch (layout) {
+    case MotionLayout::MicroVideo:
+      return Concat({JpegWith({XmpSegment(MicroVideoXmp("1", size))}), video});
+    case MotionLayout::Directory:
+      return Concat(
+          {JpegWith({XmpSegment(DirectoryXmp({{"Primary", "0"}, {"MotionPhoto", size}}))}),
+           video});
+    case MotionLayout::Samsung: {
+      const ByteString data = SamsungData(kMotionPhotoData, kMotionPhotoName, video);
+      return Concat({JpegWith({}), data,
+                     SamsungDirectory({{kMotionPhotoData, static_cast<std::uint32_t>(data.size()),
+                                        static_cast<std::uint32_t>(data.size())}})});
+    }
+  }
+  return {};
+}
+
+}  // namespace veyla::testing
