@@ -23,6 +23,11 @@ std::string WhatTheFileHolds(const Error& error) {
 
 ExitStatus RunStrip(const Options& options) {
   const std::string& path = options.files.front();
+  // The blocks are found by reading their trailers: a file the user may only write is refused
+  // as one that cannot be opened for reading.
+  if (auto readable = platform::File::OpenForReading(path); !readable) {
+    return ReportFailure(Concerning(readable.error(), path));
+  }
   auto file = platform::File::OpenForAppending(path);
   if (!file) return ReportFailure(Concerning(file.error(), path));
   const carrier::StripScope scope =
