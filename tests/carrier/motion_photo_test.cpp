@@ -47,7 +47,7 @@ TEST(MotionPhoto, RecognisesEachLayoutAndOnlyWhatFits) {
     return Concat({JpegWith({XmpSegment(DirectoryXmp(items))}), video});
   };
   const ByteString samsungData = SamsungData(0x0A30, "MotionPhoto_Data", video);
-  const auto samsung = [&](std::vector<SamsungEntry> entries, long count = -1) {
+  const auto samsung = [&](const std::vector<SamsungEntry>& entries, long count = -1) {
     return Concat({JpegWith({}), samsungData, SamsungDirectory(entries, count)});
   };
   const auto back = static_cast<std::uint32_t>(samsungData.size());

@@ -22,6 +22,12 @@ ByteString Text(std::string_view text) {
 constexpr std::uint16_t kMotionPhotoData = 0x0A30;
 constexpr std::string_view kMotionPhotoName = "MotionPhoto_Data";
 
+// Around every packet's description.
+constexpr std::string_view kXmpStart =
+    R"(<x:xmpmeta xmlns:x="adobe:ns:meta/">)"
+    R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)";
+constexpr std::string_view kXmpEnd = "</rdf:RDF></x:xmpmeta>";
+
 }  // namespace
 
 ByteString Segment(std::uint8_t marker, const ByteString& body) {
@@ -36,29 +42,27 @@ ByteString XmpSegment(std::string_view xmp) {
 }
 
 std::string MicroVideoXmp(std::string_view microVideo, std::string_view offset) {
-  return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-         "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-         "rdf:about=\"\" xmlns:GCamera=\"http://ns.google.com/photos/1.0/camera/\" "
-         "GCamera:MicroVideo=\"" +
-         std::string(microVideo) + "\" GCamera:MicroVideoVersion=\"1\" GCamera:MicroVideoOffset=\"" +
-         std::string(offset) + "\"/></rdf:RDF></x:xmpmeta>";
+  return std::string(kXmpStart) +
+         R"(<rdf:Description rdf:about="" xmlns:GCamera="http://ns.google.com/photos/1.0/camera/")" +
+         R"( GCamera:MicroVideo=")" + std::string(microVideo) +
+         R"(" GCamera:MicroVideoVersion="1" GCamera:MicroVideoOffset=")" + std::string(offset) +
+         R"("/>)" + std::string(kXmpEnd);
 }
 
 std::string DirectoryXmp(const std::vector<DirectoryItem>& items) {
-  std::string xmp =
-      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
-      "xmlns:Camera=\"http://ns.google.com/photos/1.0/camera/\" "
-      "xmlns:Container=\"http://ns.google.com/photos/1.0/container/\" "
-      "xmlns:Item=\"http://ns.google.com/photos/1.0/container/item/\" "
-      "Camera:MotionPhoto=\"1\"><Container:Directory><rdf:Seq>";
+  std::string xmp = std::string(kXmpStart) +
+                    R"(<rdf:Description rdf:about="")"
+                    R"( xmlns:Camera="http://ns.google.com/photos/1.0/camera/")"
+                    R"( xmlns:Container="http://ns.google.com/photos/1.0/container/")"
+                    R"( xmlns:Item="http://ns.google.com/photos/1.0/container/item/")"
+                    R"( Camera:MotionPhoto="1"><Container:Directory><rdf:Seq>)";
   for (const DirectoryItem& item : items) {
-    xmp += "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Mime=\"video/mp4\" "
-           "Item:Semantic=\"" + item.semantic + "\"";
-    if (!item.length.empty()) xmp += " Item:Length=\"" + item.length + "\"";
+    xmp += R"(<rdf:li rdf:parseType="Resource"><Container:Item Item:Semantic=")" + item.semantic +
+           R"(")";
+    if (!item.length.empty()) xmp += R"( Item:Length=")" + item.length + R"(")";
     xmp += "/></rdf:li>";
   }
-  return xmp + "</rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
+  return xmp + "</rdf:Seq></Container:Directory></rdf:Description>" + std::string(kXmpEnd);
 }
 
 ByteString JpegWith(const std::vector<ByteString>& segments) {
