@@ -373,6 +373,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       FocusRemembered();
       return 0;
+    case WM_QUERYENDSESSION:
+      // A click's handler runs to its end on this thread before this message is taken, so a
+      // session never ends with a block half written or not yet cut back; nothing else waits
+      // to be saved.
+      return TRUE;
     case WM_DESTROY:
       if (quitWhenDestroyed_) {
         PostQuitMessage(0);
