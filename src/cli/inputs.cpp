@@ -50,8 +50,9 @@ std::string Source(std::string_view what, const std::string& path) {
 // unread as far as can
 // be (ErrorKind::FileTooLarge).
 Result<ByteString> ReadInput(const std::string& path, std::size_t limit) {
-  auto bytes = IsStandardInput(path) ? platform::ReadStandardInput(limit)
-                                     : platform::ReadWholeStream(platform::PathFromUtf8(path), limit);
+  auto bytes = IsStandardInput(path)
+                   ? platform::ReadStandardInput(limit)
+                   : platform::ReadWholeStream(platform::PathFromUtf8(path), limit);
   if (!bytes) return Concerning(bytes.error(), NameOfInput(path));
   return bytes;
 }

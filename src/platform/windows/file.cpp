@@ -275,7 +275,8 @@ Result<File> File::OpenForAppending(const std::filesystem::path& path) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   auto file = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, share);
   // Appending needs write access only.
-  if (!file && file.error().sysErrno == EACCES) file = OpenRegular(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, share);
+  if (!file && file.error().sysErrno == EACCES)
+    file = OpenRegular(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, share);
   if (!file) return file.error();
   return File(file.value().Release());
 }
@@ -449,12 +450,16 @@ Result<ByteString> ReadWholeFile(const std::filesystem::path& path, std::size_t 
 }
 
 Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit) {
-  // A pipe or a device is read as it is; a folder is refused before it is opened.
+  // A pipe or a device is read as it is; a folder is refused before it is opened. A device's
+  // attributes are not asked for: asking would open it, and a pipe then serves that open
+  // instead of ours.
   const std::wstring& name = path.native();
   if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
-  const DWORD attributes = ::GetFileAttributesW(name.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return NotRegularFileError(true);
+  if (!NamesADevice(name)) {
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return NotRegularFileError(true);
+    }
   }
   UniqueHandle stream(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -1,9 +1,8 @@
 // What only the Windows side of the file layer has to get right: device names and pipes,
 // names in any language, the sharing of an open file, and a full disk.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file.h"
@@ -42,8 +42,8 @@ Result<void> Append(File& file, std::string_view text) {
 class PipeServer {
  public:
   explicit PipeServer(const std::wstring& name)
-      : handle_(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
-                                   PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0, nullptr)) {}
+      : handle_(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT,
+                                   1, 4096, 4096, 0, nullptr)) {}
   PipeServer(const PipeServer&) = delete;
   PipeServer& operator=(const PipeServer&) = delete;
   ~PipeServer() { ::CloseHandle(handle_); }
@@ -116,6 +116,45 @@ TEST(WindowsFileOpen, NamesInAnyLanguageOpenTheFileTheyName) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             3);
+}
+
+// A password or message file may be a named pipe: it is read to its end, and more than the
+// limit is refused as soon as the pipe gives it. A folder is refused.
+TEST(WindowsStreamRead, ReadsANamedPipeToItsEndAndRefusesMoreThanTheLimit) {
+  struct Case {
+    std::string sent;
+    std::size_t limit;
+    bool fits;
+  };
+  const Case cases[] = {{"pw from a pipe\r\n", 16, true}, {std::string(70000, 'x'), 69999, false}};
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::wstring name = L"\\\\.\\pipe\\veyla-test-" +
+                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(index++);
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                             1 << 16, 1 << 16, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread writer([&] {
+      if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+        DWORD written = 0;
+        ::WriteFile(server, c.sent.data(), static_cast<DWORD>(c.sent.size()), &written, nullptr);
+        ::FlushFileBuffers(server);
+      }
+      ::CloseHandle(server);
+    });
+    const auto read = ReadWholeStream(std::filesystem::path(name), c.limit);
+    writer.join();
+    if (c.fits) {
+      ASSERT_TRUE(read.ok()) << read.error().Describe();
+      EXPECT_EQ(read.value(), Bytes(c.sent));
+    } else {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error().kind, ErrorKind::FileTooLarge);
+    }
+  }
+  ScratchDir dir;
+  EXPECT_EQ(ReadWholeStream(dir.path(), 10).error().kind, ErrorKind::NotRegularFile);
 }
 
 // Whether another program may open the file, as the sharing of our open allows.
@@ -200,8 +239,8 @@ TEST(WindowsFileAppend, AFullDiskLeavesTheFileUnchanged) {
   {
     // Fills the disk to the last byte.
     const ByteString chunk(4096, 0xEE);
-    const HANDLE fill = ::CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      0, nullptr);
+    const HANDLE fill =
+        ::CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(fill, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     while (::WriteFile(fill, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) &&

@@ -138,14 +138,13 @@ Spawned Spawn(const std::vector<std::string>& arguments, const CliOptions& optio
   std::wstring environment = EnvironmentBlock(options.environment);
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
-                        nullptr, &startup, &process)) {
+                        CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(), nullptr,
+                        &startup, &process)) {
     Fail("CreateProcessW");
   }
   ::CloseHandle(process.hThread);
   // The program's ends close here, so its exit ends the reads.
-  return {Handle(process.hProcess), std::move(in.write), std::move(out.read),
-          std::move(err.read)};
+  return {Handle(process.hProcess), std::move(in.write), std::move(out.read), std::move(err.read)};
 }
 
 DWORD PatienceMs() {
