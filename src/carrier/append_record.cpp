@@ -140,14 +140,16 @@ std::optional<AppendRecord> DecodeAppendRecord(const ByteString& bytes) {
 }
 
 Result<TailReport> InspectTail(platform::File& file) {
-  auto note = file.ReadNote(kAppendRecordName);
-  if (!note) {
-    if (note.error().sysErrno == ENOTSUP) return TailReport{TailState::Unrecorded};
-    if (note.error().kind == ErrorKind::PermissionDenied) return TailReport{TailState::Unreadable};
-    return note.error();
-  }
   auto size = file.Size();
   if (!size) return size.error();
+  auto note = file.ReadNote(kAppendRecordName);
+  if (!note) {
+    if (note.error().sysErrno == ENOTSUP) return TailReport{TailState::Unrecorded, size.value()};
+    if (note.error().kind == ErrorKind::PermissionDenied) {
+      return TailReport{TailState::Unreadable, size.value()};
+    }
+    return note.error();
+  }
   if (!note.value()) return TailReport{TailState::Intact, size.value()};
   const auto record = DecodeAppendRecord(*note.value());
   if (!record) return TailReport{TailState::Unproven, size.value()};

@@ -58,7 +58,7 @@ enum class TailState {
 
 struct TailReport {
   TailState state = TailState::Intact;
-  std::uint64_t size = 0;  // the file's size
+  std::uint64_t size = 0;  // the file's size (in every state)
   std::uint64_t from = 0;  // Torn: where the torn tail begins (its length is size - from)
 };
 

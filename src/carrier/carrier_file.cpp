@@ -13,9 +13,17 @@ Result<ByteString> ReadTail(platform::File& file) {
   if (!file.IsOpen()) return ByteString{};
   auto size = file.Size();
   if (!size) return size.error();
-  if (size.value() < kTrailerSize) return ByteString{};
-  if (auto moved = file.SeekFromEnd(kTrailerSize); !moved) return moved.error();
-  return file.Read(kTrailerSize);
+  return ReadTail(file, size.value());
+}
+
+Result<ByteString> ReadTail(platform::File& file, std::uint64_t size) {
+  if (!file.IsOpen() || size < kTrailerSize) return ByteString{};
+  // One positioned read: checking a tree of files reads little else.
+  ByteString tail(kTrailerSize);
+  auto got = file.ReadAt(size - kTrailerSize, tail);
+  if (!got) return got.error();
+  tail.resize(got.value());
+  return tail;
 }
 
 Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLength) {

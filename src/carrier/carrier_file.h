@@ -14,8 +14,11 @@
 namespace veyla::carrier {
 
 // The last 12 bytes of the open file; the empty ByteString when the file is shorter than 12
-// bytes (positioning before the start fails) or the file is not open.
+// bytes (positioning before the start fails) or the file is not open. The file's position is
+// left where it was.
 Result<ByteString> ReadTail(platform::File& file);
+// The same for a caller that knows the file's size (its lock keeps it so): one read.
+Result<ByteString> ReadTail(platform::File& file, std::uint64_t size);
 
 // The `cipherLength` bytes in front of the trailer. The empty ByteString when the length is
 // 0 or negative or when length + 12 exceeds the file: never a read before the start.

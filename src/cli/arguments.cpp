@@ -25,14 +25,16 @@ constexpr CommandName kCommands[] = {
 
 enum class Takes { Nothing, Value };
 // The commands that take an option.
-enum class For { Hide, Read, Passwords /* hide, read and list */ };
+enum class For { Hide, Read, Check, Passwords /* hide, read and list */ };
 
-// What an option sets: where the message or the password comes from, or raw output.
+// What an option sets: where the message or the password comes from, raw output, how check
+// walks or how it writes.
 struct RawOutput {};
-using Effect = std::variant<MessageSource, PasswordSource, RawOutput>;
+enum class WalkFlag { Recursive, FollowLinks, AllFiles };
+using Effect = std::variant<MessageSource, PasswordSource, RawOutput, WalkFlag, CheckOutput>;
 
 // An option: its name, whether it takes a value, which commands accept it and what it sets.
-// Options that set the same thing exclude each other (--raw excepted: saying it twice is
+// Options that set the same thing exclude each other (flags excepted: saying one twice is
 // saying it once). No option sets a source to its default, so a source that is no longer its
 // default was given by an earlier option.
 struct OptionRule {
@@ -50,6 +52,12 @@ constexpr OptionRule kOptions[] = {
     {"--password-file", Takes::Value, For::Passwords, PasswordSource::File},
     {"--ask-password", Takes::Nothing, For::Passwords, PasswordSource::Terminal},
     {"--raw", Takes::Nothing, For::Read, RawOutput{}},
+    {"-r", Takes::Nothing, For::Check, WalkFlag::Recursive},
+    {"--recursive", Takes::Nothing, For::Check, WalkFlag::Recursive},
+    {"--follow", Takes::Nothing, For::Check, WalkFlag::FollowLinks},
+    {"--all-files", Takes::Nothing, For::Check, WalkFlag::AllFiles},
+    {"--null", Takes::Nothing, For::Check, CheckOutput::Null},
+    {"--json", Takes::Nothing, For::Check, CheckOutput::Json},
 };
 
 Error UsageError(std::string complaint) {
@@ -100,6 +108,8 @@ bool Accepts(Command c, const OptionRule& o) {
       return c == Command::Hide;
     case For::Read:
       return c == Command::Read;
+    case For::Check:
+      return c == Command::Check;
     case For::Passwords:
       return c == Command::Hide || c == Command::Read || c == Command::List;
   }
@@ -120,6 +130,14 @@ Error OnlyOneOf(const OptionRule& rule) {
   return UsageError(std::move(complaint));
 }
 
+void SetFlag(Options& options, WalkFlag flag) {
+  switch (flag) {
+    case WalkFlag::Recursive: options.recursive = true; break;
+    case WalkFlag::FollowLinks: options.followLinks = true; break;
+    case WalkFlag::AllFiles: options.allFiles = true; break;
+  }
+}
+
 // Records one option; an error when an earlier option set the same thing.
 Result<void> Apply(Options& options, const OptionRule& rule, std::string value) {
   if (const auto* message = std::get_if<MessageSource>(&rule.effect)) {
@@ -130,6 +148,13 @@ Result<void> Apply(Options& options, const OptionRule& rule, std::string value) 
     if (options.passwordSource != PasswordSource::Environment) return OnlyOneOf(rule);
     options.passwordSource = *password;
     options.password = std::move(value);
+  } else if (const auto* output = std::get_if<CheckOutput>(&rule.effect)) {
+    if (options.checkOutput != CheckOutput::Lines && options.checkOutput != *output) {
+      return OnlyOneOf(rule);
+    }
+    options.checkOutput = *output;
+  } else if (const auto* flag = std::get_if<WalkFlag>(&rule.effect)) {
+    SetFlag(options, *flag);
   } else {
     options.raw = true;
   }
@@ -232,6 +257,9 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
     return counted.error();
   }
   if (auto once = CheckStandardInputUse(options); !once) return once.error();
+  if ((options.followLinks || options.allFiles) && !options.recursive) {
+    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
+  }
   return options;
 }
 

@@ -15,8 +15,9 @@ platform::LockWait WaitAnnounced(const std::string& path) {
       }};
 }
 
-Result<ReadCarrier> OpenForReading(const std::string& path) {
-  auto file = platform::File::OpenForReading(path);
+Result<ReadCarrier> OpenForReading(const std::string& path, bool listed) {
+  auto file = listed ? platform::File::OpenListedForReading(path)
+                     : platform::File::OpenForReading(path);
   if (!file) return Concerning(file.error(), path);
   if (auto locked = file.value().Lock(platform::LockMode::Shared, WaitAnnounced(path)); !locked) {
     return Concerning(locked.error(), path);

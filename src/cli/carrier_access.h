@@ -21,7 +21,9 @@ struct ReadCarrier {
 };
 
 // Opens the carrier at `path` for a reading command. A failure's detail names the path.
-Result<ReadCarrier> OpenForReading(const std::string& path);
+// `listed`: a folder listing has just shown the path to be a regular file
+// (File::OpenListedForReading).
+Result<ReadCarrier> OpenForReading(const std::string& path, bool listed = false);
 
 // What is said of a file whose tail an interrupted hide tore.
 inline constexpr const char* kTornTail =

@@ -25,18 +25,6 @@ Result<void> Print(const Result<void>& written) {
   return {};
 }
 
-// What check says about one file, or why it could not tell.
-Result<std::string> CheckOne(const std::string& path) {
-  auto carrier = OpenForReading(path);
-  if (!carrier) return carrier.error();
-  if (carrier.value().tail.state == carrier::TailState::Torn) return path + ": " + kTornTail;
-  auto tail = carrier::ReadTail(carrier.value().file);
-  if (!tail) return Concerning(tail.error(), path);
-  if (!carrier::HasMarker(tail.value())) return path + ": no message";
-  const bool passwordSet = carrier::ParseTrailer(tail.value()).passwordFlag != 0;
-  return path + (passwordSet ? ": message, password set" : ": message, no password");
-}
-
 // The password a read of `trailer`'s block decrypts with. The default password needs nothing
 // from the user: a flag of 0 asks for nothing.
 Result<Text> ReadPassword(const Options& options, const carrier::Trailer& trailer) {
@@ -105,21 +93,6 @@ Result<void> RepairFirst(platform::File& file, const std::string& path) {
 }
 
 }  // namespace
-
-ExitStatus RunCheck(const Options& options) {
-  ExitStatus status = kExitSuccess;
-  for (const std::string& path : options.files) {
-    auto line = CheckOne(path);
-    if (!line) {
-      status = ReportFailure(line.error());
-      continue;
-    }
-    if (auto printed = Print(platform::WriteStandardOutput(line.value() + "\n")); !printed) {
-      return ReportFailure(printed.error());
-    }
-  }
-  return status;
-}
 
 ExitStatus RunHide(const Options& options) {
   const std::string& path = options.files.front();

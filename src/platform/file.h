@@ -51,6 +51,11 @@ class File {
 
   // An existing regular file, for reading only.
   static Result<File> OpenForReading(const std::filesystem::path& path);
+  // The same for a path that a folder listing has just shown to be a regular file: the look
+  // at the path before opening is left to the listing, so a walk through many files looks
+  // each up once. The open file's own status still decides; only something put in the
+  // file's place in between may be opened before it is refused.
+  static Result<File> OpenListedForReading(const std::filesystem::path& path);
   // An existing regular file, for appending: never created, never truncated. Every write of
   // this File goes to the end of the file, whatever the position. Appending needs only write
   // access: the file is opened for reading too when the user may read it, otherwise for
