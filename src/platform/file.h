@@ -51,11 +51,16 @@ class File {
 
   // An existing regular file, for reading only.
   static Result<File> OpenForReading(const std::filesystem::path& path);
-  // The same for a path that a folder listing has just shown to be a regular file: the look
-  // at the path before opening is left to the listing, so a walk through many files looks
-  // each up once. The open file's own status still decides; only something put in the
-  // file's place in between may be opened before it is refused.
-  static Result<File> OpenListedForReading(const std::filesystem::path& path);
+  // For a walk through many files: a path that a folder listing has just shown to be a
+  // regular file, opened for reading and locked as Lock(mode, wait) locks, in as few calls to
+  // the system as can be: the look at the path before opening is left to the listing, and the
+  // size is had with the check of the open file's status, under the lock. That check still
+  // decides: something put in the file's place after the listing may be opened and locked,
+  // but is refused (ErrorKind::NotRegularFile) before anything is read. The file stays
+  // non-blocking, which reading a regular file does not heed.
+  struct Listed;
+  static Result<Listed> OpenListedForReading(const std::filesystem::path& path, LockMode mode,
+                                             const LockWait& wait);
   // An existing regular file, for appending: never created, never truncated. Every write of
   // this File goes to the end of the file, whatever the position. Appending needs only write
   // access: the file is opened for reading too when the user may read it, otherwise for
@@ -125,6 +130,11 @@ class File {
  private:
   explicit File(NativeHandle handle) : handle_(handle) {}
   NativeHandle handle_ = kNoFile;
+};
+
+struct File::Listed {
+  File file;
+  std::uint64_t size = 0;  // under the lock
 };
 
 // Reads a whole regular file. Used for small files (passwords, messages) and for the data a

@@ -44,15 +44,10 @@ constexpr std::size_t kAppendPiece = std::size_t{4} << 20;
 // opened at all (opening some devices has effects); the descriptor's own status decides,
 // because the name may have been replaced in between. O_NONBLOCK keeps the open of a FIFO
 // from waiting for a writer; it is cleared again once the file is known to be regular.
-enum class LookFirst { Yes, No /* a listing just did */ };
-
-Result<posix::UniqueDescriptor> OpenRegular(const std::filesystem::path& path, int accessFlags,
-                                            LookFirst look = LookFirst::Yes) {
-  if (look == LookFirst::Yes) {
-    struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) return ErrorFromErrno("open", errno);
-    if (!S_ISREG(before.st_mode)) return NotRegularFileError(before.st_mode);
-  }
+Result<posix::UniqueDescriptor> OpenRegular(const std::filesystem::path& path, int accessFlags) {
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) return ErrorFromErrno("open", errno);
+  if (!S_ISREG(before.st_mode)) return NotRegularFileError(before.st_mode);
 
   auto opened = posix::OpenDescriptor(path.c_str(), accessFlags | O_NONBLOCK | O_NOCTTY, "open");
   if (!opened) return opened.error();
@@ -61,9 +56,10 @@ Result<posix::UniqueDescriptor> OpenRegular(const std::filesystem::path& path, i
   struct stat after {};
   if (::fstat(fd, &after) != 0) return ErrorFromErrno("open", errno);
   if (!S_ISREG(after.st_mode)) return NotRegularFileError(after.st_mode);
-  // The status flags are those just given, so they need not be asked for (F_SETFL ignores
-  // the access mode); a tree of many files is checked with one call fewer each.
-  if (::fcntl(fd, F_SETFL, accessFlags) != 0) return ErrorFromErrno("open", errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return ErrorFromErrno("open", errno);
+  }
   return opened;
 }
 
@@ -226,10 +222,16 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
   return File(opened.value().Release());
 }
 
-Result<File> File::OpenListedForReading(const std::filesystem::path& path) {
-  auto opened = OpenRegular(path, O_RDONLY, LookFirst::No);
+Result<File::Listed> File::OpenListedForReading(const std::filesystem::path& path, LockMode mode,
+                                                const LockWait& wait) {
+  auto opened = posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, "open");
   if (!opened) return opened.error();
-  return File(opened.value().Release());
+  File file(opened.value().Release());
+  if (auto locked = file.Lock(mode, wait); !locked) return locked.error();
+  struct stat st {};
+  if (::fstat(file.handle_, &st) != 0) return ErrorFromErrno("open", errno);
+  if (!S_ISREG(st.st_mode)) return NotRegularFileError(st.st_mode);
+  return Listed{std::move(file), static_cast<std::uint64_t>(st.st_size)};
 }
 
 Result<File> File::OpenForAppending(const std::filesystem::path& path) {
