@@ -56,10 +56,17 @@ void MakeRefused(const ScratchDir& dir) {
   std::filesystem::create_symlink(dir / "folder", dir / "link-to-folder");
 }
 
+// OpenListedForReading as an Opener: the file alone.
+Result<File> OpenListed(const std::filesystem::path& path) {
+  auto listed = File::OpenListedForReading(path, LockMode::Shared, {});
+  if (!listed) return listed.error();
+  return std::move(listed.value().file);
+}
+
 TEST(FileOpen, RefusesWhatIsNoExistingRegularFileWithoutCreatingIt) {
   ScratchDir dir;
   MakeRefused(dir);
-  for (const Opener open : {&File::OpenForReading, &File::OpenForAppending}) {
+  for (const Opener open : {&File::OpenForReading, &File::OpenForAppending, &OpenListed}) {
     for (const Refusal& r : kRefusals) {
       SCOPED_TRACE(r.name);
       auto file = open(dir / r.name);
@@ -88,6 +95,21 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   auto file = File::OpenForReading(dir / "link");
   ASSERT_TRUE(file.ok()) << file.error().Describe();
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
+}
+
+TEST(FileOpen, AListedFileComesLockedWithItsSize) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "listed", Bytes("abcdef"));
+  auto listed = File::OpenListedForReading(dir / "listed", LockMode::Shared, {});
+  ASSERT_TRUE(listed.ok()) << listed.error().Describe();
+  EXPECT_EQ(listed.value().size, 6u);
+  std::array<std::uint8_t, 3> end{};
+  EXPECT_EQ(listed.value().file.ReadAt(3, end).value(), 3u);
+  EXPECT_EQ(ByteString(end.begin(), end.end()), Bytes("def"));
+  auto writer = File::OpenForAppending(dir / "listed").value();
+  const auto taken = writer.Lock(LockMode::Exclusive, {std::chrono::milliseconds(0), {}});
+  ASSERT_FALSE(taken.ok());
+  EXPECT_EQ(taken.error().kind, ErrorKind::Busy);
 }
 
 TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
