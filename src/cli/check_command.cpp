@@ -61,9 +61,9 @@ Result<CheckFinding> Examine(const Step& step) {
   return CheckFinding{CheckState::Message, carrier::ParseTrailer(tail.value())};
 }
 
-Outcome Work(const Step& step) {
-  Outcome outcome{step, std::nullopt};
-  if (step.kind == Step::Kind::File) outcome.finding = Examine(step);
+Outcome Work(Step&& step) {
+  Outcome outcome{std::move(step), std::nullopt};
+  if (outcome.step.kind == Step::Kind::File) outcome.finding = Examine(outcome.step);
   return outcome;
 }
 
@@ -173,8 +173,8 @@ ExitStatus RunCheck(const Options& options) {
     return writer.Take(std::move(outcome));
   });
   const WalkSinks sinks{
-      [&pool](const std::filesystem::path& file, bool listed) {
-        return pool.Submit(Step{Step::Kind::File, file.string(), listed, {}});
+      [&pool](const std::string& file, bool listed) {
+        return pool.Submit(Step{Step::Kind::File, file, listed, {}});
       },
       [&pool](const Error& error) {
         pool.Submit(Step{Step::Kind::UnreadableFolder, error.detail, false, error});

@@ -90,11 +90,15 @@ std::string CheckRecord(std::string_view path, const CheckFinding& finding, Chec
     }
     case CheckOutput::Json: {
       const bool message = finding.state == CheckState::Message;
-      return "{\"path\":" + JsonString(path) + ",\"state\":\"" +
-             std::string(JsonState(finding.state)) + "\",\"password\":" +
-             (message ? (finding.trailer.passwordFlag != 0 ? "true" : "false") : "null") +
-             ",\"length\":" + (message ? std::to_string(finding.trailer.cipherLength) : "null") +
-             "}\n";
+      std::string record = R"({"path":)" + JsonString(path);
+      record += R"(,"state":")";
+      record += JsonState(finding.state);
+      record += R"(","password":)";
+      record += message ? (finding.trailer.passwordFlag != 0 ? "true" : "false") : "null";
+      record += R"(,"length":)";
+      record += message ? std::to_string(finding.trailer.cipherLength) : "null";
+      record += "}\n";
+      return record;
     }
   }
   return {};

@@ -19,7 +19,7 @@ namespace veyla::cli {
 template <class Item, class Outcome>
 class OrderedPool {
  public:
-  using Work = std::function<Outcome(const Item&)>;
+  using Work = std::function<Outcome(Item&&)>;
   // Gets each outcome in submission order, one call at a time; false stops the pool (no
   // further outcome is delivered, and Submit refuses more).
   using Deliver = std::function<bool(Outcome&&)>;
@@ -100,7 +100,7 @@ class OrderedPool {
       std::optional<Outcome> outcome;
       std::exception_ptr thrown;
       try {
-        outcome.emplace(work_(item));
+        outcome.emplace(work_(std::move(item)));
       } catch (...) {
         thrown = std::current_exception();
       }

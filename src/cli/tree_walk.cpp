@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "platform/file_identity.h"
@@ -13,6 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Paths are kept in the system's own form: a walk through many files builds no path object
+// for each of them.
+using Native = fs::path::string_type;
+using NativeView = std::basic_string_view<fs::path::value_type>;
+
 enum class Kind {
   ListedFile,  // a regular file, as the listing says
   File,        // a file whose kind could not be told: opening it says what it is
@@ -21,9 +27,26 @@ enum class Kind {
 };
 
 struct Entry {
-  fs::path path;
+  Native path;  // the folder's path, a separator and the name
+  std::size_t nameAt;
   Kind kind;
+
+  NativeView Name() const { return NativeView(path).substr(nameAt); }
 };
+
+// Where the last name of a path the listing made begins.
+std::size_t NameStart(NativeView path) {
+  const std::size_t separator = path.find_last_of(fs::path::preferred_separator);
+  return separator == NativeView::npos ? 0 : separator + 1;
+}
+
+std::string Narrow(const Native& path) {
+  if constexpr (std::is_same_v<Native, std::string>) {
+    return path;
+  } else {
+    return fs::path(path).string();
+  }
+}
 
 // The errno of a library error code, whatever the system's own numbering is.
 int ErrnoOf(const std::error_code& code) {
@@ -34,10 +57,18 @@ Error FolderError(const fs::path& folder, const std::error_code& code) {
   return Concerning(ErrorFromErrno("open folder", ErrnoOf(code)), folder.string());
 }
 
-bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+template <class Char>
+bool EndsWithIgnoringCase(std::basic_string_view<Char> name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char s, char n) { return s == (n >= 'A' && n <= 'Z' ? n - 'A' + 'a' : n); });
+  const auto lower = [](Char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return std::equal(suffix.begin(), suffix.end(),
+                    name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [&](char s, Char n) { return static_cast<Char>(s) == lower(n); });
+}
+
+template <class Char>
+bool IsJpegName(std::basic_string_view<Char> name) {
+  return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".jpeg");
 }
 
 class Walker {
@@ -60,7 +91,7 @@ class Walker {
     for (const Entry& entry : entries) {
       const bool goOn = entry.kind == Kind::Folder
                             ? WalkFolder(entry.path)
-                            : sinks_.file(entry.path, entry.kind == Kind::ListedFile);
+                            : sinks_.file(Narrow(entry.path), entry.kind == Kind::ListedFile);
       if (!goOn) return false;
     }
     inside_.pop_back();
@@ -75,25 +106,26 @@ class Walker {
     std::error_code code;
     fs::directory_iterator it(folder, code);
     for (; !code && it != fs::directory_iterator(); it.increment(code)) {
-      const Kind kind = KindOf(*it);
-      if (kind != Kind::Passed) entries.push_back({it->path(), kind});
+      const Native& path = it->path().native();
+      const std::size_t nameAt = NameStart(path);
+      const Kind kind = KindOf(*it, NativeView(path).substr(nameAt));
+      if (kind != Kind::Passed) entries.push_back({path, nameAt, kind});
     }
     if (code) sinks_.unreadableFolder(FolderError(folder, code));
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.path.filename().native() < b.path.filename().native();
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.Name() < b.Name(); });
     return entries;
   }
 
   // The entry's kind, from what the listing says where it can (no call to the system per
   // file). A kind that cannot be told leaves a file to check, so that opening it says why.
-  Kind KindOf(const fs::directory_entry& entry) const {
+  Kind KindOf(const fs::directory_entry& entry, NativeView name) const {
     std::error_code code;
     if (entry.is_symlink(code) && !rules_.followLinks) return Kind::Passed;
     if (entry.is_directory(code)) return Kind::Folder;
     const bool regular = entry.is_regular_file(code);
     if (!regular && !code) return Kind::Passed;  // a device, FIFO or socket
-    if (!rules_.allFiles && !HasJpegName(entry.path())) return Kind::Passed;
+    if (!rules_.allFiles && !IsJpegName(name)) return Kind::Passed;
     return regular ? Kind::ListedFile : Kind::File;
   }
 
@@ -103,11 +135,6 @@ class Walker {
 };
 
 }  // namespace
-
-bool HasJpegName(const fs::path& path) {
-  const std::string name = path.filename().string();
-  return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".jpeg");
-}
 
 void WalkArguments(const std::vector<std::string>& arguments, const WalkRules& rules,
                    const WalkSinks& sinks) {

@@ -26,7 +26,7 @@ struct WalkRules {
 struct WalkSinks {
   // A file to check, `listed` when a folder listing has just shown it to be a regular file;
   // false stops the walk.
-  std::function<bool(const std::filesystem::path&, bool listed)> file;
+  std::function<bool(const std::string& path, bool listed)> file;
   // A folder that could not be read, or read to its end: the error's detail names it.
   std::function<void(const Error&)> unreadableFolder;
   // A folder the walk is already inside, reached again through a link or a mount: it is not
@@ -36,8 +36,5 @@ struct WalkSinks {
 
 void WalkArguments(const std::vector<std::string>& arguments, const WalkRules& rules,
                    const WalkSinks& sinks);
-
-// Whether a file name ends in .jpg or .jpeg, in any mix of cases.
-bool HasJpegName(const std::filesystem::path& path);
 
 }  // namespace veyla::cli

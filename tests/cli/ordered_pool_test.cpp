@@ -18,7 +18,7 @@ namespace {
 using Pool = OrderedPool<int, int>;
 
 // Every tenth item takes longer, so that later items finish first.
-int SlowSometimes(const int& item) {
+int SlowSometimes(int&& item) {
   if (item % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
   return item * 2;
 }
@@ -61,7 +61,7 @@ TEST(OrderedPool, ADeliveryThatSaysStopEndsIt) {
 }
 
 TEST(OrderedPool, WhatAWorkThrowsReachesTheSubmitter) {
-  Pool pool(2, 8, [](const int& item) -> int {
+  Pool pool(2, 8, [](int&& item) -> int {
     if (item == 5) throw std::runtime_error("five");
     return item;
   }, [](int&&) { return true; });
