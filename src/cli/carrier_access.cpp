@@ -15,12 +15,14 @@ platform::LockWait WaitAnnounced(const std::string& path) {
       }};
 }
 
-namespace {
-
-// A file a listing has shown: opened, locked and sized in as few calls as can be.
-Result<ReadCarrier> OpenListed(const std::string& path) {
-  auto listed = platform::File::OpenListedForReading(path, platform::LockMode::Shared,
-                                                     WaitAnnounced(path));
+Result<ReadCarrier> OpenListedForReading(const FoundFile& found) {
+  const std::string& path = found.path;
+  auto listed = found.folder
+                    ? platform::File::OpenListedForReading(
+                          *found.folder, path.substr(found.nameAt), platform::LockMode::Shared,
+                          WaitAnnounced(path))
+                    : platform::File::OpenListedForReading(path, platform::LockMode::Shared,
+                                                           WaitAnnounced(path));
   if (!listed) return Concerning(listed.error(), path);
   platform::File& file = listed.value().file;
   auto tail = carrier::InspectTail(file, listed.value().size);
@@ -28,10 +30,7 @@ Result<ReadCarrier> OpenListed(const std::string& path) {
   return ReadCarrier{std::move(file), tail.value()};
 }
 
-}  // namespace
-
-Result<ReadCarrier> OpenForReading(const std::string& path, bool listed) {
-  if (listed) return OpenListed(path);
+Result<ReadCarrier> OpenForReading(const std::string& path) {
   auto file = platform::File::OpenForReading(path);
   if (!file) return Concerning(file.error(), path);
   if (auto locked = file.value().Lock(platform::LockMode::Shared, WaitAnnounced(path)); !locked) {

@@ -38,9 +38,8 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 struct Step {
   enum class Kind { File, UnreadableFolder, Loop };
   Kind kind = Kind::File;
-  std::string path;
-  bool listed = false;  // File: a folder listing showed it to be a regular file
-  Error error;  // UnreadableFolder
+  FoundFile file;  // File; the path of the folder otherwise
+  Error error;     // UnreadableFolder
 };
 
 struct Outcome {
@@ -50,20 +49,23 @@ struct Outcome {
 
 // Reads only what the answer needs: the append record and the last 12 bytes, under a
 // shared lock.
-Result<CheckFinding> Examine(const Step& step) {
-  auto carrier = OpenForReading(step.path, step.listed);
+Result<CheckFinding> Examine(const FoundFile& file) {
+  auto carrier = file.listed ? OpenListedForReading(file) : OpenForReading(file.path);
   if (!carrier) return carrier.error();
   const carrier::TailReport& report = carrier.value().tail;
   if (report.state == carrier::TailState::Torn) return CheckFinding{CheckState::TornTail, {}};
   auto tail = carrier::ReadTail(carrier.value().file, report.size);
-  if (!tail) return Concerning(tail.error(), step.path);
+  if (!tail) return Concerning(tail.error(), file.path);
   if (!carrier::HasMarker(tail.value())) return CheckFinding{CheckState::NoMessage, {}};
   return CheckFinding{CheckState::Message, carrier::ParseTrailer(tail.value())};
 }
 
 Outcome Work(Step&& step) {
   Outcome outcome{std::move(step), std::nullopt};
-  if (outcome.step.kind == Step::Kind::File) outcome.finding = Examine(outcome.step);
+  if (outcome.step.kind == Step::Kind::File) {
+    outcome.finding = Examine(outcome.step.file);
+    outcome.step.file.folder.reset();  // done with: the walk may hold another open
+  }
   return outcome;
 }
 
@@ -103,7 +105,7 @@ class CheckOutputWriter {
     ++done_;
     const Clock::time_point now = Clock::now();
     if (outcome.finding && *outcome.finding) {
-      pending_ += CheckRecord(outcome.step.path, outcome.finding->value(), form_);
+      pending_ += CheckRecord(outcome.step.file.path, outcome.finding->value(), form_);
       if (pending_.size() >= kOutputChunk || now - written_ >= kOutputDelay) {
         if (!Flush(now)) return false;
       }
@@ -140,13 +142,13 @@ class CheckOutputWriter {
     const Step& step = outcome.step;
     switch (step.kind) {
       case Step::Kind::File:
-        status_ = ReportFailure(Concerning(outcome.finding->error(), step.path));
+        status_ = ReportFailure(Concerning(outcome.finding->error(), step.file.path));
         return;
       case Step::Kind::UnreadableFolder:
         status_ = ReportFailure(step.error);
         return;
       case Step::Kind::Loop:
-        platform::WriteStandardError("veyla-cli: " + step.path +
+        platform::WriteStandardError("veyla-cli: " + step.file.path +
                                      ": a link leads back to a folder being checked; passed by\n");
         return;
     }
@@ -173,14 +175,12 @@ ExitStatus RunCheck(const Options& options) {
     return writer.Take(std::move(outcome));
   });
   const WalkSinks sinks{
-      [&pool](const std::string& file, bool listed) {
-        return pool.Submit(Step{Step::Kind::File, file, listed, {}});
-      },
+      [&pool](FoundFile file) { return pool.Submit(Step{Step::Kind::File, std::move(file), {}}); },
       [&pool](const Error& error) {
-        pool.Submit(Step{Step::Kind::UnreadableFolder, error.detail, false, error});
+        pool.Submit(Step{Step::Kind::UnreadableFolder, {error.detail, false, nullptr, 0}, error});
       },
       [&pool](const std::filesystem::path& folder) {
-        pool.Submit(Step{Step::Kind::Loop, folder.string(), false, {}});
+        pool.Submit(Step{Step::Kind::Loop, {folder.string(), false, nullptr, 0}, {}});
       },
   };
   WalkArguments(options.files, WalkRules{options.recursive, options.followLinks, options.allFiles},

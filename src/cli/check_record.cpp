@@ -79,8 +79,13 @@ std::string JsonString(std::string_view bytes) {
 
 std::string CheckRecord(std::string_view path, const CheckFinding& finding, CheckOutput output) {
   switch (output) {
-    case CheckOutput::Lines:
-      return std::string(path) + ": " + std::string(Words(finding)) + "\n";
+    case CheckOutput::Lines: {
+      std::string record(path);
+      record += ": ";
+      record += Words(finding);
+      record += '\n';
+      return record;
+    }
     case CheckOutput::Null: {
       std::string record(path);
       record += '\0';

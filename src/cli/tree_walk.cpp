@@ -1,6 +1,7 @@
 #include "cli/tree_walk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -71,6 +72,11 @@ bool IsJpegName(std::basic_string_view<Char> name) {
   return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".jpeg");
 }
 
+// Folders held open for the files found in them are counted, and no more than this many are
+// held: the files of the rest are opened by their whole paths. Each stays open until every
+// file found in it has been opened.
+constexpr std::size_t kMostFoldersHeld = 64;
+
 class Walker {
  public:
   Walker(const WalkRules& rules, const WalkSinks& sinks) : rules_(rules), sinks_(sinks) {}
@@ -87,11 +93,14 @@ class Walker {
       return true;
     }
     const std::vector<Entry> entries = SortedEntries(folder);
+    const std::shared_ptr<const platform::Folder> held = Hold(folder, entries);
     inside_.push_back(identity.value());
     for (const Entry& entry : entries) {
-      const bool goOn = entry.kind == Kind::Folder
-                            ? WalkFolder(entry.path)
-                            : sinks_.file(Narrow(entry.path), entry.kind == Kind::ListedFile);
+      const bool listed = entry.kind == Kind::ListedFile;
+      const bool goOn =
+          entry.kind == Kind::Folder
+              ? WalkFolder(entry.path)
+              : sinks_.file({Narrow(entry.path), listed, listed ? held : nullptr, entry.nameAt});
       if (!goOn) return false;
     }
     inside_.pop_back();
@@ -99,6 +108,24 @@ class Walker {
   }
 
  private:
+  // The folder, open, when it holds listed files and fewer than kMostFoldersHeld are held.
+  std::shared_ptr<const platform::Folder> Hold(const fs::path& folder,
+                                               const std::vector<Entry>& entries) {
+    const bool anyListed = std::any_of(entries.begin(), entries.end(), [](const Entry& e) {
+      return e.kind == Kind::ListedFile;
+    });
+    if (!anyListed || *held_ >= kMostFoldersHeld) return nullptr;
+    auto opened = platform::Folder::Open(folder);
+    if (!opened) return nullptr;  // its files are opened by their paths, and say what fails
+    ++*held_;
+    return std::shared_ptr<const platform::Folder>(
+        new platform::Folder(std::move(opened).value()),
+        [held = held_](const platform::Folder* f) {
+          delete f;
+          --*held;
+        });
+  }
+
   // The folder's entries by name; a folder that cannot be listed (to its end) is reported,
   // and what was listed is still walked.
   std::vector<Entry> SortedEntries(const fs::path& folder) {
@@ -132,6 +159,8 @@ class Walker {
   const WalkRules& rules_;
   const WalkSinks& sinks_;
   std::vector<platform::FileIdentity> inside_;  // the folders the walk is in, outermost first
+  // How many folders are held open; shared with the holders, which may outlive the walk.
+  std::shared_ptr<std::atomic<std::size_t>> held_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 }  // namespace
@@ -142,7 +171,7 @@ void WalkArguments(const std::vector<std::string>& arguments, const WalkRules& r
   for (const std::string& argument : arguments) {
     std::error_code code;
     const bool folder = rules.recursive && fs::is_directory(argument, code);
-    const bool goOn = folder ? walker.WalkFolder(argument) : sinks.file(argument, false);
+    const bool goOn = folder ? walker.WalkFolder(argument) : sinks.file({argument, false, nullptr, 0});
     if (!goOn) return;
   }
 }

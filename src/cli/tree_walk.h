@@ -4,12 +4,15 @@
 // subfolder's files at the subfolder's place. Only paths are produced here; nothing is opened
 // but folders.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
+#include "platform/folder.h"
 
 namespace veyla::cli {
 
@@ -23,10 +26,18 @@ struct WalkRules {
                              // name)
 };
 
+struct FoundFile {
+  std::string path;
+  bool listed = false;  // a folder listing has just shown it to be a regular file
+  // When listed: its folder, held open while the walk can afford it (none otherwise), and
+  // where in `path` the name in that folder begins.
+  std::shared_ptr<const platform::Folder> folder;
+  std::size_t nameAt = 0;
+};
+
 struct WalkSinks {
-  // A file to check, `listed` when a folder listing has just shown it to be a regular file;
-  // false stops the walk.
-  std::function<bool(const std::string& path, bool listed)> file;
+  // A file to check; false stops the walk.
+  std::function<bool(FoundFile)> file;
   // A folder that could not be read, or read to its end: the error's detail names it.
   std::function<void(const Error&)> unreadableFolder;
   // A folder the walk is already inside, reached again through a link or a mount: it is not

@@ -24,6 +24,7 @@
 
 #include "common/byte_string.h"
 #include "common/error.h"
+#include "platform/folder.h"
 #include "platform/native_handle.h"
 
 namespace veyla::platform {
@@ -60,6 +61,10 @@ class File {
   // non-blocking, which reading a regular file does not heed.
   struct Listed;
   static Result<Listed> OpenListedForReading(const std::filesystem::path& path, LockMode mode,
+                                             const LockWait& wait);
+  // The same for the entry `name` of the open `folder` that was listed.
+  static Result<Listed> OpenListedForReading(const Folder& folder,
+                                             const std::filesystem::path& name, LockMode mode,
                                              const LockWait& wait);
   // An existing regular file, for appending: never created, never truncated. Every write of
   // this File goes to the end of the file, whatever the position. Appending needs only write
@@ -129,6 +134,10 @@ class File {
 
  private:
   explicit File(NativeHandle handle) : handle_(handle) {}
+  // OpenListedForReading relative to `folder` (the system's name for it, or for the working
+  // folder).
+  static Result<Listed> OpenListedAt(NativeHandle folder, const std::filesystem::path& path,
+                                     LockMode mode, const LockWait& wait);
   NativeHandle handle_ = kNoFile;
 };
 

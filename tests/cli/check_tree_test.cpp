@@ -94,24 +94,26 @@ TEST_F(CheckTree, WalksFoldersInNameOrderAndLeavesLinksAloneUnlessAsked) {
   EXPECT_EQ(plain.err, "veyla-cli: " + root_ + ": open: Is a directory\n");
 }
 
-// Many files over a few threads come out in the order of the walk; a failure among them
-// does not stop the rest.
+// Many files over a few threads come out in the order of the walk, from more folders than
+// the walk holds open at once; a failure among them does not stop the rest.
 TEST(CheckManyFiles, KeepTheOrderOfTheWalk) {
   ScratchDir dir;
-  std::vector<std::string> lines(3);  // by folder
+  std::vector<std::string> lines(80);  // by folder, named so that they sort as numbered
   for (std::size_t folder = 0; folder < lines.size(); ++folder) {
-    const fs::path sub = dir.path() / "f" += std::to_string(folder);
+    const fs::path sub = dir.path() / "f" += std::to_string(100 + folder);
     fs::create_directory(sub);
-    for (int i = 100; i < 500; ++i) {
+    for (int i = 100; i < 115; ++i) {
       const fs::path file = sub / "p" += std::to_string(i) + ".jpg";
       WriteFileBytes(file, i % 5 == 0 ? kPassword : kPictureStandIn);
       lines[folder] += file.string() + (i % 5 == 0 ? ": message, password set\n" : ": no message\n");
     }
   }
   const std::string missing = (dir / "missing.jpg").string();
-  const CliRun run = RunCli({"check", "-r", dir.path().string(), missing, (dir / "f1").string()});
+  const CliRun run = RunCli({"check", "-r", dir.path().string(), missing, (dir / "f101").string()});
   EXPECT_EQ(run.status, kFile);
-  EXPECT_EQ(run.out, lines[0] + lines[1] + lines[2] + lines[1]);
+  std::string all;
+  for (const std::string& folder : lines) all += folder;
+  EXPECT_EQ(run.out, all + lines[1]);
   EXPECT_EQ(run.err, "veyla-cli: " + missing + ": open: No such file or directory\n");
 }
 

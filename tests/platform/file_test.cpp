@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <span>
 #include <string>
@@ -97,19 +98,30 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
 }
 
+// By its path, or by its name in its open folder.
 TEST(FileOpen, AListedFileComesLockedWithItsSize) {
   ScratchDir dir;
-  WriteFileBytes(dir / "listed", Bytes("abcdef"));
-  auto listed = File::OpenListedForReading(dir / "listed", LockMode::Shared, {});
-  ASSERT_TRUE(listed.ok()) << listed.error().Describe();
-  EXPECT_EQ(listed.value().size, 6u);
-  std::array<std::uint8_t, 3> end{};
-  EXPECT_EQ(listed.value().file.ReadAt(3, end).value(), 3u);
-  EXPECT_EQ(ByteString(end.begin(), end.end()), Bytes("def"));
-  auto writer = File::OpenForAppending(dir / "listed").value();
-  const auto taken = writer.Lock(LockMode::Exclusive, {std::chrono::milliseconds(0), {}});
-  ASSERT_FALSE(taken.ok());
-  EXPECT_EQ(taken.error().kind, ErrorKind::Busy);
+  std::filesystem::create_directory(dir / "folder");
+  WriteFileBytes(dir / "folder" / "listed", Bytes("abcdef"));
+  const Folder folder = Folder::Open(dir / "folder").value();
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName);
+    auto listed = byName ? File::OpenListedForReading(folder, "listed", LockMode::Shared, {})
+                         : File::OpenListedForReading(dir / "folder" / "listed",
+                                                      LockMode::Shared, {});
+    ASSERT_TRUE(listed.ok()) << listed.error().Describe();
+    EXPECT_EQ(listed.value().size, 6u);
+    std::array<std::uint8_t, 3> end{};
+    EXPECT_EQ(listed.value().file.ReadAt(3, end).value(), 3u);
+    EXPECT_EQ(ByteString(end.begin(), end.end()), Bytes("def"));
+    auto writer = File::OpenForAppending(dir / "folder" / "listed").value();
+    const auto taken = writer.Lock(LockMode::Exclusive, {std::chrono::milliseconds(0), {}});
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().kind, ErrorKind::Busy);
+  }
+  const auto notAFolder = Folder::Open(dir / "folder" / "listed");
+  ASSERT_FALSE(notAFolder.ok());
+  EXPECT_EQ(notAFolder.error().sysErrno, ENOTDIR);
 }
 
 TEST(FileOpen, IsRefusedToAUserWithoutAccess) {

@@ -224,9 +224,23 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
 
 Result<File::Listed> File::OpenListedForReading(const std::filesystem::path& path, LockMode mode,
                                                 const LockWait& wait) {
-  auto opened = posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, "open");
-  if (!opened) return opened.error();
-  File file(opened.value().Release());
+  return OpenListedAt(AT_FDCWD, path, mode, wait);
+}
+
+Result<File::Listed> File::OpenListedForReading(const Folder& folder,
+                                                const std::filesystem::path& name, LockMode mode,
+                                                const LockWait& wait) {
+  return OpenListedAt(folder.Handle(), name, mode, wait);
+}
+
+Result<File::Listed> File::OpenListedAt(int folder, const std::filesystem::path& path,
+                                        LockMode mode, const LockWait& wait) {
+  int fd = -1;
+  do {
+    fd = ::openat(folder, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrorFromErrno("open", errno);
+  File file(fd);
   if (auto locked = file.Lock(mode, wait); !locked) return locked.error();
   struct stat st {};
   if (::fstat(file.handle_, &st) != 0) return ErrorFromErrno("open", errno);
