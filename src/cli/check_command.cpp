@@ -69,8 +69,8 @@ Outcome Work(Step&& step) {
   return outcome;
 }
 
-// "veyla-cli: N files checked" on a terminal's standard error, redrawn now and then and taken
-// away before anything else is written, so that it never mixes with the output.
+// "veyla-cli: files checked: N" on a terminal's standard error, redrawn now and then and
+// taken away before anything else is written, so that it never mixes with the output.
 class ProgressLine {
  public:
   ProgressLine() : shown_(platform::StandardErrorIsTerminal()) {}
@@ -78,7 +78,7 @@ class ProgressLine {
   void Count(std::size_t done, Clock::time_point now) {
     if (!shown_ || now - drawn_ < kProgressInterval) return;
     drawn_ = now;
-    platform::WriteStandardError("\rveyla-cli: " + std::to_string(done) + " files checked");
+    platform::WriteStandardError("\rveyla-cli: files checked: " + std::to_string(done));
     visible_ = true;
   }
 
@@ -175,7 +175,9 @@ ExitStatus RunCheck(const Options& options) {
     return writer.Take(std::move(outcome));
   });
   const WalkSinks sinks{
-      [&pool](FoundFile file) { return pool.Submit(Step{Step::Kind::File, std::move(file), {}}); },
+      [&pool](FoundFile file) {
+        return pool.Submit(Step{Step::Kind::File, std::move(file), {}});
+      },
       [&pool](const Error& error) {
         pool.Submit(Step{Step::Kind::UnreadableFolder, {error.detail, false, nullptr, 0}, error});
       },

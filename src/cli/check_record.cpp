@@ -13,8 +13,7 @@ namespace {
 std::string_view Words(const CheckFinding& finding) {
   switch (finding.state) {
     case CheckState::Message:
-      return finding.trailer.passwordFlag != 0 ? "message, password set"
-                                               : "message, no password";
+      return finding.trailer.passwordFlag != 0 ? "message, password set" : "message, no password";
     case CheckState::NoMessage:
       return "no message";
     case CheckState::TornTail:
@@ -25,9 +24,12 @@ std::string_view Words(const CheckFinding& finding) {
 
 std::string_view JsonState(CheckState state) {
   switch (state) {
-    case CheckState::Message: return "message";
-    case CheckState::NoMessage: return "none";
-    case CheckState::TornTail: return "torn";
+    case CheckState::Message:
+      return "message";
+    case CheckState::NoMessage:
+      return "none";
+    case CheckState::TornTail:
+      return "torn";
   }
   return {};
 }
@@ -41,12 +43,23 @@ void AppendUnicodeEscape(std::string& out, unsigned codeUnit) {
 
 void AppendJsonCharacter(std::string& out, char c) {
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      break;
   }
   if (static_cast<unsigned char>(c) < 0x20) {
     AppendUnicodeEscape(out, static_cast<unsigned char>(c));

@@ -32,8 +32,8 @@ class OrderedPool {
   OrderedPool& operator=(const OrderedPool&) = delete;
   ~OrderedPool() { Stop(); }
 
-  // Queues `item`, waiting while `window` (at least 2) items are not yet delivered. False once the pool
-  // has stopped. Rethrows what a work or delivery threw.
+  // Queues `item`, waiting while `window` (at least 2) items are not yet delivered. False once the
+  // pool has stopped. Rethrows what a work or delivery threw.
   bool Submit(Item item) {
     std::unique_lock lock(mutex_);
     // A full window is refilled once half of it is delivered, not one item at a time, so

@@ -111,19 +111,17 @@ class Walker {
   // The folder, open, when it holds listed files and fewer than kMostFoldersHeld are held.
   std::shared_ptr<const platform::Folder> Hold(const fs::path& folder,
                                                const std::vector<Entry>& entries) {
-    const bool anyListed = std::any_of(entries.begin(), entries.end(), [](const Entry& e) {
-      return e.kind == Kind::ListedFile;
-    });
+    const bool anyListed = std::any_of(entries.begin(), entries.end(),
+                                       [](const Entry& e) { return e.kind == Kind::ListedFile; });
     if (!anyListed || *held_ >= kMostFoldersHeld) return nullptr;
     auto opened = platform::Folder::Open(folder);
     if (!opened) return nullptr;  // its files are opened by their paths, and say what fails
     ++*held_;
-    return std::shared_ptr<const platform::Folder>(
-        new platform::Folder(std::move(opened).value()),
-        [held = held_](const platform::Folder* f) {
-          delete f;
-          --*held;
-        });
+    return std::shared_ptr<const platform::Folder>(new platform::Folder(std::move(opened).value()),
+                                                   [held = held_](const platform::Folder* f) {
+                                                     delete f;
+                                                     --*held;
+                                                   });
   }
 
   // The folder's entries by name; a folder that cannot be listed (to its end) is reported,
@@ -171,7 +169,8 @@ void WalkArguments(const std::vector<std::string>& arguments, const WalkRules& r
   for (const std::string& argument : arguments) {
     std::error_code code;
     const bool folder = rules.recursive && fs::is_directory(argument, code);
-    const bool goOn = folder ? walker.WalkFolder(argument) : sinks.file({argument, false, nullptr, 0});
+    const bool goOn =
+        folder ? walker.WalkFolder(argument) : sinks.file({argument, false, nullptr, 0});
     if (!goOn) return;
   }
 }

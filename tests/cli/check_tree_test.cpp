@@ -1,17 +1,22 @@
 // check over folders: which files a walk takes, in what order, what links and loops do, the
 // NUL and JSON forms, and folders that cannot be read.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/file.h"
 #include "support/child_process.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
+#include "support/pseudo_terminal.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -62,8 +67,8 @@ TEST_F(CheckTree, WalksFoldersInNameOrderAndLeavesLinksAloneUnlessAsked) {
   const std::string z = At("sub/Z.Jpg") + ": message, password set\n";
   const std::string c = At("sub/deep/c.jpg") + ": no message\n";
   const std::string outside = At("link-out/o.jpg") + ": message, no password\n";
-  const std::string loopNote =
-      std::string("veyla-cli: ") + At("loop") + ": a link leads back to a folder being checked; passed by\n";
+  const std::string loopNote = std::string("veyla-cli: ") + At("loop") +
+                               ": a link leads back to a folder being checked; passed by\n";
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -105,7 +110,8 @@ TEST(CheckManyFiles, KeepTheOrderOfTheWalk) {
     for (int i = 100; i < 115; ++i) {
       const fs::path file = sub / "p" += std::to_string(i) + ".jpg";
       WriteFileBytes(file, i % 5 == 0 ? kPassword : kPictureStandIn);
-      lines[folder] += file.string() + (i % 5 == 0 ? ": message, password set\n" : ": no message\n");
+      lines[folder] +=
+          file.string() + (i % 5 == 0 ? ": message, password set\n" : ": no message\n");
     }
   }
   const std::string missing = (dir / "missing.jpg").string();
@@ -135,13 +141,15 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
 
   const CliRun json = RunCli({"check", "--json", odd, plain, trailerOnly});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out,
-            "{\"path\":\"" + base +
-                "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
-                "\"password\":true,\"length\":8}\n"
-                "{\"path\":\"" + plain + "\",\"state\":\"none\",\"password\":null,\"length\":null}\n"
-                "{\"path\":\"" + trailerOnly +
-                "\",\"state\":\"message\",\"password\":true,\"length\":-2}\n");
+  EXPECT_EQ(json.out, "{\"path\":\"" + base +
+                          "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
+                          "\"password\":true,\"length\":8}\n"
+                          "{\"path\":\"" +
+                          plain +
+                          "\",\"state\":\"none\",\"password\":null,\"length\":null}\n"
+                          "{\"path\":\"" +
+                          trailerOnly +
+                          "\",\"state\":\"message\",\"password\":true,\"length\":-2}\n");
 }
 
 // A folder that cannot be read is said at its place and makes the status 2; the rest is
@@ -153,7 +161,8 @@ TEST_F(CheckTree, UnreadableFolderIsReportedAndCounted) {
   fs::create_directory(locked);
   WriteFileBytes(locked / "hidden.jpg", kPictureStandIn);
   fs::permissions(locked, fs::perms::none);
-  const bool refused = RunAsOrdinaryUser([&] { return ::access(locked.c_str(), R_OK) != 0 ? 0 : 1; }) == 0;
+  const bool refused =
+      RunAsOrdinaryUser([&] { return ::access(locked.c_str(), R_OK) != 0 ? 0 : 1; }) == 0;
   if (!refused) {
     fs::permissions(locked, fs::perms(0700));
     GTEST_SKIP() << "this user reads a folder whatever its permissions";
@@ -164,7 +173,37 @@ TEST_F(CheckTree, UnreadableFolderIsReportedAndCounted) {
   EXPECT_EQ(run.out, At("a.jpeg") + ": no message\n" + At("b.JPG") + ": message, no password\n" +
                          At("sub/Z.Jpg") + ": message, password set\n" + At("sub/deep/c.jpg") +
                          ": no message\n");
-  EXPECT_EQ(run.err, std::string("veyla-cli: ") + At("locked") + ": open folder: Permission denied\n");
+  EXPECT_EQ(run.err,
+            std::string("veyla-cli: ") + At("locked") + ": open folder: Permission denied\n");
+}
+
+// On a terminal, standard error counts the files done while the check runs (here while it
+// waits for another program's lock) and takes the count away at the end.
+TEST(CheckProgress, IsCountedOnATerminalAndTakenAway) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "a.jpg", kPictureStandIn);
+  WriteFileBytes(dir / "b.jpg", kNoPassword);
+  auto writer = platform::File::OpenForAppending(dir / "a.jpg").value();
+  ASSERT_TRUE(writer.Lock(platform::LockMode::Exclusive, {}).ok());
+  const std::string root = dir.path().string();
+  const TerminalChild cli = StartChildOnTerminal([&] {
+    const int terminal = ::open("/dev/tty", O_RDWR);
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    if (terminal < 0 || nowhere < 0 || ::dup2(terminal, 2) < 0 || ::dup2(nowhere, 1) < 0) {
+      return 121;
+    }
+    ::execl(CliPath(), CliPath(), "check", "-r", root.c_str(), static_cast<char*>(nullptr));
+    return 122;
+  });
+  std::string shown = ReadTerminal(cli.master, "waiting until it is done");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  writer.Unlock();
+  shown += ReadTerminal(cli.master, "");
+  EXPECT_EQ(WaitForChild(cli.pid), 0) << shown;
+  ::close(cli.master);
+  const std::size_t count = shown.find("\rveyla-cli: files checked: 1");
+  ASSERT_NE(count, std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
 }
 
 }  // namespace

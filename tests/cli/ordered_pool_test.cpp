@@ -61,10 +61,13 @@ TEST(OrderedPool, ADeliveryThatSaysStopEndsIt) {
 }
 
 TEST(OrderedPool, WhatAWorkThrowsReachesTheSubmitter) {
-  Pool pool(2, 8, [](int&& item) -> int {
-    if (item == 5) throw std::runtime_error("five");
-    return item;
-  }, [](int&&) { return true; });
+  Pool pool(
+      2, 8,
+      [](int&& item) -> int {
+        if (item == 5) throw std::runtime_error("five");
+        return item;
+      },
+      [](int&&) { return true; });
   EXPECT_THROW(
       {
         for (int i = 0; i < 1000 && pool.Submit(i); ++i) {

@@ -24,7 +24,8 @@ Folder::~Folder() {
 }
 
 Result<Folder> Folder::Open(const std::filesystem::path& path) {
-  auto opened = posix::OpenDescriptor(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY, "open folder");
+  auto opened =
+      posix::OpenDescriptor(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY, "open folder");
   if (!opened) return opened.error();
   return Folder(opened.value().Release());
 }
