@@ -132,9 +132,15 @@ Error OnlyOneOf(const OptionRule& rule) {
 
 void SetFlag(Options& options, WalkFlag flag) {
   switch (flag) {
-    case WalkFlag::Recursive: options.recursive = true; break;
-    case WalkFlag::FollowLinks: options.followLinks = true; break;
-    case WalkFlag::AllFiles: options.allFiles = true; break;
+    case WalkFlag::Recursive:
+      options.recursive = true;
+      break;
+    case WalkFlag::FollowLinks:
+      options.followLinks = true;
+      break;
+    case WalkFlag::AllFiles:
+      options.allFiles = true;
+      break;
   }
 }
 

@@ -17,12 +17,11 @@ platform::LockWait WaitAnnounced(const std::string& path) {
 
 Result<ReadCarrier> OpenListedForReading(const FoundFile& found) {
   const std::string& path = found.path;
-  auto listed = found.folder
-                    ? platform::File::OpenListedForReading(
-                          *found.folder, path.substr(found.nameAt), platform::LockMode::Shared,
-                          WaitAnnounced(path))
-                    : platform::File::OpenListedForReading(path, platform::LockMode::Shared,
-                                                           WaitAnnounced(path));
+  auto listed = found.folder ? platform::File::OpenListedForReading(
+                                   *found.folder, path.substr(found.nameAt),
+                                   platform::LockMode::Shared, WaitAnnounced(path))
+                             : platform::File::OpenListedForReading(
+                                   path, platform::LockMode::Shared, WaitAnnounced(path));
   if (!listed) return Concerning(listed.error(), path);
   platform::File& file = listed.value().file;
   auto tail = carrier::InspectTail(file, listed.value().size);
