@@ -21,22 +21,26 @@ constexpr CommandName kCommands[] = {
     {"read", Command::Read},
     {"list", Command::List},
     {"repair", Command::Repair},
+    {"strip", Command::Strip},
 };
 
 enum class Takes { Nothing, Value };
 // The commands that take an option.
-enum class For { Hide, Read, Check, Passwords /* hide, read and list */ };
+enum class For { Hide, Read, Strip, Check, Passwords /* hide, read and list */ };
 
-// What an option sets: where the message or the password comes from, raw output, how check
-// walks or how it writes.
+// What an option sets: where the message or the password comes from, one of the switches,
+// how check walks or how it writes.
 struct RawOutput {};
+struct Forced {};
+struct AllBlocks {};
 enum class WalkFlag { Recursive, FollowLinks, AllFiles };
-using Effect = std::variant<MessageSource, PasswordSource, RawOutput, WalkFlag, CheckOutput>;
+using Effect = std::variant<MessageSource, PasswordSource, RawOutput, Forced, AllBlocks, WalkFlag,
+                            CheckOutput>;
 
 // An option: its name, whether it takes a value, which commands accept it and what it sets.
-// Options that set the same thing exclude each other (flags excepted: saying one twice is
-// saying it once). No option sets a source to its default, so a source that is no longer its
-// default was given by an earlier option.
+// Options that set the same thing exclude each other (the switches and flags excepted: saying
+// one twice is saying it once). No option sets a source to its default, so a source that is no
+// longer its default was given by an earlier option.
 struct OptionRule {
   std::string_view name;
   Takes takes;
@@ -52,6 +56,8 @@ constexpr OptionRule kOptions[] = {
     {"--password-file", Takes::Value, For::Passwords, PasswordSource::File},
     {"--ask-password", Takes::Nothing, For::Passwords, PasswordSource::Terminal},
     {"--raw", Takes::Nothing, For::Read, RawOutput{}},
+    {"--force", Takes::Nothing, For::Hide, Forced{}},
+    {"--all", Takes::Nothing, For::Strip, AllBlocks{}},
     {"-r", Takes::Nothing, For::Check, WalkFlag::Recursive},
     {"--recursive", Takes::Nothing, For::Check, WalkFlag::Recursive},
     {"--follow", Takes::Nothing, For::Check, WalkFlag::FollowLinks},
@@ -108,6 +114,8 @@ bool Accepts(Command c, const OptionRule& o) {
       return c == Command::Hide;
     case For::Read:
       return c == Command::Read;
+    case For::Strip:
+      return c == Command::Strip;
     case For::Check:
       return c == Command::Check;
     case For::Passwords:
@@ -161,8 +169,12 @@ Result<void> Apply(Options& options, const OptionRule& rule, std::string value) 
     options.checkOutput = *output;
   } else if (const auto* flag = std::get_if<WalkFlag>(&rule.effect)) {
     SetFlag(options, *flag);
-  } else {
+  } else if (std::holds_alternative<RawOutput>(rule.effect)) {
     options.raw = true;
+  } else if (std::holds_alternative<Forced>(rule.effect)) {
+    options.force = true;
+  } else {
+    options.allBlocks = true;
   }
   return {};
 }

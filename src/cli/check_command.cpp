@@ -12,6 +12,7 @@
 
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
+#include "carrier/motion_photo.h"
 #include "cli/carrier_access.h"
 #include "cli/check_record.h"
 #include "cli/commands.h"
@@ -47,17 +48,30 @@ struct Outcome {
   std::optional<Result<CheckFinding>> finding;  // for a file
 };
 
-// Reads only what the answer needs: the append record and the last 12 bytes, under a
-// shared lock.
+// Reads only what the answer needs, under a shared lock: the append record, the last 12
+// bytes, and what tells a motion photo (the trailers back to the picture's end, a maker's
+// trailer there, the XMP of the picture's first segments).
 Result<CheckFinding> Examine(const FoundFile& file) {
   auto carrier = file.listed ? OpenListedForReading(file) : OpenForReading(file.path);
   if (!carrier) return carrier.error();
   const carrier::TailReport& report = carrier.value().tail;
-  if (report.state == carrier::TailState::Torn) return CheckFinding{CheckState::TornTail, {}};
-  auto tail = carrier::ReadTail(carrier.value().file, report.size);
-  if (!tail) return Concerning(tail.error(), file.path);
-  if (!carrier::HasMarker(tail.value())) return CheckFinding{CheckState::NoMessage, {}};
-  return CheckFinding{CheckState::Message, carrier::ParseTrailer(tail.value())};
+  CheckFinding finding;
+  const bool torn = report.state == carrier::TailState::Torn;
+  if (torn) {
+    finding.state = CheckState::TornTail;
+  } else {
+    auto tail = carrier::ReadTail(carrier.value().file, report.size);
+    if (!tail) return Concerning(tail.error(), file.path);
+    if (carrier::HasMarker(tail.value())) {
+      finding.state = CheckState::Message;
+      finding.trailer = carrier::ParseTrailer(tail.value());
+    }
+  }
+  auto motion = carrier::FindMotionPhotoUnderBlocks(carrier.value().file,
+                                                    torn ? report.from : report.size);
+  if (!motion) return Concerning(motion.error(), file.path);
+  finding.motionPhoto = motion.value().has_value();
+  return finding;
 }
 
 Outcome Work(Step&& step) {

@@ -10,7 +10,7 @@ namespace veyla::cli {
 
 namespace {
 
-std::string_view Words(const CheckFinding& finding) {
+std::string_view StateWords(const CheckFinding& finding) {
   switch (finding.state) {
     case CheckState::Message:
       return finding.trailer.passwordFlag != 0 ? "message, password set" : "message, no password";
@@ -20,6 +20,27 @@ std::string_view Words(const CheckFinding& finding) {
       return kTornTail;
   }
   return {};
+}
+
+// What is added for a motion photo: whether its video plays now, and what brings it back.
+std::string_view MotionPhotoNote(const CheckFinding& finding) {
+  if (!finding.motionPhoto) return {};
+  switch (finding.state) {
+    case CheckState::TornTail:
+      return ", motion photo (its video plays again after veyla-cli repair and veyla-cli strip "
+             "--all)";
+    case CheckState::Message:
+      return ", motion photo (its video plays again after veyla-cli strip --all)";
+    case CheckState::NoMessage:
+      return ", motion photo (hide would break its video)";
+  }
+  return {};
+}
+
+std::string Words(const CheckFinding& finding) {
+  std::string words(StateWords(finding));
+  words += MotionPhotoNote(finding);
+  return words;
 }
 
 std::string_view JsonState(CheckState state) {
@@ -115,6 +136,8 @@ std::string CheckRecord(std::string_view path, const CheckFinding& finding, Chec
       record += message ? (finding.trailer.passwordFlag != 0 ? "true" : "false") : "null";
       record += R"(,"length":)";
       record += message ? std::to_string(finding.trailer.cipherLength) : "null";
+      record += R"(,"motionPhoto":)";
+      record += finding.motionPhoto ? "true" : "false";
       record += "}\n";
       return record;
     }

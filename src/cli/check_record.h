@@ -18,15 +18,17 @@ enum class CheckState {
 struct CheckFinding {
   CheckState state = CheckState::NoMessage;
   carrier::Trailer trailer;  // for Message
+  bool motionPhoto = false;  // the picture in front of the blocks is a motion photo
 };
 
 // The record for the file at `path`, with its end:
 //   Lines: "PATH: message, password set" (or "message, no password", "no message", the
-//          torn-tail words) and "\n";
+//          torn-tail words), for a motion photo ", motion photo (...)" saying what its video
+//          needs, and "\n";
 //   Null:  PATH "\0" the same words "\0", so that `xargs -0 -n 2` gets path and words as pairs;
-//   Json:  {"path":P,"state":S,"password":B,"length":N} and "\n", S one of "message", "none"
-//          and "torn"; password (a flag other than 0) and length (the ciphertext length as the
-//          trailer holds it) are null unless S is "message".
+//   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M} and "\n", S one of
+//          "message", "none" and "torn"; password (a flag other than 0) and length (the
+//          ciphertext length as the trailer holds it) are null unless S is "message".
 std::string CheckRecord(std::string_view path, const CheckFinding& finding, CheckOutput output);
 
 // `bytes` as a quoted JSON string. UTF-8 is kept as it is; a byte that is not part of valid

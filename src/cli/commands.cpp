@@ -7,6 +7,7 @@
 
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
+#include "carrier/motion_photo.h"
 #include "carrier/password_rules.h"
 #include "cipher/message_cipher.h"
 #include "cli/carrier_access.h"
@@ -92,6 +93,27 @@ Result<void> RepairFirst(platform::File& file, const std::string& path) {
   return {};
 }
 
+// Whether the picture at `path` is a motion photo. A file the user may only write cannot be
+// looked at, and counts as none: it is hidden into as before.
+Result<bool> IsMotionPhoto(const std::string& path) {
+  auto file = platform::File::OpenForReading(path);
+  if (!file) {
+    if (file.error().kind == ErrorKind::PermissionDenied) return false;
+    return file.error();
+  }
+  auto size = file.value().Size();
+  if (!size) return size.error();
+  auto motion = carrier::FindMotionPhotoUnderBlocks(file.value(), size.value());
+  if (!motion) return motion.error();
+  return motion.value().has_value();
+}
+
+// Said when a hide is refused for a motion photo.
+constexpr const char* kMotionPhotoRefusal =
+    "a motion photo: phones find its video by counting back from the end of the file, so a "
+    "block appended there keeps gallery apps from playing it; nothing was hidden (--force hides "
+    "anyway, and veyla-cli strip takes the block off again)";
+
 }  // namespace
 
 ExitStatus RunHide(const Options& options) {
@@ -100,6 +122,14 @@ ExitStatus RunHide(const Options& options) {
   // a message is read from standard input or a password is asked for.
   auto file = platform::File::OpenForAppending(path);
   if (!file) return ReportFailure(Concerning(file.error(), path));
+  if (!options.force) {
+    auto motion = IsMotionPhoto(path);
+    if (!motion) return ReportFailure(Concerning(motion.error(), path), "the file is unchanged");
+    if (motion.value()) {
+      platform::WriteStandardError("veyla-cli: " + path + ": " + kMotionPhotoRefusal + "\n");
+      return kExitUsage;
+    }
+  }
   auto block = Encrypted(options);
   if (!block) return ReportFailure(block.error());
   const BlockToHide& b = block.value();

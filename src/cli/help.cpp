@@ -6,10 +6,11 @@ std::string_view HelpText() {
   return R"help(Usage:
   veyla-cli check [-r [--follow] [--all-files]] [--null | --json] FILE...
   veyla-cli hide FILE [--message TEXT | --message-file PATH | --data-file PATH]
-                      [--password TEXT | --password-file PATH | --ask-password]
+                      [--password TEXT | --password-file PATH | --ask-password] [--force]
   veyla-cli read FILE [--password TEXT | --password-file PATH | --ask-password] [--raw]
   veyla-cli list FILE [--password TEXT | --password-file PATH | --ask-password]
   veyla-cli repair FILE
+  veyla-cli strip FILE [--all]
   veyla-cli --help | --version
 
 Hides a short message inside a picture file (or any regular file) by appending an
@@ -18,10 +19,15 @@ encrypted block to its end, and reads it back. The picture itself is left untouc
 Commands:
   check   Prints one line per FILE: "FILE: message, password set",
           "FILE: message, no password", "FILE: no message" or "FILE: torn tail of
-          an interrupted hide (veyla-cli repair removes it)". Only the file's end is
-          read, by a few threads at once; the lines keep the order of the FILEs.
+          an interrupted hide (veyla-cli repair removes it)"; ", motion photo (...)"
+          follows when the picture is a motion photo. Only the end of each file (and
+          for a motion photo its XMP) is read, by a few threads at once; the lines keep
+          the order of the FILEs.
   hide    Appends one hidden block to FILE. Without a password the built-in default
-          password is used and the block records that none was set.
+          password is used and the block records that none was set. A motion photo
+          (a picture with a short video behind it, which phones find by counting
+          back from the end of the file) is refused: a block there keeps gallery
+          apps from playing the video. --force hides anyway; strip undoes it.
   read    Prints the message of the last block in FILE, up to its first zero byte,
           followed by a line break.
   list    Prints every block in FILE, newest first: where it starts, its length and
@@ -30,6 +36,9 @@ Commands:
   repair  Cuts off the torn tail that a hide stopped by SIGKILL or a power cut left,
           so the message before it reads again. Changes nothing unless the tail is
           proven to be such a torn block.
+  strip   Takes the newest hidden block off the end of FILE (with --all, every
+          block in a row at its end), so the file is byte for byte as it was before
+          those hides. All or nothing; only whole blocks are cut.
 
 A command waits while another program is writing FILE, and says once that it waits.
 
@@ -45,10 +54,10 @@ Folders and output (check):
   --null                each file gives FILE, a NUL byte, the words, a NUL byte (for
                         xargs -0 -n 2)
   --json                one JSON object per line: {"path":FILE,"state":S,
-                        "password":B,"length":N}, S "message", "none" or "torn";
-                        password (true or false) and length (the ciphertext length in
-                        the trailer) are null unless S is "message"; a byte of FILE
-                        that is not UTF-8 is written \udcXX
+                        "password":B,"length":N,"motionPhoto":M}, S "message", "none"
+                        or "torn"; password (true or false) and length (the ciphertext
+                        length in the trailer) are null unless S is "message"; a byte
+                        of FILE that is not UTF-8 is written \\udcXX
   A folder that cannot be read is reported and the rest still checked. On a terminal,
   standard error shows how many files are done.
 
@@ -83,16 +92,22 @@ Text:
 Output (read):
   --raw                 writes every decrypted byte and nothing else
 
+Other options:
+  --force               hide: also into a motion photo
+  --all                 strip: every block, not only the newest
+
 Exit status:
   0  success (read: also the empty message of an empty block)
   1  usage error; an empty, too long or unstorable message or password; no
-     terminal to ask for the password; or not enough memory
+     terminal to ask for the password; not enough memory; or hide: FILE is a
+     motion photo and --force was not given
   2  a file could not be opened, read or written (it is then unchanged, or the
      message says what it now holds), or standard output could not be written;
      FILE must be a regular file: directories, FIFOs and devices are refused;
      check: any FILE or folder could not be opened or read, though the others were
      checked (files with and without a message alike give 0)
-  3  read: the file holds no hidden message
+  3  read: the file holds no hidden message; strip: FILE does not end in a
+     whole block (nothing was changed)
   4  read: the message is protected by a password and none was given
   5  read: the hidden message is damaged or the password is wrong
   6  repair: the end of FILE is not proven to be a torn block; nothing was changed

@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
+#include "support/motion_photos.h"
 #include "support/pseudo_terminal.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
@@ -132,6 +133,9 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
   WriteFileBytes(odd, kPassword);
   WriteFileBytes(plain, kPictureStandIn);
   WriteFileBytes(trailerOnly, Concat({kPictureStandIn, HandTrailer(-7, -2)}));
+  const std::string motion = (dir / "motion.jpg").string();
+  WriteFileBytes(motion, Concat({MotionPhotoFile(MotionLayout::Samsung),
+                                 HiddenBlock(Bytes("m"), "kvb", 0)}));
   const std::string base = dir.path().string();
 
   const CliRun null = RunCli({"check", "--null", odd, plain});
@@ -139,17 +143,19 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
   EXPECT_EQ(null.out, odd + std::string("\0message, password set\0", 23) + plain +
                           std::string("\0no message\0", 12));
 
-  const CliRun json = RunCli({"check", "--json", odd, plain, trailerOnly});
+  const CliRun json = RunCli({"check", "--json", odd, plain, trailerOnly, motion});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out, "{\"path\":\"" + base +
                           "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
-                          "\"password\":true,\"length\":8}\n"
+                          "\"password\":true,\"length\":8,\"motionPhoto\":false}\n"
                           "{\"path\":\"" +
                           plain +
-                          "\",\"state\":\"none\",\"password\":null,\"length\":null}\n"
+                          "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
                           "{\"path\":\"" +
                           trailerOnly +
-                          "\",\"state\":\"message\",\"password\":true,\"length\":-2}\n");
+                          "\",\"state\":\"message\",\"password\":true,\"length\":-2,\"motionPhoto\":false}\n"
+                "{\"path\":\"" + motion +
+                "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true}\n");
 }
 
 // A folder that cannot be read is said at its place and makes the status 2; the rest is

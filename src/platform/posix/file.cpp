@@ -305,18 +305,7 @@ Result<std::size_t> File::ReadInto(std::span<std::uint8_t> buffer) {
 
 Result<std::size_t> File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
   if (!IsOpen()) return ClosedFileError();
-  std::size_t filled = 0;
-  while (filled < buffer.size()) {
-    const ssize_t n = ::pread(handle_, buffer.data() + filled, buffer.size() - filled,
-                              static_cast<off_t>(offset + filled));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrorFromErrno("read", errno);
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  return filled;
+  return posix::ReadFullyAt(handle_, offset, buffer);
 }
 
 Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> runs) {
