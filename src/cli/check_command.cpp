@@ -16,6 +16,7 @@
 #include "cli/carrier_access.h"
 #include "cli/check_record.h"
 #include "cli/commands.h"
+#include "cli/end_windows.h"
 #include "cli/ordered_pool.h"
 #include "cli/tree_walk.h"
 #include "platform/standard_streams.h"
@@ -55,20 +56,28 @@ Result<CheckFinding> Examine(const FoundFile& file) {
   auto carrier = file.listed ? OpenListedForReading(file) : OpenForReading(file.path);
   if (!carrier) return carrier.error();
   const carrier::TailReport& report = carrier.value().tail;
+  platform::File& opened = carrier.value().file;
   CheckFinding finding;
-  const bool torn = report.state == carrier::TailState::Torn;
-  if (torn) {
+  EndWindows windows(opened, report.size);
+  Result<std::optional<carrier::MotionPhoto>> motion = std::optional<carrier::MotionPhoto>();
+  if (report.state == carrier::TailState::Torn) {
     finding.state = CheckState::TornTail;
+    motion = carrier::FindMotionPhotoUnderBlocks(opened, report.from);
   } else {
-    auto tail = carrier::ReadTail(carrier.value().file, report.size);
-    if (!tail) return Concerning(tail.error(), file.path);
-    if (carrier::HasMarker(tail.value())) {
+    // A file shorter than a trailer has none (the empty tail holds no marker).
+    ByteString tail(report.size >= carrier::kTrailerSize ? carrier::kTrailerSize : 0);
+    if (auto got = windows.Read(report.size - tail.size(), tail); !got) {
+      return Concerning(got.error(), file.path);
+    }
+    if (carrier::HasMarker(tail)) {
       finding.state = CheckState::Message;
-      finding.trailer = carrier::ParseTrailer(tail.value());
+      finding.trailer = carrier::ParseTrailer(tail);
+      motion = carrier::FindMotionPhotoUnderBlocks(opened, report.size);
+    } else {
+      // No block: the picture ends where the file does, and the windows serve the look.
+      motion = carrier::FindMotionPhoto(windows.Source(), report.size);
     }
   }
-  auto motion = carrier::FindMotionPhotoUnderBlocks(carrier.value().file,
-                                                    torn ? report.from : report.size);
   if (!motion) return Concerning(motion.error(), file.path);
   finding.motionPhoto = motion.value().has_value();
   return finding;

@@ -134,8 +134,11 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
   WriteFileBytes(plain, kPictureStandIn);
   WriteFileBytes(trailerOnly, Concat({kPictureStandIn, HandTrailer(-7, -2)}));
   const std::string motion = (dir / "motion.jpg").string();
-  WriteFileBytes(motion, Concat({MotionPhotoFile(MotionLayout::Samsung),
-                                 HiddenBlock(Bytes("m"), "kvb", 0)}));
+  WriteFileBytes(
+      motion, Concat({MotionPhotoFile(MotionLayout::Samsung), HiddenBlock(Bytes("m"), "kvb", 0)}));
+  // Large enough that its first and last bytes are read apart.
+  const std::string largeMotion = (dir / "large.jpg").string();
+  WriteFileBytes(largeMotion, MotionPhotoFile(MotionLayout::MicroVideo, 20000));
   const std::string base = dir.path().string();
 
   const CliRun null = RunCli({"check", "--null", odd, plain});
@@ -143,19 +146,24 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
   EXPECT_EQ(null.out, odd + std::string("\0message, password set\0", 23) + plain +
                           std::string("\0no message\0", 12));
 
-  const CliRun json = RunCli({"check", "--json", odd, plain, trailerOnly, motion});
+  const CliRun json = RunCli({"check", "--json", odd, plain, trailerOnly, motion, largeMotion});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out, "{\"path\":\"" + base +
-                          "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
-                          "\"password\":true,\"length\":8,\"motionPhoto\":false}\n"
-                          "{\"path\":\"" +
-                          plain +
-                          "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
-                          "{\"path\":\"" +
-                          trailerOnly +
-                          "\",\"state\":\"message\",\"password\":true,\"length\":-2,\"motionPhoto\":false}\n"
-                "{\"path\":\"" + motion +
-                "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true}\n");
+  EXPECT_EQ(json.out,
+            "{\"path\":\"" + base +
+                "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
+                "\"password\":true,\"length\":8,\"motionPhoto\":false}\n"
+                "{\"path\":\"" +
+                plain +
+                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
+                "{\"path\":\"" +
+                trailerOnly +
+                "\",\"state\":\"message\",\"password\":true,\"length\":-2,\"motionPhoto\":false}\n"
+                "{\"path\":\"" +
+                motion +
+                "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true}\n"
+                "{\"path\":\"" +
+                largeMotion +
+                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":true}\n");
 }
 
 // A folder that cannot be read is said at its place and makes the status 2; the rest is
