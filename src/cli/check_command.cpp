@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "carrier/block_walk.h"
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "carrier/motion_photo.h"
@@ -52,6 +53,17 @@ struct Outcome {
 // Reads only what the answer needs, under a shared lock: the append record, the last 12
 // bytes, and what tells a motion photo (the trailers back to the picture's end, a maker's
 // trailer there, the XMP of the picture's first segments).
+// Where the picture in front of the blocks that end at `end` ends.
+Result<std::uint64_t> PictureEnd(platform::File& file, std::uint64_t end, bool hasBlocks) {
+  if (!hasBlocks) return end;
+  carrier::BlockWalk walk(file, end);
+  for (;;) {
+    auto next = walk.Next();
+    if (!next) return next.error();
+    if (!next.value()) return walk.StopOffset();
+  }
+}
+
 Result<CheckFinding> Examine(const FoundFile& file) {
   auto carrier = file.listed ? OpenListedForReading(file) : OpenForReading(file.path);
   if (!carrier) return carrier.error();
@@ -72,11 +84,12 @@ Result<CheckFinding> Examine(const FoundFile& file) {
     if (carrier::HasMarker(tail)) {
       finding.state = CheckState::Message;
       finding.trailer = carrier::ParseTrailer(tail);
-      motion = carrier::FindMotionPhotoUnderBlocks(opened, report.size);
-    } else {
-      // No block: the picture ends where the file does, and the windows serve the look.
-      motion = carrier::FindMotionPhoto(windows.Source(), report.size);
     }
+    // The picture ends where its blocks begin (the file's end when it has none); the windows
+    // serve the look for a motion photo there.
+    auto pictureEnd = PictureEnd(opened, report.size, finding.state == CheckState::Message);
+    if (!pictureEnd) return Concerning(pictureEnd.error(), file.path);
+    motion = carrier::FindMotionPhoto(windows.Source(), pictureEnd.value());
   }
   if (!motion) return Concerning(motion.error(), file.path);
   finding.motionPhoto = motion.value().has_value();
