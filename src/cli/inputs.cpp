@@ -1,6 +1,8 @@
 #include "cli/inputs.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <limits>
 #include <string>
 #include <utility>
@@ -177,6 +179,39 @@ Result<ByteString> MessageToHide(const Options& options) {
     platform::WriteStandardError("Type the message, then Ctrl-D on a line of its own:\n");
   }
   return TextMessage("-");
+}
+
+Result<MessageInput> OpenMessage(const Options& options) {
+  if (options.messageSource != MessageSource::DataFile) {
+    auto message = MessageToHide(options);
+    if (!message) return message.error();
+    if (message.value().empty()) return Error{ErrorKind::EmptyMessage};
+    auto bytes = std::make_shared<ByteString>(std::move(message).value());
+    const std::size_t length = bytes->size();
+    std::size_t at = 0;
+    auto read = [bytes, at](std::span<std::uint8_t> buffer) mutable -> Result<std::size_t> {
+      const std::size_t count = std::min(buffer.size(), bytes->size() - at);
+      std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(at), count, buffer.begin());
+      at += count;
+      return count;
+    };
+    return MessageInput{std::move(read), length, "the message"};
+  }
+  const std::string& path = options.message;
+  auto opened = IsStandardInput(path) ? Result<platform::InputStream>(
+                                            platform::InputStream::StandardInput())
+                                      : platform::InputStream::Open(path);
+  if (!opened) return Concerning(opened.error(), NameOfInput(path));
+  const std::optional<std::uint64_t> size = opened.value().Size();
+  if (size && *size > cipher::kLongestMessage) {
+    return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput(path)};
+  }
+  if (size && *size == 0) return Error{ErrorKind::EmptyMessage};
+  auto stream = std::make_shared<platform::InputStream>(std::move(opened).value());
+  auto read = [stream](std::span<std::uint8_t> buffer) { return stream->Read(buffer); };
+  std::optional<std::size_t> length;
+  if (size) length = static_cast<std::size_t>(*size);
+  return MessageInput{std::move(read), length, NameOfInput(path)};
 }
 
 Result<Text> TypedPassword(const Options& options, bool confirm) {

@@ -2,6 +2,11 @@
 // The message and password a command works with, gathered from the sources the command line
 // names. Texts arrive as UTF-8 and leave in the stored encoding (GB18030).
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "cipher/frame_encryptor.h"
 #include "cli/arguments.h"
 #include "common/byte_string.h"
 #include "common/error.h"
@@ -15,6 +20,18 @@ namespace veyla::cli {
 // byte. A message longer than a block can carry fails with ErrorKind::MessageTooLarge, found
 // by a file's size before it is read, on a stream as soon as it has given too much.
 Result<ByteString> MessageToHide(const Options& options);
+
+// The bytes to hide as a stream, read while the block is written. A data file is read from
+// its file or pipe in pieces, whatever its size, and a regular file's size is known before
+// it is read: a file longer than a block can carry fails at once with
+// ErrorKind::MessageTooLarge, an empty one with ErrorKind::EmptyMessage. Text is gathered and
+// converted in memory (MessageToHide), bounded by the longest text a block can carry.
+struct MessageInput {
+  cipher::FrameEncryptor::DataSource read;
+  std::optional<std::size_t> length;  // known before it is read: a regular file or a text
+  std::string name;                   // for the words of a message
+};
+Result<MessageInput> OpenMessage(const Options& options);
 
 // The password text in GB18030; empty when none was given. From the option, or else the
 // environment variable VEYLA_PASSWORD. A password file loses one trailing line break ("\n" or

@@ -105,8 +105,11 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out)
 }
 
 // Converts `gb18030` into `out`, stopping at the first byte that starts no character or, when
-// `replace` is set, putting U+FFFD for it and going on with the next byte.
-std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out) {
+// `replace` is set, putting U+FFFD for it and going on with the next byte. With `stopped` set,
+// more bytes follow: a character the end cuts off is left unconverted and *stopped says where
+// it begins (the size when there is none).
+std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
+                            std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
   std::size_t at = 0;
@@ -124,11 +127,16 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out)
       at += read.length;
       continue;
     }
+    if (stopped != nullptr && read.result == gb18030::Read::CutShort) {
+      *stopped = at;
+      return {};
+    }
     if (!replace) return Fault{ErrorKind::InvalidText, at};
     out.Advance(utf8::EncodeOne(kReplacementCharacter, out.Next()));
     // A character cut short runs to the end: the rest is that one character's start.
     at = read.result == gb18030::Read::CutShort ? size : at + 1;
   }
+  if (stopped != nullptr) *stopped = size;
   return {};
 }
 
@@ -159,6 +167,21 @@ std::string Utf8FromGb18030(std::string_view gb18030) {
   Output out(ExpectedSize(gb18030.size()));
   (void)ToUtf8(gb18030, true, out);  // replacing, it never stops early
   return std::move(out).Take();
+}
+
+std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
+  waiting_.append(piece);
+  Output out(ExpectedSize(waiting_.size()));
+  std::size_t stopped = 0;
+  (void)ToUtf8(waiting_, true, out, &stopped);
+  waiting_.erase(0, stopped);
+  return std::move(out).Take();
+}
+
+std::string Utf8FromGb18030Stream::Finish() {
+  std::string rest = Utf8FromGb18030(waiting_);
+  waiting_.clear();
+  return rest;
 }
 
 Text Gb18030FromUtf8(std::string_view utf8) {

@@ -30,6 +30,18 @@ Result<std::string> DecodeGb18030(std::string_view gb18030);
 // by the end becomes one U+FFFD.
 std::string Utf8FromGb18030(std::string_view gb18030);
 
+// Utf8FromGb18030 for text that arrives in pieces: what Convert gives for each piece and
+// Finish at the end, put together, is Utf8FromGb18030 of the whole text. A character that a
+// piece's end cuts off waits for the next piece.
+class Utf8FromGb18030Stream {
+ public:
+  std::string Convert(std::string_view piece);
+  std::string Finish();
+
+ private:
+  std::string waiting_;  // the start of a character cut off by the last piece's end
+};
+
 // UTF-8 to GB18030 that stores U+FFFD for what EncodeGb18030 refuses: for each invalid UTF-8
 // run (the longest start of a well-formed character, at least one byte) and each character
 // that would not read back. Kept for callers not yet moved to EncodeGb18030; text a user gave
