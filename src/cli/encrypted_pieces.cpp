@@ -1,6 +1,8 @@
 #include "cli/encrypted_pieces.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace veyla::cli {
@@ -20,16 +22,34 @@ std::size_t PieceSizeFor(const cipher::FrameEncryptor& encryptor) {
 EncryptedPieces::EncryptedPieces(cipher::FrameEncryptor encryptor, std::string inputName)
     : encryptor_(std::move(encryptor)),
       inputName_(std::move(inputName)),
-      pieceSize_(PieceSizeFor(encryptor_)),
-      worker_([this] { Work(); }) {}
+      pieceSize_(PieceSizeFor(encryptor_)) {
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: NextPiece encrypts each piece itself, one core is enough.
+  }
+}
 
 EncryptedPieces::~EncryptedPieces() {
+  if (!worker_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
   worker_.join();
+}
+
+Result<std::size_t> EncryptedPieces::Fill(Slot& slot) {
+  try {
+    if (slot.buffer.size() != pieceSize_) slot.buffer.assign(pieceSize_, 0);
+  } catch (const std::bad_alloc&) {
+    return Error{ErrorKind::OutOfMemory};
+  }
+  Result<std::size_t> filled = encryptor_.Next(slot.buffer);
+  slot.frameLength = encryptor_.FrameLength();
+  slot.firstBlock = encryptor_.FirstBlock();
+  return filled;
 }
 
 void EncryptedPieces::Work() {
@@ -41,10 +61,7 @@ void EncryptedPieces::Work() {
       if (stop_) return;
     }
     // The slot is the worker's alone until it is marked filled.
-    if (slot.buffer.size() != pieceSize_) slot.buffer.assign(pieceSize_, 0);
-    Result<std::size_t> filled = encryptor_.Next(slot.buffer);
-    slot.frameLength = encryptor_.FrameLength();
-    slot.firstBlock = encryptor_.FirstBlock();
+    Result<std::size_t> filled = Fill(slot);
     const bool last = !filled || filled.value() == 0;
     {
       const std::lock_guard lock(mutex_);
@@ -63,6 +80,7 @@ Result<std::span<const std::uint8_t>> EncryptedPieces::NextPiece() {
     changed_.notify_all();
   }
   Slot& slot = slots_[taken_ % kPieces];
+  if (!worker_.joinable() && !slot.filled) slot.filled = Fill(slot);
   changed_.wait(lock, [&] { return slot.filled.has_value(); });
   const Result<std::size_t>& filled = *slot.filled;
   if (!filled) return Concerning(filled.error(), inputName_);

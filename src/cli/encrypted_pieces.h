@@ -46,6 +46,7 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
   };
 
   void Work();
+  Result<std::size_t> Fill(Slot& slot);
 
   cipher::FrameEncryptor encryptor_;
   std::string inputName_;
