@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veyla::text {
 namespace {
@@ -266,6 +268,39 @@ TEST(Encoding, EmptyAndLongInputs) {
   EXPECT_TRUE(DecodeGb18030(stored.value()).value() == control);
   EXPECT_TRUE(Gb18030FromUtf8(repeat(kReplacementUtf8, 20000)) == repeat(kReplacementGb, 20000));
   EXPECT_TRUE(Utf8FromGb18030(repeat("\xFF", 20000)) == repeat(kReplacementUtf8, 20000));
+}
+
+// Text read in pieces shows exactly as the whole text: a character cut by a piece's end waits
+// for the next piece, and what is no character is replaced just as in one piece. The bytes
+// are drawn mostly from the ranges GB18030's two- and four-byte codes use, so that pieces end
+// inside characters, valid and broken, all the time.
+TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
+  std::mt19937 random(1973);
+  const std::array<std::pair<int, int>, 4> ranges = {
+      {{0x81, 0xFE}, {0x30, 0x39}, {0x40, 0x7E}, {0x00, 0xFF}}};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    const auto& [low, high] = ranges[random() % ranges.size()];
+    text.push_back(static_cast<char>(std::uniform_int_distribution<int>(low, high)(random)));
+  }
+  const std::string whole = Utf8FromGb18030(text);
+  for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                      std::size_t{5}, std::size_t{4096}}) {
+    SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
+    Utf8FromGb18030Stream stream;
+    std::string joined;
+    for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+      joined += stream.Convert(std::string_view(text).substr(at, pieceSize));
+    }
+    joined += stream.Finish();
+    EXPECT_TRUE(joined == whole);
+  }
+  // A character the text's end cuts off is one replacement character, as in one piece.
+  Utf8FromGb18030Stream stream;
+  std::string cut = stream.Convert("a\x81");
+  cut += stream.Convert("\x30");
+  cut += stream.Finish();
+  EXPECT_EQ(cut, Utf8FromGb18030("a\x81\x30"));
 }
 
 }  // namespace
