@@ -181,7 +181,92 @@ Result<ByteString> MessageToHide(const Options& options) {
   return TextMessage("-");
 }
 
+namespace {
+
+// A text message read from its file or pipe in pieces and stored (GB18030) as it goes.
+class TextPieces {
+ public:
+  TextPieces(platform::InputStream stream, const std::string& path)
+      : stream_(std::move(stream)), path_(path) {}
+
+  Result<std::size_t> Read(std::span<std::uint8_t> room) {
+    std::size_t filled = 0;
+    while (filled < room.size()) {
+      if (used_ == stored_.size()) {
+        if (ended_) break;
+        if (auto more = StoreMore(); !more) return more.error();
+        continue;
+      }
+      const std::size_t count = std::min(room.size() - filled, stored_.size() - used_);
+      std::copy_n(stored_.begin() + static_cast<std::ptrdiff_t>(used_), count,
+                  room.begin() + static_cast<std::ptrdiff_t>(filled));
+      used_ += count;
+      filled += count;
+    }
+    return filled;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+  Result<void> StoreMore() {
+    if (utf8_.empty()) utf8_.resize(kPiece);
+    auto got = stream_.Read(std::span(reinterpret_cast<std::uint8_t*>(utf8_.data()), kPiece));
+    if (!got) return Concerning(got.error(), NameOfInput(path_));
+    ended_ = got.value() == 0;
+    auto stored = ended_ ? encoder_.Finish()
+                         : encoder_.Convert(std::string_view(utf8_).substr(0, got.value()));
+    if (!stored) {
+      Error error = stored.error();
+      error.detail = Source("the message", path_) + ", " + error.detail;
+      return error;
+    }
+    stored_ = std::move(stored).value();
+    used_ = 0;
+    return {};
+  }
+
+  platform::InputStream stream_;
+  std::string path_;
+  std::string utf8_;
+  text::Gb18030FromUtf8Stream encoder_;
+  Text stored_;
+  std::size_t used_ = 0;
+  bool ended_ = false;
+};
+
+Result<platform::InputStream> OpenInput(const std::string& path) {
+  auto opened = IsStandardInput(path) ? Result<platform::InputStream>(
+                                            platform::InputStream::StandardInput())
+                                      : platform::InputStream::Open(path);
+  if (!opened) return Concerning(opened.error(), NameOfInput(path));
+  return opened;
+}
+
+// A text file or pipe, streamed. Its size refuses a file that cannot fit unread; how long it
+// is stored is known only at its end.
+Result<MessageInput> StreamedText(const std::string& path) {
+  auto opened = OpenInput(path);
+  if (!opened) return opened.error();
+  const std::optional<std::uint64_t> size = opened.value().Size();
+  if (size && *size > kLongestMessageText) {
+    return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput(path)};
+  }
+  if (size && *size == 0) return Error{ErrorKind::EmptyMessage};
+  auto pieces = std::make_shared<TextPieces>(std::move(opened).value(), path);
+  auto read = [pieces](std::span<std::uint8_t> room) { return pieces->Read(room); };
+  return MessageInput{std::move(read), std::nullopt, NameOfInput(path)};
+}
+
+}  // namespace
+
 Result<MessageInput> OpenMessage(const Options& options) {
+  // What is typed on the terminal is gathered before the carrier is locked: nobody waits on a
+  // user who types.
+  const bool typed = options.messageSource == MessageSource::StandardInput &&
+                     platform::StandardInputIsTerminal();
+  if (options.messageSource == MessageSource::TextFile) return StreamedText(options.message);
+  if (options.messageSource == MessageSource::StandardInput && !typed) return StreamedText("-");
   if (options.messageSource != MessageSource::DataFile) {
     auto message = MessageToHide(options);
     if (!message) return message.error();
@@ -198,10 +283,8 @@ Result<MessageInput> OpenMessage(const Options& options) {
     return MessageInput{std::move(read), length, "the message"};
   }
   const std::string& path = options.message;
-  auto opened = IsStandardInput(path) ? Result<platform::InputStream>(
-                                            platform::InputStream::StandardInput())
-                                      : platform::InputStream::Open(path);
-  if (!opened) return Concerning(opened.error(), NameOfInput(path));
+  auto opened = OpenInput(path);
+  if (!opened) return opened.error();
   const std::optional<std::uint64_t> size = opened.value().Size();
   if (size && *size > cipher::kLongestMessage) {
     return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput(path)};

@@ -21,11 +21,14 @@ namespace veyla::cli {
 // by a file's size before it is read, on a stream as soon as it has given too much.
 Result<ByteString> MessageToHide(const Options& options);
 
-// The bytes to hide as a stream, read while the block is written. A data file is read from
-// its file or pipe in pieces, whatever its size, and a regular file's size is known before
-// it is read: a file longer than a block can carry fails at once with
-// ErrorKind::MessageTooLarge, an empty one with ErrorKind::EmptyMessage. Text is gathered and
-// converted in memory (MessageToHide), bounded by the longest text a block can carry.
+// The bytes to hide as a stream, read while the block is written, in pieces whatever its
+// size. A data file's size, when it is a regular file, is its length, known before it is
+// read; a text file or pipe is stored (GB18030) as it is read, its length known at its end;
+// text from --message or typed on the terminal is gathered first (MessageToHide), so that no
+// lock is held while the user types. A regular file that cannot fit fails at once with
+// ErrorKind::MessageTooLarge, an empty one with ErrorKind::EmptyMessage; everything else that
+// is wrong with the input (not UTF-8, too long, changed while read) fails the read part-way,
+// and the hide with it.
 struct MessageInput {
   cipher::FrameEncryptor::DataSource read;
   std::optional<std::size_t> length;  // known before it is read: a regular file or a text

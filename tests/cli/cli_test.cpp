@@ -568,7 +568,7 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
 }
 
 // Hide and read go through the message in pieces: a 64 MiB message is hidden from a file and
-// from a pipe, and read back, in 40 MiB of address space (the program with its thread takes
+// from a pipe, a 64 MiB text from a file, and read back, in 40 MiB of address space (the program with its thread takes
 // about 20). Memory that runs out all the same is said as such (exit 1), never taken for a
 // damaged block or a file that could not be read, and leaves the file unchanged.
 TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
@@ -594,6 +594,20 @@ TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
     EXPECT_EQ(hide.status, 0) << hide.err;
     EXPECT_EQ(ReadFileBytes(carrier), hidden);
   }
+  // Text is stored as it is read, too.
+  std::string typed;
+  while (typed.size() < message.size()) typed += "\u4e2d\u6587 text\n";
+  const auto textFile = (dir / "message.txt").string();
+  WriteFileBytes(textFile, Bytes(typed));
+  WriteFileBytes(carrier, kPictureStandIn);
+  const CliRun hideText =
+      RunCli({"hide", carrier, "--message-file", textFile}, WithAddressSpaceLimit(roomy));
+  EXPECT_EQ(hideText.status, 0) << hideText.err;
+  EXPECT_TRUE(ReadFileBytes(carrier) ==
+              Concat({kPictureStandIn,
+                      HiddenBlock(BytesFromText(text::EncodeGb18030(typed).value()), "kvb", 0)}));
+
+  WriteFileBytes(carrier, hidden);
   const CliRun raw = RunCli({"read", carrier, "--raw"}, WithAddressSpaceLimit(roomy));
   EXPECT_EQ(raw.status, 0) << raw.err;
   EXPECT_TRUE(raw.out == AsString(message));

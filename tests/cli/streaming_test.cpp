@@ -18,6 +18,7 @@
 #include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
+#include "text/encoding.h"
 
 namespace veyla::testing {
 namespace {
@@ -66,6 +67,29 @@ TEST(CliStreaming, HidesTheBlockTheWholeMessageGivesAndReadsItBack) {
       EXPECT_EQ(back.status, 0) << back.err;
       EXPECT_TRUE(back.out == AsString(message));
     }
+  }
+}
+
+// Text is read and stored piece by piece: characters of two to four bytes cross the ends of
+// the pieces it is read in, and the stored message is the whole text's.
+TEST(CliStreaming, HidesTextAsTheWholeTextIsStored) {
+  ScratchDir dir;
+  const auto carrier = (dir / "picture.jpg").string();
+  const auto textFile = (dir / "message.txt").string();
+  std::string message;
+  while (message.size() < 3 * kPiece) message += "\u4e2d\u6587 text \u00e9\U0001F600\n";
+  const Text stored = text::EncodeGb18030(message).value();
+  WriteFileBytes(textFile, Bytes(message));
+  for (const bool fromPipe : {false, true}) {
+    SCOPED_TRACE(fromPipe ? "from a pipe" : "from a file");
+    WriteFileBytes(carrier, kPictureStandIn);
+    const CliRun hide =
+        fromPipe ? RunCli({"hide", carrier}, WithInput(message))
+                 : RunCli({"hide", carrier, "--message-file", textFile});
+    ASSERT_EQ(hide.status, 0) << hide.err;
+    EXPECT_TRUE(ReadFileBytes(carrier) ==
+                Concat({kPictureStandIn, HiddenBlock(BytesFromText(stored), "kvb", 0)}));
+    EXPECT_TRUE(RunCli({"read", carrier}).out == message + "\n");
   }
 }
 
