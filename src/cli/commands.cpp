@@ -202,7 +202,7 @@ ExitStatus RunHide(const Options& options) {
   MessageInput& input = message.value();
   EncryptedPieces pieces(
       cipher::FrameEncryptor(std::move(input.read), input.length, password.password),
-      input.name);
+      input.name, std::move(input.abandon));
   if (auto repaired = RepairFirst(file.value(), path); !repaired) {
     return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");
   }

@@ -19,9 +19,11 @@ std::size_t PieceSizeFor(const cipher::FrameEncryptor& encryptor) {
 
 }  // namespace
 
-EncryptedPieces::EncryptedPieces(cipher::FrameEncryptor encryptor, std::string inputName)
+EncryptedPieces::EncryptedPieces(cipher::FrameEncryptor encryptor, std::string inputName,
+                                 std::function<void()> abandon)
     : encryptor_(std::move(encryptor)),
       inputName_(std::move(inputName)),
+      abandon_(std::move(abandon)),
       pieceSize_(PieceSizeFor(encryptor_)) {
   try {
     worker_ = std::thread([this] { Work(); });
@@ -37,6 +39,7 @@ EncryptedPieces::~EncryptedPieces() {
     stop_ = true;
   }
   changed_.notify_all();
+  if (abandon_) abandon_();
   worker_.join();
 }
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -23,7 +24,10 @@ namespace veyla::cli {
 class EncryptedPieces final : public carrier::CiphertextPieces {
  public:
   // Starts encrypting at once. Errors of the encryptor get `inputName` as their detail.
-  EncryptedPieces(cipher::FrameEncryptor encryptor, std::string inputName);
+  // `abandon` (when set) makes the input's reading give up: the pieces, destroyed before the
+  // end (a failed hide), call it so that a reader waiting for a pipe does not hold them up.
+  EncryptedPieces(cipher::FrameEncryptor encryptor, std::string inputName,
+                  std::function<void()> abandon = {});
   ~EncryptedPieces() override;
   EncryptedPieces(const EncryptedPieces&) = delete;
   EncryptedPieces& operator=(const EncryptedPieces&) = delete;
@@ -50,6 +54,7 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
 
   cipher::FrameEncryptor encryptor_;
   std::string inputName_;
+  std::function<void()> abandon_;
   std::size_t pieceSize_;
   std::array<Slot, kPieces> slots_;
   std::size_t taken_ = 0;       // pieces handed to the writer so far

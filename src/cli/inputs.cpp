@@ -189,6 +189,8 @@ class TextPieces {
   TextPieces(platform::InputStream stream, const std::string& path)
       : stream_(std::move(stream)), path_(path) {}
 
+  void Abandon() { stream_.Abandon(); }
+
   Result<std::size_t> Read(std::span<std::uint8_t> room) {
     std::size_t filled = 0;
     while (filled < room.size()) {
@@ -255,7 +257,8 @@ Result<MessageInput> StreamedText(const std::string& path) {
   if (size && *size == 0) return Error{ErrorKind::EmptyMessage};
   auto pieces = std::make_shared<TextPieces>(std::move(opened).value(), path);
   auto read = [pieces](std::span<std::uint8_t> room) { return pieces->Read(room); };
-  return MessageInput{std::move(read), std::nullopt, NameOfInput(path)};
+  return MessageInput{std::move(read), std::nullopt, NameOfInput(path),
+                      [pieces] { pieces->Abandon(); }};
 }
 
 }  // namespace
@@ -280,7 +283,7 @@ Result<MessageInput> OpenMessage(const Options& options) {
       at += count;
       return count;
     };
-    return MessageInput{std::move(read), length, "the message"};
+    return MessageInput{std::move(read), length, "the message", {}};
   }
   const std::string& path = options.message;
   auto opened = OpenInput(path);
@@ -294,7 +297,7 @@ Result<MessageInput> OpenMessage(const Options& options) {
   auto read = [stream](std::span<std::uint8_t> buffer) { return stream->Read(buffer); };
   std::optional<std::size_t> length;
   if (size) length = static_cast<std::size_t>(*size);
-  return MessageInput{std::move(read), length, NameOfInput(path)};
+  return MessageInput{std::move(read), length, NameOfInput(path), [stream] { stream->Abandon(); }};
 }
 
 Result<Text> TypedPassword(const Options& options, bool confirm) {

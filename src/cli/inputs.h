@@ -3,6 +3,7 @@
 // names. Texts arrive as UTF-8 and leave in the stored encoding (GB18030).
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ struct MessageInput {
   cipher::FrameEncryptor::DataSource read;
   std::optional<std::size_t> length;  // known before it is read: a regular file or a text
   std::string name;                   // for the words of a message
+  // Makes a read that waits for a pipe give up, from any thread: for a hide that has failed
+  // while its reader still waits.
+  std::function<void()> abandon;
 };
 Result<MessageInput> OpenMessage(const Options& options);
 

@@ -12,6 +12,7 @@
 //
 // Interrupted system calls are repeated; no operation ever reports EINTR.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -174,6 +175,10 @@ class InputStream {
   // process from ending.
   Result<std::size_t> Read(std::span<std::uint8_t> buffer);
 
+  // Ends a Read that waits for a stream's bytes, now (from another thread) or later, with
+  // ErrorKind::Interrupted: for a reader whose bytes are no longer wanted.
+  void Abandon() { abandoned_ = true; }
+
  private:
   InputStream(NativeHandle handle, bool owned, std::optional<std::uint64_t> size)
       : handle_(handle), owned_(owned), size_(size) {}
@@ -181,6 +186,7 @@ class InputStream {
   NativeHandle handle_ = kNoFile;
   bool owned_ = false;
   std::optional<std::uint64_t> size_;
+  std::atomic<bool> abandoned_{false};
 };
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.

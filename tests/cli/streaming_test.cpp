@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +150,34 @@ TEST(CliStreaming, ASignalEndsAHideThatWaitsForAStalledPipe) {
   }
   EXPECT_TRUE(ReadFileBytes(carrier) == earlier);
   EXPECT_EQ(RunCli({"read", carrier.string()}).out, "earlier\n");
+}
+
+// A hide whose carrier cannot take the block (here a file-size limit) fails at once even while
+// its reader still waits for a pipe that gives no more: the reader is given up, not waited
+// for.
+TEST(CliStreaming, AFailedWriteDoesNotWaitForAStalledPipe) {
+  ScratchDir dir;
+  const auto carrier = dir / "picture.jpg";
+  const auto fifo = dir / "message.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const ByteString earlier = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
+  WriteFileBytes(carrier, earlier);
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    std::ofstream feed(fifo, std::ios::binary);
+    const std::string part = AsString(Data(kPiece + kPiece / 2));
+    feed.write(part.data(), static_cast<std::streamsize>(part.size()));
+    feed.flush();
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  const auto limit = static_cast<long>(earlier.size() + kPiece / 4);
+  const CliRun run =
+      RunCli({"hide", carrier.string(), "--data-file", fifo.string()}, WithFileSizeLimit(limit));
+  done = true;
+  feeder.join();
+  EXPECT_EQ(run.status, kFile) << run.err;
+  EXPECT_TRUE(run.err.ends_with("File too large; the file is unchanged\n")) << run.err;
+  EXPECT_TRUE(ReadFileBytes(carrier) == earlier);
 }
 
 }  // namespace

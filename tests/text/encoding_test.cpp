@@ -298,7 +298,7 @@ TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
   // A character the text's end cuts off is one replacement character, as in one piece.
   Utf8FromGb18030Stream stream;
   std::string cut = stream.Convert("a\x81");
-  cut += stream.Convert("\x30");
+  cut += stream.Convert("0");  // 0x30, a four-byte code's second byte
   cut += stream.Finish();
   EXPECT_EQ(cut, Utf8FromGb18030("a\x81\x30"));
 }

@@ -432,7 +432,8 @@ Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_
 InputStream::InputStream(InputStream&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoFile)),
       owned_(std::exchange(other.owned_, false)),
-      size_(other.size_) {}
+      size_(other.size_),
+      abandoned_(other.abandoned_.load()) {}
 
 InputStream& InputStream::operator=(InputStream&& other) noexcept {
   if (this != &other) {
@@ -440,6 +441,7 @@ InputStream& InputStream::operator=(InputStream&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoFile);
     owned_ = std::exchange(other.owned_, false);
     size_ = other.size_;
+    abandoned_ = other.abandoned_.load();
   }
   return *this;
 }
@@ -474,10 +476,13 @@ Result<std::optional<std::uint64_t>> SizeIfRegular(int fd) {
 // How often a wait for a stream's bytes looks whether a held signal asks the process to end.
 constexpr int kStreamPollMilliseconds = 50;
 
-// Waits until `fd` has bytes (or its end) to give; Interrupted when a held signal arrives first.
-Result<void> AwaitBytes(int fd) {
+// Waits until `fd` has bytes (or its end) to give; Interrupted when a held signal arrives or
+// the reader is abandoned first.
+Result<void> AwaitBytes(int fd, const std::atomic<bool>& abandoned) {
   for (;;) {
-    if (SignalHold::StopRequested()) return Error{ErrorKind::Interrupted, EINTR, "read"};
+    if (SignalHold::StopRequested() || abandoned) {
+      return Error{ErrorKind::Interrupted, EINTR, "read"};
+    }
     pollfd waiting{fd, POLLIN, 0};
     const int ready = ::poll(&waiting, 1, kStreamPollMilliseconds);
     if (ready > 0) return {};
@@ -505,7 +510,7 @@ Result<std::size_t> InputStream::Read(std::span<std::uint8_t> buffer) {
   if (size_) return posix::ReadFully(handle_, buffer);
   std::size_t filled = 0;
   while (filled < buffer.size()) {
-    if (auto ready = AwaitBytes(handle_); !ready) return ready.error();
+    if (auto ready = AwaitBytes(handle_, abandoned_); !ready) return ready.error();
     const ssize_t n = ::read(handle_, buffer.data() + filled, buffer.size() - filled);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
