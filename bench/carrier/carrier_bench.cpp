@@ -92,7 +92,9 @@ BENCHMARK(BM_Hide)->Arg(4 * kKiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(4 * kKiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 
 // --- Large messages through the programs ----------------------------------------------
-// Each run's peak memory (the child's maximum resident set) is reported as peak_MiB.
+// Each run's peak memory (the child's maximum resident set) is reported as peak_MiB. The
+// kernel carries the spawning process's high-water mark over the exec, so figures below this
+// program's own resident size (about 8 MiB) show as that size; /usr/bin/time -v tells them.
 
 // A file of `mib` MiB of pseudo-random bytes, made once per size.
 fs::path DataFile(std::int64_t mib) {
