@@ -120,10 +120,11 @@ class StreamedAppend {
   Result<void> Begin(std::span<const std::uint8_t> first, std::optional<std::uint64_t> length,
                      std::int32_t passwordFlag) {
     length_ = length;
-    ByteString head(first.begin(),
-                    first.begin() + static_cast<std::ptrdiff_t>(std::min(first.size(), kRecordedBytes)));
+    ByteString head(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min(first.size(), kRecordedBytes)));
     if (length && *length == first.size()) {
-      const TrailerBytes trailer = EncodeTrailer({passwordFlag, static_cast<std::int32_t>(*length)});
+      const TrailerBytes trailer =
+          EncodeTrailer({passwordFlag, static_cast<std::int32_t>(*length)});
       head.insert(head.end(), trailer.begin(),
                   trailer.begin() + static_cast<std::ptrdiff_t>(kRecordedBytes - head.size()));
     }
@@ -150,8 +151,7 @@ class StreamedAppend {
     if (length_ && written_ != *length_) {
       return Undo(Error{ErrorKind::Internal, 0, {}, "the ciphertext is not as long as announced"});
     }
-    const TrailerBytes trailer =
-        EncodeTrailer({passwordFlag, static_cast<std::int32_t>(written_)});
+    const TrailerBytes trailer = EncodeTrailer({passwordFlag, static_cast<std::int32_t>(written_)});
     if (auto w = WriteAtEnd(trailer); !w) return w;
     if (!length_) {
       if (auto placed = file_.WriteAt(from_, firstBlock); !placed) return Undo(placed.error());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,10 +15,10 @@
 #include "cipher/frame_encryptor.h"
 #include "cipher/message_cipher.h"
 #include "cipher/message_frame.h"
-#include "common/bytes.h"
 #include "cli/carrier_access.h"
 #include "cli/encrypted_pieces.h"
 #include "cli/inputs.h"
+#include "common/bytes.h"
 #include "platform/file.h"
 #include "platform/standard_streams.h"
 #include "text/encoding.h"
@@ -122,7 +122,8 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     dataLeft -= data.size();
     done += room.size();
   }
-  if (auto finished = out.Finish(); !finished) return Concerning(finished.error(), "standard output");
+  if (auto finished = out.Finish(); !finished)
+    return Concerning(finished.error(), "standard output");
   return {};
 }
 
@@ -135,7 +136,8 @@ Result<void> ReadDecrypted(platform::File& file, const Options& options, DataOut
   if (!password) return password.error();
   // An empty block holds the empty message; any other block yields data or is damaged.
   if (trailer.cipherLength == 0) {
-    if (auto finished = out.Finish(); !finished) return Concerning(finished.error(), "standard output");
+    if (auto finished = out.Finish(); !finished)
+      return Concerning(finished.error(), "standard output");
     return {};
   }
   auto size = file.Size();
@@ -201,8 +203,8 @@ ExitStatus RunHide(const Options& options) {
   const carrier::HidePassword password = carrier::ChooseHidePassword(typed.value());
   MessageInput& input = message.value();
   EncryptedPieces pieces(
-      cipher::FrameEncryptor(std::move(input.read), input.length, password.password),
-      input.name, std::move(input.abandon));
+      cipher::FrameEncryptor(std::move(input.read), input.length, password.password), input.name,
+      std::move(input.abandon));
   if (auto repaired = RepairFirst(file.value(), path); !repaired) {
     return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");
   }

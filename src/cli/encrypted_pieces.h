@@ -57,8 +57,8 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
   std::function<void()> abandon_;
   std::size_t pieceSize_;
   std::array<Slot, kPieces> slots_;
-  std::size_t taken_ = 0;       // pieces handed to the writer so far
-  bool holding_ = false;        // the writer still uses piece taken_ - 1
+  std::size_t taken_ = 0;  // pieces handed to the writer so far
+  bool holding_ = false;   // the writer still uses piece taken_ - 1
   std::optional<std::size_t> frameLength_;
   std::array<std::uint8_t, 8> firstBlock_{};
   std::mutex mutex_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -238,9 +238,9 @@ class TextPieces {
 };
 
 Result<platform::InputStream> OpenInput(const std::string& path) {
-  auto opened = IsStandardInput(path) ? Result<platform::InputStream>(
-                                            platform::InputStream::StandardInput())
-                                      : platform::InputStream::Open(path);
+  auto opened = IsStandardInput(path)
+                    ? Result<platform::InputStream>(platform::InputStream::StandardInput())
+                    : platform::InputStream::Open(path);
   if (!opened) return Concerning(opened.error(), NameOfInput(path));
   return opened;
 }
@@ -266,8 +266,8 @@ Result<MessageInput> StreamedText(const std::string& path) {
 Result<MessageInput> OpenMessage(const Options& options) {
   // What is typed on the terminal is gathered before the carrier is locked: nobody waits on a
   // user who types.
-  const bool typed = options.messageSource == MessageSource::StandardInput &&
-                     platform::StandardInputIsTerminal();
+  const bool typed =
+      options.messageSource == MessageSource::StandardInput && platform::StandardInputIsTerminal();
   if (options.messageSource == MessageSource::TextFile) return StreamedText(options.message);
   if (options.messageSource == MessageSource::StandardInput && !typed) return StreamedText("-");
   if (options.messageSource != MessageSource::DataFile) {

@@ -42,7 +42,7 @@ class Gb18030FromUtf8Stream {
   Result<Text> Finish();
 
  private:
-  std::string waiting_;    // the start of a character cut off by the last piece's end
+  std::string waiting_;     // the start of a character cut off by the last piece's end
   std::size_t offset_ = 0;  // where waiting_ begins in the whole text
 };
 

@@ -159,7 +159,8 @@ TEST(StreamedAppend, AnAppendOnlyFileRefusesABlockOfUnknownLengthUnchanged) {
   ScratchDir dir;
   const auto path = dir / "carrier";
   WriteFileBytes(path, kEarlier);
-  if (!testing::SetAppendOnly(path, true)) GTEST_SKIP() << "the file system has no append-only files";
+  if (!testing::SetAppendOnly(path, true))
+    GTEST_SKIP() << "the file system has no append-only files";
   FakePieces pieces(Ciphertext(60), false);
   auto appended = Append(path, pieces);
   ASSERT_TRUE(testing::SetAppendOnly(path, false));

@@ -30,7 +30,8 @@ FrameEncryptor::DataSource SourceOf(const ByteString& data, std::size_t stride =
     std::size_t filled = 0;
     while (filled < room.size() && *at < data.size()) {
       const std::size_t n = std::min({room.size() - filled, data.size() - *at, stride});
-      std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(*at), n, room.begin() + static_cast<std::ptrdiff_t>(filled));
+      std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(*at), n,
+                  room.begin() + static_cast<std::ptrdiff_t>(filled));
       filled += n;
       *at += n;
     }
@@ -73,7 +74,8 @@ TEST(FrameEncryptor, PiecesMakeTheWholeFrameWhereverTheDataEnds) {
       auto pieces = EncryptInPieces(encryptor, kPiece);
       ASSERT_TRUE(pieces) << pieces.error().Describe();
       ASSERT_EQ(encryptor.FrameLength(), whole.size());
-      ASSERT_TRUE(std::equal(encryptor.FirstBlock().begin(), encryptor.FirstBlock().end(), whole.begin()));
+      ASSERT_TRUE(
+          std::equal(encryptor.FirstBlock().begin(), encryptor.FirstBlock().end(), whole.begin()));
       ByteString joined = pieces.value().joined;
       // Data whose length was not known once the first piece was out began with a stand-in
       // block, whose length word is 0: no reader takes it for a message.

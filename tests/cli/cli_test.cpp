@@ -577,7 +577,9 @@ TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
   }
   ScratchDir dir;
   ByteString message(64 << 20);
-  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    message[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  }
   const auto data = (dir / "data.bin").string();
   WriteFileBytes(data, message);
   const ByteString hidden = Concat({kPictureStandIn, HiddenBlock(message, "kvb", 0)});
@@ -592,7 +594,7 @@ TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
     if (fromPipe) options.input = AsString(message);
     const CliRun hide = RunCli({"hide", carrier, "--data-file", fromPipe ? "-" : data}, options);
     EXPECT_EQ(hide.status, 0) << hide.err;
-    EXPECT_EQ(ReadFileBytes(carrier), hidden);
+    EXPECT_TRUE(ReadFileBytes(carrier) == hidden);
   }
   // Text is stored as it is read, too.
   std::string typed;
@@ -616,7 +618,8 @@ TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
   EXPECT_TRUE(text.out == text::Utf8FromGb18030(AsString(message)) + "\n");
 
   WriteFileBytes(carrier, kPictureStandIn);
-  const CliRun starved = RunCli({"hide", carrier, "--data-file", data}, WithAddressSpaceLimit(cramped));
+  const CliRun starved =
+      RunCli({"hide", carrier, "--data-file", data}, WithAddressSpaceLimit(cramped));
   EXPECT_EQ(starved.status, kUsage);
   EXPECT_EQ(starved.err, "veyla-cli: " + data + ": not enough memory; the file is unchanged\n");
   EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);

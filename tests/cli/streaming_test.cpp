@@ -45,9 +45,17 @@ TEST(CliStreaming, HidesTheBlockTheWholeMessageGivesAndReadsItBack) {
   const ByteString earlier = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
   // The first piece holds the 4-byte length word and kPiece - 4 bytes of data; the frame's
   // blocks are 8 bytes. Three pieces are under way at once: the last size wraps around them.
-  const std::size_t sizes[] = {1,          4,          5,          13,
-                               kPiece - 5, kPiece - 4, kPiece - 3, kPiece + 4,
-                               2 * kPiece - 4, 2 * kPiece + 1, 4 * kPiece + 9};
+  const std::size_t sizes[] = {1,
+                               4,
+                               5,
+                               13,
+                               kPiece - 5,
+                               kPiece - 4,
+                               kPiece - 3,
+                               kPiece + 4,
+                               2 * kPiece - 4,
+                               2 * kPiece + 1,
+                               4 * kPiece + 9};
   for (const std::size_t size : sizes) {
     for (const bool fromPipe : {false, true}) {
       SCOPED_TRACE(std::to_string(size) + (fromPipe ? " bytes from a pipe" : " bytes from a file"));
@@ -85,9 +93,8 @@ TEST(CliStreaming, HidesTextAsTheWholeTextIsStored) {
   for (const bool fromPipe : {false, true}) {
     SCOPED_TRACE(fromPipe ? "from a pipe" : "from a file");
     WriteFileBytes(carrier, kPictureStandIn);
-    const CliRun hide =
-        fromPipe ? RunCli({"hide", carrier}, WithInput(message))
-                 : RunCli({"hide", carrier, "--message-file", textFile});
+    const CliRun hide = fromPipe ? RunCli({"hide", carrier}, WithInput(message))
+                                 : RunCli({"hide", carrier, "--message-file", textFile});
     ASSERT_EQ(hide.status, 0) << hide.err;
     EXPECT_TRUE(ReadFileBytes(carrier) ==
                 Concat({kPictureStandIn, HiddenBlock(BytesFromText(stored), "kvb", 0)}));

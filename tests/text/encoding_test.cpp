@@ -284,8 +284,8 @@ TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
     text.push_back(static_cast<char>(std::uniform_int_distribution<int>(low, high)(random)));
   }
   const std::string whole = Utf8FromGb18030(text);
-  for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                      std::size_t{5}, std::size_t{4096}}) {
+  for (const std::size_t pieceSize :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
     SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
     Utf8FromGb18030Stream stream;
     std::string joined;
@@ -322,20 +322,24 @@ TEST(Encoding, TextGivenInPiecesIsStoredAsTheWholeText) {
   };
   for (const Case& c : cases) {
     const Result<Text> whole = EncodeGb18030(c.text);
-    for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                        std::size_t{5}, std::size_t{4096}}) {
+    for (const std::size_t pieceSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceSize));
       Gb18030FromUtf8Stream stream;
       Result<Text> joined = Text();
       for (std::size_t at = 0; joined && at < c.text.size(); at += pieceSize) {
         auto part = stream.Convert(std::string_view(c.text).substr(at, pieceSize));
-        if (part) joined.value() += part.value();
-        else joined = part.error();
+        if (part)
+          joined.value() += part.value();
+        else
+          joined = part.error();
       }
       if (joined) {
         auto rest = stream.Finish();
-        if (rest) joined.value() += rest.value();
-        else joined = rest.error();
+        if (rest)
+          joined.value() += rest.value();
+        else
+          joined = rest.error();
       }
       ASSERT_EQ(joined.ok(), whole.ok());
       if (whole) {
