@@ -261,31 +261,25 @@ Result<MessageInput> StreamedText(const std::string& path) {
                       [pieces] { pieces->Abandon(); }};
 }
 
-}  // namespace
+// A message gathered whole first (--message, or typed on the terminal), then handed out.
+Result<MessageInput> GatheredMessage(const Options& options) {
+  auto message = MessageToHide(options);
+  if (!message) return message.error();
+  if (message.value().empty()) return Error{ErrorKind::EmptyMessage};
+  auto bytes = std::make_shared<ByteString>(std::move(message).value());
+  const std::size_t length = bytes->size();
+  std::size_t at = 0;
+  auto read = [bytes, at](std::span<std::uint8_t> buffer) mutable -> Result<std::size_t> {
+    const std::size_t count = std::min(buffer.size(), bytes->size() - at);
+    std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(at), count, buffer.begin());
+    at += count;
+    return count;
+  };
+  return MessageInput{std::move(read), length, "the message", {}};
+}
 
-Result<MessageInput> OpenMessage(const Options& options) {
-  // What is typed on the terminal is gathered before the carrier is locked: nobody waits on a
-  // user who types.
-  const bool typed =
-      options.messageSource == MessageSource::StandardInput && platform::StandardInputIsTerminal();
-  if (options.messageSource == MessageSource::TextFile) return StreamedText(options.message);
-  if (options.messageSource == MessageSource::StandardInput && !typed) return StreamedText("-");
-  if (options.messageSource != MessageSource::DataFile) {
-    auto message = MessageToHide(options);
-    if (!message) return message.error();
-    if (message.value().empty()) return Error{ErrorKind::EmptyMessage};
-    auto bytes = std::make_shared<ByteString>(std::move(message).value());
-    const std::size_t length = bytes->size();
-    std::size_t at = 0;
-    auto read = [bytes, at](std::span<std::uint8_t> buffer) mutable -> Result<std::size_t> {
-      const std::size_t count = std::min(buffer.size(), bytes->size() - at);
-      std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(at), count, buffer.begin());
-      at += count;
-      return count;
-    };
-    return MessageInput{std::move(read), length, "the message", {}};
-  }
-  const std::string& path = options.message;
+// A data file or pipe, streamed; a regular file's size is its length.
+Result<MessageInput> StreamedData(const std::string& path) {
   auto opened = OpenInput(path);
   if (!opened) return opened.error();
   const std::optional<std::uint64_t> size = opened.value().Size();
@@ -298,6 +292,28 @@ Result<MessageInput> OpenMessage(const Options& options) {
   std::optional<std::size_t> length;
   if (size) length = static_cast<std::size_t>(*size);
   return MessageInput{std::move(read), length, NameOfInput(path), [stream] { stream->Abandon(); }};
+}
+
+}  // namespace
+
+Result<MessageInput> OpenMessage(const Options& options) {
+  // What is typed on the terminal is gathered before the carrier is locked: nobody waits on a
+  // user who types.
+  const bool fromStandardInput =
+      options.messageSource == MessageSource::StandardInput ||
+      (options.messageSource != MessageSource::Text && IsStandardInput(options.message));
+  if (options.messageSource == MessageSource::Text ||
+      (fromStandardInput && platform::StandardInputIsTerminal())) {
+    return GatheredMessage(options);
+  }
+  switch (options.messageSource) {
+    case MessageSource::DataFile:
+      return StreamedData(options.message);
+    case MessageSource::TextFile:
+      return StreamedText(options.message);
+    default:
+      return StreamedText("-");
+  }
 }
 
 Result<Text> TypedPassword(const Options& options, bool confirm) {
