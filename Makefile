@@ -51,7 +51,7 @@ bench: build
 
 # Each libFuzzer target for FUZZ_SECONDS from its seed corpus; any crash, leak or sanitizer
 # report fails the run and leaves the input in build/fuzz/artifacts/.
-FUZZ_TARGETS := decrypt_data read_message picture_decoder text_encoding des_kernels
+FUZZ_TARGETS := decrypt_data read_message picture_decoder text_encoding des_kernels motion_photo
 fuzz: deps
 	@cmake --preset fuzz $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)

@@ -9,6 +9,7 @@
 #include "carrier/hidden_block.h"
 #include "cipher/message_cipher.h"
 #include "support/hidden_blocks.h"
+#include "support/motion_photos.h"
 #include "support/whole_files.h"
 #include "text/encoding.h"
 
@@ -93,5 +94,13 @@ int main(int argc, char** argv) {
       bytes.push_back(static_cast<std::uint8_t>(i * 37 + 11));
     Write(root / "des_kernels" / seed.name, bytes);
   }
+
+  // Motion photos of each layout, and a plain picture.
+  using veyla::testing::MotionLayout;
+  using veyla::testing::MotionPhotoFile;
+  Write(root / "motion_photo" / "micro-video", MotionPhotoFile(MotionLayout::MicroVideo));
+  Write(root / "motion_photo" / "container-directory", MotionPhotoFile(MotionLayout::Directory));
+  Write(root / "motion_photo" / "samsung-trailer", MotionPhotoFile(MotionLayout::Samsung));
+  Write(root / "motion_photo" / "ordinary-picture", picture);
   return 0;
 }

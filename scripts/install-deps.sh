@@ -13,6 +13,8 @@ linux_packages=(
   # line's fallback; Qt's own texts in Chinese (the file dialog)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev libexif-dev
   fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n
+  # the XMP fields of motion photos
+  libexempi-dev
   # tests, benchmarks, the reference DES in the cross-check
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   # fuzzing (libFuzzer ships with clang's runtime), and the static checks

@@ -21,19 +21,22 @@ constexpr CommandName kCommands[] = {
     {"read", Command::Read},
     {"list", Command::List},
     {"repair", Command::Repair},
+    {"strip", Command::Strip},
 };
 
 enum class Takes { Nothing, Value };
 // The commands that take an option.
-enum class For { Hide, Read, Passwords /* hide, read and list */ };
+enum class For { Hide, Read, Strip, Passwords /* hide, read and list */ };
 
-// What an option sets: where the message or the password comes from, or raw output.
+// What an option sets: where the message or the password comes from, or one of the switches.
 struct RawOutput {};
-using Effect = std::variant<MessageSource, PasswordSource, RawOutput>;
+struct Forced {};
+struct AllBlocks {};
+using Effect = std::variant<MessageSource, PasswordSource, RawOutput, Forced, AllBlocks>;
 
 // An option: its name, whether it takes a value, which commands accept it and what it sets.
-// Options that set the same thing exclude each other (--raw excepted: saying it twice is
-// saying it once). No option sets a source to its default, so a source that is no longer its
+// Options that set the same thing exclude each other (the switches excepted: saying one twice
+// is saying it once). No option sets a source to its default, so a source that is no longer its
 // default was given by an earlier option.
 struct OptionRule {
   std::string_view name;
@@ -50,6 +53,8 @@ constexpr OptionRule kOptions[] = {
     {"--password-file", Takes::Value, For::Passwords, PasswordSource::File},
     {"--ask-password", Takes::Nothing, For::Passwords, PasswordSource::Terminal},
     {"--raw", Takes::Nothing, For::Read, RawOutput{}},
+    {"--force", Takes::Nothing, For::Hide, Forced{}},
+    {"--all", Takes::Nothing, For::Strip, AllBlocks{}},
 };
 
 Error UsageError(std::string complaint) {
@@ -100,6 +105,8 @@ bool Accepts(Command c, const OptionRule& o) {
       return c == Command::Hide;
     case For::Read:
       return c == Command::Read;
+    case For::Strip:
+      return c == Command::Strip;
     case For::Passwords:
       return c == Command::Hide || c == Command::Read || c == Command::List;
   }
@@ -130,8 +137,12 @@ Result<void> Apply(Options& options, const OptionRule& rule, std::string value) 
     if (options.passwordSource != PasswordSource::Environment) return OnlyOneOf(rule);
     options.passwordSource = *password;
     options.password = std::move(value);
-  } else {
+  } else if (std::holds_alternative<RawOutput>(rule.effect)) {
     options.raw = true;
+  } else if (std::holds_alternative<Forced>(rule.effect)) {
+    options.force = true;
+  } else {
+    options.allBlocks = true;
   }
   return {};
 }

@@ -11,7 +11,7 @@
 
 namespace veyla::cli {
 
-enum class Command { Check, Hide, Read, List, Repair, Help, Version };
+enum class Command { Check, Hide, Read, List, Repair, Strip, Help, Version };
 
 // Where the message to hide comes from.
 enum class MessageSource {
@@ -37,6 +37,8 @@ struct Options {
   PasswordSource passwordSource = PasswordSource::Environment;
   std::string password;  // the text or the path, by passwordSource
   bool raw = false;
+  bool force = false;      // hide: also into a motion photo
+  bool allBlocks = false;  // strip: every block, not only the newest
 };
 
 // `arguments` excludes the program name. --help (-h) and --version, wherever they stand before

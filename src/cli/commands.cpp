@@ -10,6 +10,7 @@
 
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
+#include "carrier/motion_photo.h"
 #include "carrier/password_rules.h"
 #include "cipher/des.h"
 #include "cipher/frame_encryptor.h"
@@ -33,16 +34,38 @@ Result<void> Print(const Result<void>& written) {
   return {};
 }
 
+// What check adds for a motion photo: whether its video plays now, and what brings it back.
+std::string MotionPhotoNote(bool hasBlocks, bool torn) {
+  if (torn) {
+    return ", motion photo (its video plays again after veyla-cli repair and veyla-cli strip "
+           "--all)";
+  }
+  return hasBlocks ? ", motion photo (its video plays again after veyla-cli strip --all)"
+                   : ", motion photo (hide would break its video)";
+}
+
 // What check says about one file, or why it could not tell.
 Result<std::string> CheckOne(const std::string& path) {
-  auto carrier = OpenForReading(path);
-  if (!carrier) return carrier.error();
-  if (carrier.value().tail.state == carrier::TailState::Torn) return path + ": " + kTornTail;
-  auto tail = carrier::ReadTail(carrier.value().file);
-  if (!tail) return Concerning(tail.error(), path);
-  if (!carrier::HasMarker(tail.value())) return path + ": no message";
-  const bool passwordSet = carrier::ParseTrailer(tail.value()).passwordFlag != 0;
-  return path + (passwordSet ? ": message, password set" : ": message, no password");
+  auto opened = OpenForReading(path);
+  if (!opened) return opened.error();
+  ReadCarrier& carrier = opened.value();
+  const bool torn = carrier.tail.state == carrier::TailState::Torn;
+  std::string line = path + ": " + kTornTail;
+  bool hasBlocks = false;
+  if (!torn) {
+    auto tail = carrier::ReadTail(carrier.file);
+    if (!tail) return Concerning(tail.error(), path);
+    hasBlocks = carrier::HasMarker(tail.value());
+    const bool passwordSet = hasBlocks && carrier::ParseTrailer(tail.value()).passwordFlag != 0;
+    line = path + (!hasBlocks    ? ": no message"
+                   : passwordSet ? ": message, password set"
+                                 : ": message, no password");
+  }
+  const std::uint64_t end = torn ? carrier.tail.from : carrier.tail.size;
+  auto motion = carrier::FindMotionPhotoUnderBlocks(carrier.file, end);
+  if (!motion) return Concerning(motion.error(), path);
+  if (motion.value()) line += MotionPhotoNote(hasBlocks, torn);
+  return line;
 }
 
 // The password a read of `trailer`'s block decrypts with. The default password needs nothing
@@ -173,6 +196,27 @@ Result<void> RepairFirst(platform::File& file, const std::string& path) {
   return {};
 }
 
+// Whether the picture at `path` is a motion photo. A file the user may only write cannot be
+// looked at, and counts as none: it is hidden into as before.
+Result<bool> IsMotionPhoto(const std::string& path) {
+  auto file = platform::File::OpenForReading(path);
+  if (!file) {
+    if (file.error().kind == ErrorKind::PermissionDenied) return false;
+    return file.error();
+  }
+  auto size = file.value().Size();
+  if (!size) return size.error();
+  auto motion = carrier::FindMotionPhotoUnderBlocks(file.value(), size.value());
+  if (!motion) return motion.error();
+  return motion.value().has_value();
+}
+
+// Said when a hide is refused for a motion photo.
+constexpr const char* kMotionPhotoRefusal =
+    "a motion photo: phones find its video by counting back from the end of the file, so a "
+    "block appended there keeps gallery apps from playing it; nothing was hidden (--force hides "
+    "anyway, and veyla-cli strip takes the block off again)";
+
 }  // namespace
 
 ExitStatus RunCheck(const Options& options) {
@@ -196,6 +240,14 @@ ExitStatus RunHide(const Options& options) {
   // a message is read from standard input or a password is asked for.
   auto file = platform::File::OpenForAppending(path);
   if (!file) return ReportFailure(Concerning(file.error(), path));
+  if (!options.force) {
+    auto motion = IsMotionPhoto(path);
+    if (!motion) return ReportFailure(Concerning(motion.error(), path), "the file is unchanged");
+    if (motion.value()) {
+      platform::WriteStandardError("veyla-cli: " + path + ": " + kMotionPhotoRefusal + "\n");
+      return kExitUsage;
+    }
+  }
   auto message = OpenMessage(options);
   if (!message) return ReportFailure(message.error());
   auto typed = TypedPassword(options, /*confirm=*/true);

@@ -8,10 +8,11 @@
 namespace veyla::cli {
 
 // One line per file: "FILE: message, password set", "FILE: message, no password" or
-// "FILE: no message". kExitFile when any file could not be examined.
+// "FILE: no message", followed by ", motion photo (...)" when the picture is one. kExitFile when any file could not be examined.
 ExitStatus RunCheck(const Options& options);
 
-// Appends one block for the message, as the window's hide does.
+// Appends one block for the message, as the window's hide does. A motion photo is refused
+// (kExitUsage, unchanged) unless --force is given.
 ExitStatus RunHide(const Options& options);
 
 // Prints the message of the last block (as UTF-8 up to its first zero byte, then a line
@@ -25,5 +26,10 @@ ExitStatus RunList(const Options& options);
 // Cuts off the torn tail an interrupted hide left, when its record proves it; refuses
 // (kExitUnproven), changing nothing, otherwise. repair_command.cpp.
 ExitStatus RunRepair(const Options& options);
+
+// Takes the newest block (with --all every block) off the end of the file, leaving it as it was
+// before those hides; quiet on success. kExitNoMessage, changing nothing, when the file does not
+// end in a whole block. strip_command.cpp.
+ExitStatus RunStrip(const Options& options);
 
 }  // namespace veyla::cli

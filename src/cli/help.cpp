@@ -6,10 +6,11 @@ std::string_view HelpText() {
   return R"help(Usage:
   veyla-cli check FILE...
   veyla-cli hide FILE [--message TEXT | --message-file PATH | --data-file PATH]
-                      [--password TEXT | --password-file PATH | --ask-password]
+                      [--password TEXT | --password-file PATH | --ask-password] [--force]
   veyla-cli read FILE [--password TEXT | --password-file PATH | --ask-password] [--raw]
   veyla-cli list FILE [--password TEXT | --password-file PATH | --ask-password]
   veyla-cli repair FILE
+  veyla-cli strip FILE [--all]
   veyla-cli --help | --version
 
 Hides a short message inside a picture file (or any regular file) by appending an
@@ -18,9 +19,13 @@ encrypted block to its end, and reads it back. The picture itself is left untouc
 Commands:
   check   Prints one line per FILE: "FILE: message, password set",
           "FILE: message, no password", "FILE: no message" or "FILE: torn tail of
-          an interrupted hide (veyla-cli repair removes it)".
+          an interrupted hide (veyla-cli repair removes it)"; ", motion photo (...)"
+          follows when the picture is a motion photo.
   hide    Appends one hidden block to FILE. Without a password the built-in default
-          password is used and the block records that none was set.
+          password is used and the block records that none was set. A motion photo
+          (a picture with a short video behind it, which phones find by counting
+          back from the end of the file) is refused: a block there keeps gallery
+          apps from playing the video. --force hides anyway; strip undoes it.
   read    Prints the message of the last block in FILE, up to its first zero byte,
           followed by a line break.
   list    Prints every block in FILE, newest first: where it starts, its length and
@@ -29,6 +34,9 @@ Commands:
   repair  Cuts off the torn tail that a hide stopped by SIGKILL or a power cut left,
           so the message before it reads again. Changes nothing unless the tail is
           proven to be such a torn block.
+  strip   Takes the newest hidden block off the end of FILE (with --all, every
+          block in a row at its end), so the file is byte for byte as it was before
+          those hides. All or nothing; only whole blocks are cut.
 
 A command waits while another program is writing FILE, and says once that it waits.
 
@@ -63,14 +71,20 @@ Text:
 Output (read):
   --raw                 writes every decrypted byte and nothing else
 
+Other options:
+  --force               hide: also into a motion photo
+  --all                 strip: every block, not only the newest
+
 Exit status:
   0  success (read: also the empty message of an empty block)
   1  usage error; an empty, too long or unstorable message or password; no
-     terminal to ask for the password; or not enough memory
+     terminal to ask for the password; not enough memory; or hide: FILE is a
+     motion photo and --force was not given
   2  a file could not be opened, read or written (it is then unchanged, or the
      message says what it now holds), or standard output could not be written;
      FILE must be a regular file: directories, FIFOs and devices are refused
-  3  read: the file holds no hidden message
+  3  read: the file holds no hidden message; strip: FILE does not end in a
+     whole block (nothing was changed)
   4  read: the message is protected by a password and none was given
   5  read: the hidden message is damaged or the password is wrong
   6  repair: the end of FILE is not proven to be a torn block; nothing was changed

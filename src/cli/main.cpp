@@ -40,6 +40,8 @@ ExitStatus Run(int argc, char** argv) {
       return RunList(options);
     case Command::Repair:
       return RunRepair(options);
+    case Command::Strip:
+      return RunStrip(options);
     case Command::Help:
       return Print(HelpText());
     case Command::Version:

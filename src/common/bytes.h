@@ -12,6 +12,10 @@ constexpr std::uint16_t LoadBe16(std::span<const std::uint8_t, 2> b) {
   return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
 }
 
+constexpr std::uint16_t LoadLe16(std::span<const std::uint8_t, 2> b) {
+  return static_cast<std::uint16_t>(b[1] << 8 | b[0]);
+}
+
 constexpr std::uint32_t LoadBe32(std::span<const std::uint8_t, 4> b) {
   return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 |
          std::uint32_t{b[3]};

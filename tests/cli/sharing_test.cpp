@@ -37,6 +37,7 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
        path + ": block at 13, 16 bytes of ciphertext, no password\n" + path +
            ": picture bytes from 0 to 13 (no block ends there)\n"},
       {{"repair", path}, path + ": nothing to repair\n"},
+      {{"strip", path}, ""},
       {{"hide", path, "--message", "later"}, ""},
   };
   for (const Case& c : cases) {

@@ -130,6 +130,18 @@ TEST_F(TornTail, RepairCutsOnlyAProvenTornTail) {
   EXPECT_EQ(RunCli({"repair", (dir_ / "missing.jpg").string()}).status, kFile);
 }
 
+// A torn tail is no block: strip leaves it (and the blocks in front of it) for repair.
+TEST_F(TornTail, StripRefusesItAndPointsToRepair) {
+  Tear(torn_);
+  const CliRun strip = RunCli({"strip", path_, "--all"});
+  EXPECT_EQ(strip.status, kNoMessage);
+  EXPECT_EQ(strip.err, "veyla-cli: " + path_ +
+                           ": no hidden message; the file ends in the torn tail of an interrupted "
+                           "hide (veyla-cli repair removes it), not a whole block; it is "
+                           "unchanged\n");
+  EXPECT_EQ(ReadFileBytes(carrier_), Concat({earlier_, torn_}));
+}
+
 TEST_F(TornTail, TheNextHideCutsItOffFirstAndSaysSo) {
   Tear(torn_);
   const CliRun hide = RunCli({"hide", path_, "--message", "next"});

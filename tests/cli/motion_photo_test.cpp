@@ -1,0 +1,61 @@
+// Motion photos on the command line: hide refuses them unless forced, check names them (also
+// under hidden blocks), and strip --all gives the playing video back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/cli_runner.h"
+#include "support/motion_photos.h"
+#include "support/scratch_dir.h"
+#include "support/whole_files.h"
+
+namespace veyla::testing {
+namespace {
+
+constexpr int kUsage = 1;
+
+TEST(CliMotionPhoto, HideRefusesUnlessForcedCheckNamesItStripUndoesIt) {
+  const struct {
+    const char* what;
+    MotionLayout layout;
+  } layouts[] = {{"micro video", MotionLayout::MicroVideo},
+                 {"container directory", MotionLayout::Directory},
+                 {"Samsung trailer", MotionLayout::Samsung}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.what);
+    ScratchDir dir;
+    const auto carrier = dir / "motion.jpg";
+    const std::string path = carrier.string();
+    const ByteString original = MotionPhotoFile(l.layout);
+    WriteFileBytes(carrier, original);
+
+    EXPECT_EQ(RunCli({"check", path}).out,
+              path + ": no message, motion photo (hide would break its video)\n");
+    const CliRun refused = RunCli({"hide", path, "--message", "m"});
+    EXPECT_EQ(refused.status, kUsage);
+    EXPECT_EQ(refused.err,
+              "veyla-cli: " + path +
+                  ": a motion photo: phones find its video by counting back from the end of the "
+                  "file, so a block appended there keeps gallery apps from playing it; nothing "
+                  "was hidden (--force hides anyway, and veyla-cli strip takes the block off "
+                  "again)\n");
+    EXPECT_EQ(ReadFileBytes(carrier), original);
+
+    const CliRun forced = RunCli({"hide", path, "--message", "m", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(RunCli({"read", path}).out, "m\n");
+    EXPECT_EQ(RunCli({"check", path}).out,
+              path +
+                  ": message, no password, motion photo (its video plays again after veyla-cli "
+                  "strip --all)\n");
+    // Another block is refused just the same.
+    EXPECT_EQ(RunCli({"hide", path, "--message", "again"}).status, kUsage);
+
+    EXPECT_EQ(RunCli({"strip", path, "--all"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(carrier), original);
+  }
+}
+
+}  // namespace
+}  // namespace veyla::testing
