@@ -28,12 +28,6 @@ namespace veyla::cli {
 
 namespace {
 
-// Standard output is where the results go; a failure there is named as such.
-Result<void> Print(const Result<void>& written) {
-  if (!written) return Concerning(written.error(), "standard output");
-  return {};
-}
-
 // The password a read of `trailer`'s block decrypts with. The default password needs nothing
 // from the user: a flag of 0 asks for nothing.
 Result<Text> ReadPassword(const Options& options, const carrier::Trailer& trailer) {
