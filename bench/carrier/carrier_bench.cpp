@@ -1,19 +1,23 @@
 // Hiding and reading cost the same on a small and a huge carrier, because only the trailer
-// and the ciphertext are touched; and veyla-cli hides 64 MiB no slower than `openssl enc`
-// encrypts the same bytes with DES-ECB.
+// and the ciphertext are touched; and veyla-cli hides 64 and 512 MiB side by side with
+// `openssl enc` encrypting the same bytes with DES-ECB, in a few MiB of memory whatever the
+// size (peak_MiB), and reads them back as lean.
 //
 // Files live under /tmp; the 4 GiB carrier is sparse and takes no disk space.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -87,25 +91,35 @@ void BM_Read(benchmark::State& state) {
 BENCHMARK(BM_Hide)->Arg(4 * kKiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(4 * kKiB)->Arg(4 * kGiB)->Unit(benchmark::kMicrosecond);
 
-// --- 64 MiB through the programs -------------------------------------------------------
+// --- Large messages through the programs ----------------------------------------------
+// Each run's peak memory (the child's maximum resident set) is reported as peak_MiB. The
+// kernel carries the spawning process's high-water mark over the exec, so figures below this
+// program's own resident size (about 8 MiB) show as that size; /usr/bin/time -v tells them.
 
-const fs::path& DataFile() {
-  static const fs::path path = [] {
-    fs::create_directories(kScratch);
-    fs::path p = kScratch / "data-64MiB";
-    std::vector<char> bytes(64 * kMiB);
-    std::mt19937_64 random(1973);
-    for (char& b : bytes) b = static_cast<char>(random());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p;
-  }();
-  return path;
+// A file of `mib` MiB of pseudo-random bytes, made once per size.
+fs::path DataFile(std::int64_t mib) {
+  fs::create_directories(kScratch);
+  fs::path p = kScratch / ("data-" + std::to_string(mib) + "MiB");
+  if (fs::exists(p)) return p;
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  std::mt19937_64 random(1973);
+  std::vector<std::uint64_t> chunk((4 * kMiB) / sizeof(std::uint64_t));
+  for (std::int64_t i = 0; i < mib / 4; ++i) {
+    for (auto& word : chunk) word = random();
+    out.write(reinterpret_cast<const char*>(chunk.data()),
+              static_cast<std::streamsize>(chunk.size() * sizeof(std::uint64_t)));
+  }
+  return p;
 }
 
-// Runs a program with standard input from `input` (or /dev/null) and output discarded;
-// its exit status.
-int Run(const std::vector<std::string>& args, const fs::path& input = "/dev/null") {
+struct Ran {
+  int status = -1;
+  double peakMiB = 0;
+};
+
+// Runs a program with standard input from `input` (or /dev/null) and output discarded; its
+// exit status and peak memory.
+Ran Run(const std::vector<std::string>& args, const fs::path& input = "/dev/null") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
@@ -118,10 +132,29 @@ int Run(const std::vector<std::string>& args, const fs::path& input = "/dev/null
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (spawned != 0) return {};
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+// Runs `args` once per iteration (`reset` between runs, untimed) and reports the bytes and the
+// largest peak memory.
+void RunEach(benchmark::State& state, const std::vector<std::string>& args, const fs::path& input,
+             const std::function<void()>& reset) {
+  double peak = 0;
+  for (auto _ : state) {
+    const Ran ran = Run(args, input);
+    if (ran.status != 0) state.SkipWithError((args.front() + " failed").c_str());
+    peak = std::max(peak, ran.peakMiB);
+    state.PauseTiming();
+    reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kMiB));
+  state.counters["peak_MiB"] = peak;
 }
 
 // The key openssl needs to encrypt as we do under the default password: our key takes the
@@ -141,49 +174,71 @@ std::string OpensslKeyHex() {
 }
 
 void HideThroughCli(benchmark::State& state, bool fromStandardInput) {
-  const fs::path& data = DataFile();
+  const fs::path data = DataFile(state.range(0));
   const fs::path carrier = Carrier(4 * kKiB);
   const std::vector<std::string> args = {VEYLA_CLI_PATH, "hide", carrier.string(), "--data-file",
                                          fromStandardInput ? "-" : data.string()};
-  for (auto _ : state) {
-    if (Run(args, fromStandardInput ? data : fs::path("/dev/null")) != 0) {
-      state.SkipWithError("veyla-cli failed");
-    }
-    state.PauseTiming();
-    fs::resize_file(carrier, 4 * kKiB);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(64 * kMiB));
+  RunEach(state, args, fromStandardInput ? data : fs::path("/dev/null"),
+          [&] { fs::resize_file(carrier, 4 * kKiB); });
   fs::remove(carrier);
 }
 
-void BM_CliHide64MiB(benchmark::State& state) {
+void BM_CliHide(benchmark::State& state) {
   HideThroughCli(state, false);
 }
-void BM_CliHide64MiBFromStandardInput(benchmark::State& state) {
+void BM_CliHideFromStandardInput(benchmark::State& state) {
   HideThroughCli(state, true);
 }
 
-void BM_OpensslEnc64MiB(benchmark::State& state) {
-  const fs::path& data = DataFile();
+// The whole message to standard output (discarded), as bytes (second argument 1) or as text.
+void BM_CliRead(benchmark::State& state) {
+  const fs::path data = DataFile(state.range(0));
+  const fs::path carrier = Carrier(4 * kKiB);
+  if (Run({VEYLA_CLI_PATH, "hide", carrier.string(), "--data-file", data.string()}).status != 0) {
+    state.SkipWithError("hide failed");
+  }
+  std::vector<std::string> args = {VEYLA_CLI_PATH, "read", carrier.string()};
+  if (state.range(1) != 0) args.emplace_back("--raw");
+  RunEach(state, args, "/dev/null", [] {});
+  fs::remove(carrier);
+}
+
+void BM_OpensslEnc(benchmark::State& state) {
+  const fs::path data = DataFile(state.range(0));
   const fs::path out = kScratch / "openssl-out";
   const std::vector<std::string> args = {OPENSSL_PATH, "enc",           "-des-ecb",  "-nosalt",
                                          "-K",         OpensslKeyHex(), "-provider", "legacy",
                                          "-provider",  "default",       "-in",       data.string(),
                                          "-out",       out.string()};
-  for (auto _ : state) {
-    if (Run(args) != 0) state.SkipWithError("openssl failed");
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(64 * kMiB));
+  RunEach(state, args, "/dev/null", [] {});
   fs::remove(out);
 }
 
-BENCHMARK(BM_CliHide64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CliHide64MiBFromStandardInput)
+// Sizes in MiB. The same bytes go through openssl and veyla-cli side by side.
+BENCHMARK(BM_CliHide)
+    ->Arg(64)
+    ->Arg(512)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK(BM_OpensslEnc64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Iterations(3);
+BENCHMARK(BM_CliHideFromStandardInput)
+    ->Arg(64)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_CliRead)
+    ->Args({512, 1})
+    ->Args({512, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_OpensslEnc)
+    ->Arg(64)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace veyla

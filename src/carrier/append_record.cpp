@@ -140,23 +140,26 @@ std::optional<AppendRecord> DecodeAppendRecord(const ByteString& bytes) {
 }
 
 Result<TailReport> InspectTail(platform::File& file) {
-  // The size is part of every report: a walk over the blocks starts there.
   auto size = file.Size();
   if (!size) return size.error();
+  return InspectTail(file, size.value());
+}
+
+Result<TailReport> InspectTail(platform::File& file, std::uint64_t size) {
   auto note = file.ReadNote(kAppendRecordName);
   if (!note) {
-    if (note.error().sysErrno == ENOTSUP) return TailReport{TailState::Unrecorded, size.value()};
+    if (note.error().sysErrno == ENOTSUP) return TailReport{TailState::Unrecorded, size};
     if (note.error().kind == ErrorKind::PermissionDenied) {
-      return TailReport{TailState::Unreadable, size.value()};
+      return TailReport{TailState::Unreadable, size};
     }
     return note.error();
   }
-  if (!note.value()) return TailReport{TailState::Intact, size.value()};
+  if (!note.value()) return TailReport{TailState::Intact, size};
   const auto record = DecodeAppendRecord(*note.value());
-  if (!record) return TailReport{TailState::Unproven, size.value()};
-  auto state = Judge(file, *record, size.value());
+  if (!record) return TailReport{TailState::Unproven, size};
+  auto state = Judge(file, *record, size);
   if (!state) return state.error();
-  return TailReport{state.value(), size.value(), record->from};
+  return TailReport{state.value(), size, record->from};
 }
 
 AppendRecord RecordFor(platform::File& file, std::uint64_t size, const ByteString& blockHead,

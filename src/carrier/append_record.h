@@ -58,12 +58,14 @@ enum class TailState {
 
 struct TailReport {
   TailState state = TailState::Intact;
-  std::uint64_t size = 0;  // the file's size
+  std::uint64_t size = 0;  // the file's size (in every state)
   std::uint64_t from = 0;  // Torn: where the torn tail begins (its length is size - from)
 };
 
 // Looks at the record of the open file and checks it against the file's bytes.
 Result<TailReport> InspectTail(platform::File& file);
+// The same for a caller that has the file's size under its lock.
+Result<TailReport> InspectTail(platform::File& file, std::uint64_t size);
 
 // The record for appending a block of `blockSize` bytes that begins with `blockHead` to the
 // file, whose size is `size`. The bytes in front of the end are read when the file can be read

@@ -13,9 +13,17 @@ Result<ByteString> ReadTail(platform::File& file) {
   if (!file.IsOpen()) return ByteString{};
   auto size = file.Size();
   if (!size) return size.error();
-  if (size.value() < kTrailerSize) return ByteString{};
-  if (auto moved = file.SeekFromEnd(kTrailerSize); !moved) return moved.error();
-  return file.Read(kTrailerSize);
+  return ReadTail(file, size.value());
+}
+
+Result<ByteString> ReadTail(platform::File& file, std::uint64_t size) {
+  if (!file.IsOpen() || size < kTrailerSize) return ByteString{};
+  // One positioned read: checking a tree of files reads little else.
+  ByteString tail(kTrailerSize);
+  auto got = file.ReadAt(size - kTrailerSize, tail);
+  if (!got) return got.error();
+  tail.resize(got.value());
+  return tail;
 }
 
 Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLength) {
@@ -107,6 +115,113 @@ Result<void> AppendBlock(const std::filesystem::path& path, const ByteString& ci
   auto file = platform::File::OpenForAppending(path);
   if (!file) return file.error();
   return AppendBlock(file.value(), ciphertext, passwordFlag, platform::LockWait{});
+}
+
+namespace {
+
+// Everything a streamed append needs to finish its block or undo it.
+class StreamedAppend {
+ public:
+  StreamedAppend(platform::File& file, std::uint64_t from) : file_(file), from_(from) {}
+
+  // Leaves the record for the block that `first` begins, then writes `first`.
+  Result<void> Begin(std::span<const std::uint8_t> first, std::optional<std::uint64_t> length,
+                     std::int32_t passwordFlag) {
+    length_ = length;
+    ByteString head(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min(first.size(), kRecordedBytes)));
+    if (length && *length == first.size()) {
+      const TrailerBytes trailer =
+          EncodeTrailer({passwordFlag, static_cast<std::int32_t>(*length)});
+      head.insert(head.end(), trailer.begin(),
+                  trailer.begin() + static_cast<std::ptrdiff_t>(kRecordedBytes - head.size()));
+    }
+    // Until its first bytes are put in, a block of unknown length counts as torn wherever it
+    // ends: the record reaches one byte past the largest block.
+    const std::uint64_t blockSize = length ? *length + kTrailerSize : kLargestBlock + 1;
+    recorded_ = LeaveRecord(file_, RecordFor(file_, from_, head, blockSize));
+    if (length) return Write(first);
+    // The positioned write comes first, so that a file that takes appends only is refused
+    // before it has grown.
+    if (auto placed = file_.WriteAt(from_, first.first(8)); !placed) return Undo(placed.error());
+    written_ = 8;
+    return Write(first.subspan(8));
+  }
+
+  Result<void> Write(std::span<const std::uint8_t> piece) {
+    written_ += piece.size();
+    if (written_ > kLongestCiphertext) return Undo(Error{ErrorKind::FileTooLarge, 0, "append"});
+    return WriteAtEnd(piece);
+  }
+
+  // The trailer, the real first block when it was a stand-in, the sync.
+  Result<void> Finish(std::int32_t passwordFlag, const std::array<std::uint8_t, 8>& firstBlock) {
+    if (length_ && written_ != *length_) {
+      return Undo(Error{ErrorKind::Internal, 0, {}, "the ciphertext is not as long as announced"});
+    }
+    const TrailerBytes trailer = EncodeTrailer({passwordFlag, static_cast<std::int32_t>(written_)});
+    if (auto w = WriteAtEnd(trailer); !w) return w;
+    if (!length_) {
+      if (auto placed = file_.WriteAt(from_, firstBlock); !placed) return Undo(placed.error());
+    }
+    if (auto synced = file_.Sync(); !synced) return Undo(synced.error());
+    if (recorded_) (void)file_.RemoveNote(kAppendRecordName);
+    return {};
+  }
+
+  Result<void> WriteAtEnd(std::span<const std::uint8_t> bytes) {
+    const std::array<std::span<const std::uint8_t>, 1> runs = {bytes};
+    if (auto w = file_.WriteAtEnd(runs); !w) return Undo(w.error());
+    return {};
+  }
+
+  // Cuts the file back; a block that could not be cut back keeps its record, which proves the
+  // torn tail later.
+  Error Undo(Error cause) {
+    Error error = file_.CutBack(from_, std::move(cause));
+    if (recorded_ && error.undoErrno == 0) (void)file_.RemoveNote(kAppendRecordName);
+    recorded_ = false;
+    return error;
+  }
+
+ private:
+  static constexpr std::uint64_t kLongestCiphertext =
+      static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  static constexpr std::uint64_t kLargestBlock = kLongestCiphertext / 8 * 8 + kTrailerSize;
+
+  platform::File& file_;
+  std::uint64_t from_;
+  std::optional<std::uint64_t> length_;
+  std::uint64_t written_ = 0;
+  bool recorded_ = false;
+};
+
+}  // namespace
+
+Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
+                                 std::int32_t passwordFlag, const platform::LockWait& wait) {
+  if (auto locked = file.Lock(platform::LockMode::Exclusive, wait); !locked) {
+    return locked.error();
+  }
+  const platform::SignalHold hold;
+  if (auto mended = MendTail(file, /*forgetUnproven=*/true); !mended) return mended.error();
+  auto size = file.Size();
+  if (!size) return size.error();
+
+  auto first = pieces.NextPiece();
+  if (!first) return first.error();
+  if (first.value().size() < 8) return Error{ErrorKind::Internal, 0, {}, "no ciphertext"};
+  StreamedAppend append(file, size.value());
+  if (auto begun = append.Begin(first.value(), pieces.KnownLength(), passwordFlag); !begun) {
+    return begun;
+  }
+  for (;;) {
+    auto piece = pieces.NextPiece();
+    if (!piece) return append.Undo(piece.error());
+    if (piece.value().empty()) break;
+    if (auto w = append.Write(piece.value()); !w) return w;
+  }
+  return append.Finish(passwordFlag, pieces.FirstBlock());
 }
 
 Result<TailReport> RepairTail(platform::File& file, const platform::LockWait& wait) {

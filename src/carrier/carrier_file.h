@@ -2,8 +2,11 @@
 // Reading and writing hidden blocks in a carrier file. Only the trailer and the ciphertext
 // are ever read, so the cost does not grow with the carrier's size.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 
 #include "carrier/append_record.h"
 #include "carrier/hidden_block.h"
@@ -14,8 +17,11 @@
 namespace veyla::carrier {
 
 // The last 12 bytes of the open file; the empty ByteString when the file is shorter than 12
-// bytes (positioning before the start fails) or the file is not open.
+// bytes (positioning before the start fails) or the file is not open. The file's position is
+// left where it was.
 Result<ByteString> ReadTail(platform::File& file);
+// The same for a caller that knows the file's size (its lock keeps it so): one read.
+Result<ByteString> ReadTail(platform::File& file, std::uint64_t size);
 
 // The `cipherLength` bytes in front of the trailer. The empty ByteString when the length is
 // 0 or negative or when length + 12 exceeds the file: never a read before the start.
@@ -42,6 +48,32 @@ Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
 // need. Nothing is created.
 Result<void> AppendBlock(const std::filesystem::path& path, const ByteString& ciphertext,
                          std::int32_t passwordFlag);
+
+// Where the ciphertext of a block appended piece by piece comes from (a message of any size
+// read, encrypted and written through a buffer of fixed size).
+class CiphertextPieces {
+ public:
+  virtual ~CiphertextPieces() = default;
+  // The next piece (a multiple of 8 bytes, valid until the next call); empty after the last.
+  // The first piece is the whole ciphertext or at least 16 bytes. A failure abandons the
+  // append.
+  virtual Result<std::span<const std::uint8_t>> NextPiece() = 0;
+  // The whole ciphertext's length when known; asked after the first piece.
+  virtual std::optional<std::uint64_t> KnownLength() const = 0;
+  // The ciphertext's first 8 bytes as they must be in the end; asked after the last piece
+  // when the length was not known after the first, whose first 8 bytes were then a stand-in.
+  virtual std::array<std::uint8_t, 8> FirstBlock() const = 0;
+};
+
+// AppendBlock for a ciphertext that arrives in pieces, with all of its promises: the lock for
+// the whole append, held signals, the record left before the first byte and removed after the
+// sync, and on any failure (the pieces' own included, and a held signal while they are
+// awaited) the file cut back to the bytes it held before. A ciphertext of 2^31 bytes or more
+// fails with ErrorKind::FileTooLarge. When the length is not known at the start, the first 8
+// bytes are written in place at the end: a file that may only be appended to then fails
+// before anything is written.
+Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
+                                 std::int32_t passwordFlag, const platform::LockWait& wait);
 
 // Takes the exclusive lock as `wait` says, then under a SignalHold: cuts off the tail an
 // interrupted append left, when InspectTail proves it Torn, and removes the left-over record

@@ -4,21 +4,13 @@
 #include <array>
 
 #include "common/bytes.h"
+#include "common/jpeg_markers.h"
 
 namespace veyla::carrier {
 
 namespace {
 
-constexpr std::uint8_t kMarkerStart = 0xFF;
-constexpr std::uint8_t kStartOfImage = 0xD8;
-constexpr std::uint8_t kEndOfImage = 0xD9;
-constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint8_t kApp1 = 0xE1;
-
-// Markers that stand alone, without a length: TEM and the restart markers.
-bool StandsAlone(std::uint8_t marker) {
-  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-}
+using namespace jpeg;  // the marker codes
 
 // Exactly `into.size()` bytes at `offset`, or false when the source ends first.
 Result<bool> ReadExactly(const ByteSource& read, std::uint64_t offset,
@@ -36,16 +28,16 @@ Result<std::optional<ByteString>> FindXmpPacket(const ByteSource& read, std::uin
   if (end < 2) return none();
   auto start = ReadExactly(read, 0, std::span(header).first(2));
   if (!start) return start.error();
-  if (!start.value() || header[0] != kMarkerStart || header[1] != kStartOfImage) return none();
+  if (!start.value() || header[0] != kMarkerPrefix || header[1] != kStartOfImage) return none();
 
   std::uint64_t at = 2;
   for (std::size_t segment = 0; segment < kMaxSegments; ++segment) {
     if (end - at < header.size()) return none();
     auto got = ReadExactly(read, at, header);
     if (!got) return got.error();
-    if (!got.value() || header[0] != kMarkerStart) return none();
+    if (!got.value() || header[0] != kMarkerPrefix) return none();
     const std::uint8_t marker = header[1];
-    if (marker == kMarkerStart) {  // a fill byte in front of the marker
+    if (marker == kMarkerPrefix) {  // a fill byte in front of the marker
       at += 1;
       continue;
     }
@@ -59,7 +51,7 @@ Result<std::optional<ByteString>> FindXmpPacket(const ByteSource& read, std::uin
     if (length < 2 || end - at - 2 < length) return none();
     const std::uint64_t body = at + header.size();
     const std::size_t bodySize = length - 2u;
-    if (marker == kApp1 && bodySize >= kXmpSignature.size()) {
+    if (marker == kExifApplication && bodySize >= kXmpSignature.size()) {
       std::array<std::uint8_t, kXmpSignature.size()> signature{};
       auto read_signature = ReadExactly(read, body, signature);
       if (!read_signature) return read_signature.error();

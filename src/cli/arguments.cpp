@@ -26,18 +26,21 @@ constexpr CommandName kCommands[] = {
 
 enum class Takes { Nothing, Value };
 // The commands that take an option.
-enum class For { Hide, Read, Strip, Passwords /* hide, read and list */ };
+enum class For { Hide, Read, Strip, Check, Passwords /* hide, read and list */ };
 
-// What an option sets: where the message or the password comes from, or one of the switches.
+// What an option sets: where the message or the password comes from, one of the switches,
+// how check walks or how it writes.
 struct RawOutput {};
 struct Forced {};
 struct AllBlocks {};
-using Effect = std::variant<MessageSource, PasswordSource, RawOutput, Forced, AllBlocks>;
+enum class WalkFlag { Recursive, FollowLinks, AllFiles };
+using Effect = std::variant<MessageSource, PasswordSource, RawOutput, Forced, AllBlocks, WalkFlag,
+                            CheckOutput>;
 
 // An option: its name, whether it takes a value, which commands accept it and what it sets.
-// Options that set the same thing exclude each other (the switches excepted: saying one twice
-// is saying it once). No option sets a source to its default, so a source that is no longer its
-// default was given by an earlier option.
+// Options that set the same thing exclude each other (the switches and flags excepted: saying
+// one twice is saying it once). No option sets a source to its default, so a source that is no
+// longer its default was given by an earlier option.
 struct OptionRule {
   std::string_view name;
   Takes takes;
@@ -55,6 +58,12 @@ constexpr OptionRule kOptions[] = {
     {"--raw", Takes::Nothing, For::Read, RawOutput{}},
     {"--force", Takes::Nothing, For::Hide, Forced{}},
     {"--all", Takes::Nothing, For::Strip, AllBlocks{}},
+    {"-r", Takes::Nothing, For::Check, WalkFlag::Recursive},
+    {"--recursive", Takes::Nothing, For::Check, WalkFlag::Recursive},
+    {"--follow", Takes::Nothing, For::Check, WalkFlag::FollowLinks},
+    {"--all-files", Takes::Nothing, For::Check, WalkFlag::AllFiles},
+    {"--null", Takes::Nothing, For::Check, CheckOutput::Null},
+    {"--json", Takes::Nothing, For::Check, CheckOutput::Json},
 };
 
 Error UsageError(std::string complaint) {
@@ -107,6 +116,8 @@ bool Accepts(Command c, const OptionRule& o) {
       return c == Command::Read;
     case For::Strip:
       return c == Command::Strip;
+    case For::Check:
+      return c == Command::Check;
     case For::Passwords:
       return c == Command::Hide || c == Command::Read || c == Command::List;
   }
@@ -127,6 +138,20 @@ Error OnlyOneOf(const OptionRule& rule) {
   return UsageError(std::move(complaint));
 }
 
+void SetFlag(Options& options, WalkFlag flag) {
+  switch (flag) {
+    case WalkFlag::Recursive:
+      options.recursive = true;
+      break;
+    case WalkFlag::FollowLinks:
+      options.followLinks = true;
+      break;
+    case WalkFlag::AllFiles:
+      options.allFiles = true;
+      break;
+  }
+}
+
 // Records one option; an error when an earlier option set the same thing.
 Result<void> Apply(Options& options, const OptionRule& rule, std::string value) {
   if (const auto* message = std::get_if<MessageSource>(&rule.effect)) {
@@ -137,6 +162,13 @@ Result<void> Apply(Options& options, const OptionRule& rule, std::string value) 
     if (options.passwordSource != PasswordSource::Environment) return OnlyOneOf(rule);
     options.passwordSource = *password;
     options.password = std::move(value);
+  } else if (const auto* output = std::get_if<CheckOutput>(&rule.effect)) {
+    if (options.checkOutput != CheckOutput::Lines && options.checkOutput != *output) {
+      return OnlyOneOf(rule);
+    }
+    options.checkOutput = *output;
+  } else if (const auto* flag = std::get_if<WalkFlag>(&rule.effect)) {
+    SetFlag(options, *flag);
   } else if (std::holds_alternative<RawOutput>(rule.effect)) {
     options.raw = true;
   } else if (std::holds_alternative<Forced>(rule.effect)) {
@@ -243,6 +275,9 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
     return counted.error();
   }
   if (auto once = CheckStandardInputUse(options); !once) return once.error();
+  if ((options.followLinks || options.allFiles) && !options.recursive) {
+    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
+  }
   return options;
 }
 

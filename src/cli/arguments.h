@@ -29,6 +29,13 @@ enum class PasswordSource {
   Terminal,     // --ask-password
 };
 
+// How check writes its results.
+enum class CheckOutput {
+  Lines,  // "FILE: words" and a line break
+  Null,   // FILE, NUL, words, NUL (--null)
+  Json,   // one JSON object per line (--json)
+};
+
 struct Options {
   Command command = Command::Help;
   std::vector<std::string> files;
@@ -39,6 +46,11 @@ struct Options {
   bool raw = false;
   bool force = false;      // hide: also into a motion photo
   bool allBlocks = false;  // strip: every block, not only the newest
+  // check
+  bool recursive = false;    // -r: folders among the FILEs are walked
+  bool followLinks = false;  // --follow: links met in the walk are followed
+  bool allFiles = false;     // --all-files: every regular file, not only .jpg and .jpeg
+  CheckOutput checkOutput = CheckOutput::Lines;
 };
 
 // `arguments` excludes the program name. --help (-h) and --version, wherever they stand before

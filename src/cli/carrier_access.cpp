@@ -16,6 +16,21 @@ platform::LockWait WaitAnnounced(const std::string& path) {
       }};
 }
 
+Result<ReadCarrier> OpenListedForReading(const FoundFile& found) {
+  const std::string& path = found.path;
+  auto listed = found.folder ? platform::File::OpenListedForReading(
+                                   *found.folder, platform::PathFromUtf8(path.substr(found.nameAt)),
+                                   platform::LockMode::Shared, WaitAnnounced(path))
+                             : platform::File::OpenListedForReading(platform::PathFromUtf8(path),
+                                                                    platform::LockMode::Shared,
+                                                                    WaitAnnounced(path));
+  if (!listed) return Concerning(listed.error(), path);
+  platform::File& file = listed.value().file;
+  auto tail = carrier::InspectTail(file, listed.value().size);
+  if (!tail) return Concerning(tail.error(), path);
+  return ReadCarrier{std::move(file), tail.value()};
+}
+
 Result<ReadCarrier> OpenForReading(const std::string& path) {
   auto file = platform::File::OpenForReading(platform::PathFromUtf8(path));
   if (!file) return Concerning(file.error(), path);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "carrier/append_record.h"
+#include "cli/tree_walk.h"
 #include "common/error.h"
 #include "platform/file.h"
 
@@ -22,6 +23,11 @@ struct ReadCarrier {
 
 // Opens the carrier at `path` for a reading command. A failure's detail names the path.
 Result<ReadCarrier> OpenForReading(const std::string& path);
+
+// The same for a file a folder listing has just shown to be a regular file, in as few calls
+// to the system as can be (File::OpenListedForReading): by its name in its folder when the
+// folder is held open.
+Result<ReadCarrier> OpenListedForReading(const FoundFile& file);
 
 // What is said of a file whose tail an interrupted hide tore.
 inline constexpr const char* kTornTail =

@@ -1,17 +1,25 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "carrier/motion_photo.h"
 #include "carrier/password_rules.h"
+#include "cipher/des.h"
+#include "cipher/frame_encryptor.h"
 #include "cipher/message_cipher.h"
+#include "cipher/message_frame.h"
 #include "cli/carrier_access.h"
+#include "cli/encrypted_pieces.h"
 #include "cli/inputs.h"
+#include "common/bytes.h"
 #include "platform/file.h"
 #include "platform/file_name.h"
 #include "platform/standard_streams.h"
@@ -20,46 +28,6 @@
 namespace veyla::cli {
 
 namespace {
-
-// Standard output is where the results go; a failure there is named as such.
-Result<void> Print(const Result<void>& written) {
-  if (!written) return Concerning(written.error(), "standard output");
-  return {};
-}
-
-// What check adds for a motion photo: whether its video plays now, and what brings it back.
-std::string MotionPhotoNote(bool hasBlocks, bool torn) {
-  if (torn) {
-    return ", motion photo (its video plays again after veyla-cli repair and veyla-cli strip "
-           "--all)";
-  }
-  return hasBlocks ? ", motion photo (its video plays again after veyla-cli strip --all)"
-                   : ", motion photo (hide would break its video)";
-}
-
-// What check says about one file, or why it could not tell.
-Result<std::string> CheckOne(const std::string& path) {
-  auto opened = OpenForReading(path);
-  if (!opened) return opened.error();
-  ReadCarrier& carrier = opened.value();
-  const bool torn = carrier.tail.state == carrier::TailState::Torn;
-  std::string line = path + ": " + kTornTail;
-  bool hasBlocks = false;
-  if (!torn) {
-    auto tail = carrier::ReadTail(carrier.file);
-    if (!tail) return Concerning(tail.error(), path);
-    hasBlocks = carrier::HasMarker(tail.value());
-    const bool passwordSet = hasBlocks && carrier::ParseTrailer(tail.value()).passwordFlag != 0;
-    line = path + (!hasBlocks    ? ": no message"
-                   : passwordSet ? ": message, password set"
-                                 : ": message, no password");
-  }
-  const std::uint64_t end = torn ? carrier.tail.from : carrier.tail.size;
-  auto motion = carrier::FindMotionPhotoUnderBlocks(carrier.file, end);
-  if (!motion) return Concerning(motion.error(), path);
-  if (motion.value()) line += MotionPhotoNote(hasBlocks, torn);
-  return line;
-}
 
 // The password a read of `trailer`'s block decrypts with. The default password needs nothing
 // from the user: a flag of 0 asks for nothing.
@@ -75,7 +43,75 @@ Result<Text> ReadPassword(const Options& options, const carrier::Trailer& traile
   return std::move(*password);
 }
 
-Result<ByteString> ReadDecrypted(platform::File& file, const Options& options) {
+// Where a read's data goes: standard output, as it is (--raw) or as text, which ends at its
+// first zero byte and is converted to UTF-8 piece by piece.
+class DataOutput {
+ public:
+  explicit DataOutput(bool raw) : raw_(raw) {}
+
+  Result<void> Put(std::span<const std::uint8_t> data) {
+    written_ = written_ || !data.empty();
+    if (raw_) return platform::WriteStandardOutput(data);
+    if (textEnded_) return {};
+    const auto zero = std::find(data.begin(), data.end(), std::uint8_t{0});
+    textEnded_ = zero != data.end();
+    const std::string_view text(reinterpret_cast<const char*>(data.data()),
+                                static_cast<std::size_t>(zero - data.begin()));
+    return platform::WriteStandardOutput(converter_.Convert(text));
+  }
+
+  Result<void> Finish() {
+    if (raw_) return {};
+    return platform::WriteStandardOutput(converter_.Finish() + "\n");
+  }
+
+  // Whether any of the data has gone out.
+  bool Written() const { return written_; }
+
+ private:
+  bool raw_;
+  bool textEnded_ = false;
+  bool written_ = false;
+  text::Utf8FromGb18030Stream converter_;
+};
+
+// The size of the pieces a read decrypts and writes at a time.
+constexpr std::size_t kReadPiece = std::size_t{4} << 20;
+
+// Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`. The length
+// word in the first block is the one thing a damaged block or a wrong password can be found
+// by: it is checked before anything is written. Damage further on is not detectable (the
+// format has no checksum) and gives garbled bytes, as it always has.
+Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
+                         const Text& password, DataOutput& out) {
+  ByteString piece(std::min(length, kReadPiece));
+  std::size_t dataLeft = 0;
+  for (std::size_t done = 0; done < length;) {
+    const std::span<std::uint8_t> room =
+        std::span(piece).first(std::min(length - done, piece.size()));
+    auto got = file.ReadAt(offset + done, room);
+    if (!got) return got.error();
+    // The reader's lock keeps hides away; only a program that ignores it can shorten the file.
+    if (got.value() != room.size()) return Error{ErrorKind::Damaged};
+    cipher::CryptBlocks(room, password, cipher::CipherDirection::Decrypt);
+    std::span<const std::uint8_t> data = room;
+    if (done == 0) {
+      const std::int32_t word = LoadLeInt32(room.first<4>());
+      if (!cipher::LengthWordFits(word, length)) return Error{ErrorKind::Damaged};
+      dataLeft = static_cast<std::size_t>(word);
+      data = data.subspan(4);
+    }
+    data = data.first(std::min(data.size(), dataLeft));
+    if (auto put = out.Put(data); !put) return Concerning(put.error(), "standard output");
+    dataLeft -= data.size();
+    done += room.size();
+  }
+  if (auto finished = out.Finish(); !finished)
+    return Concerning(finished.error(), "standard output");
+  return {};
+}
+
+Result<void> ReadDecrypted(platform::File& file, const Options& options, DataOutput& out) {
   auto tail = carrier::ReadTail(file);
   if (!tail) return tail.error();
   if (!carrier::HasMarker(tail.value())) return Error{ErrorKind::NoHiddenMessage};
@@ -83,27 +119,20 @@ Result<ByteString> ReadDecrypted(platform::File& file, const Options& options) {
   auto password = ReadPassword(options, trailer);
   if (!password) return password.error();
   // An empty block holds the empty message; any other block yields data or is damaged.
-  if (trailer.cipherLength == 0) return ByteString();
-  auto ciphertext = carrier::ReadCiphertext(file, trailer.cipherLength);
-  if (!ciphertext) return ciphertext.error();
-  return cipher::DecryptMessage(std::move(ciphertext).value(), password.value());
-}
-
-struct BlockToHide {
-  ByteString ciphertext;
-  std::int32_t passwordFlag = 0;
-};
-
-Result<BlockToHide> Encrypted(const Options& options) {
-  auto message = MessageToHide(options);
-  if (!message) return message.error();
-  if (message.value().empty()) return Error{ErrorKind::EmptyMessage};
-  auto typed = TypedPassword(options, /*confirm=*/true);
-  if (!typed) return typed.error();
-  const carrier::HidePassword password = carrier::ChooseHidePassword(typed.value());
-  auto ciphertext = cipher::EncryptMessage(message.value(), password.password);
-  if (!ciphertext) return ciphertext.error();
-  return BlockToHide{std::move(ciphertext).value(), password.flag};
+  if (trailer.cipherLength == 0) {
+    if (auto finished = out.Finish(); !finished)
+      return Concerning(finished.error(), "standard output");
+    return {};
+  }
+  auto size = file.Size();
+  if (!size) return size.error();
+  const auto length = static_cast<std::uint64_t>(trailer.cipherLength);
+  if (trailer.cipherLength < 0 || length % 8 != 0 ||
+      length + carrier::kTrailerSize > size.value()) {
+    return Error{ErrorKind::Damaged};
+  }
+  return DecryptInto(file, size.value() - carrier::kTrailerSize - length,
+                     static_cast<std::size_t>(length), password.value(), out);
 }
 
 // What a failed append left in the file, for the end of the failure's line.
@@ -151,21 +180,6 @@ constexpr const char* kMotionPhotoRefusal =
 
 }  // namespace
 
-ExitStatus RunCheck(const Options& options) {
-  ExitStatus status = kExitSuccess;
-  for (const std::string& path : options.files) {
-    auto line = CheckOne(path);
-    if (!line) {
-      status = ReportFailure(line.error());
-      continue;
-    }
-    if (auto printed = Print(platform::WriteStandardOutput(line.value() + "\n")); !printed) {
-      return ReportFailure(printed.error());
-    }
-  }
-  return status;
-}
-
 ExitStatus RunHide(const Options& options) {
   const std::string& path = options.files.front();
   // The carrier is opened first, so that a file that cannot be written is reported before
@@ -180,16 +194,26 @@ ExitStatus RunHide(const Options& options) {
       return kExitUsage;
     }
   }
-  auto block = Encrypted(options);
-  if (!block) return ReportFailure(block.error());
-  const BlockToHide& b = block.value();
+  auto message = OpenMessage(options);
+  if (!message) return ReportFailure(message.error());
+  auto typed = TypedPassword(options, /*confirm=*/true);
+  if (!typed) return ReportFailure(typed.error());
+  const carrier::HidePassword password = carrier::ChooseHidePassword(typed.value());
+  MessageInput& input = message.value();
+  EncryptedPieces pieces(
+      cipher::FrameEncryptor(std::move(input.read), input.length, password.password), input.name,
+      std::move(input.abandon));
   if (auto repaired = RepairFirst(file.value(), path); !repaired) {
     return ReportFailure(Concerning(repaired.error(), path), "the file is unchanged");
   }
   auto appended =
-      carrier::AppendBlock(file.value(), b.ciphertext, b.passwordFlag, WaitAnnounced(path));
+      carrier::AppendStreamedBlock(file.value(), pieces, password.flag, WaitAnnounced(path));
   if (!appended) {
-    return ReportFailure(Concerning(appended.error(), path), WhatTheFileHolds(appended.error()));
+    const Error& error = appended.error();
+    // The refusals of the message say themselves that nothing was hidden.
+    const bool saysSo =
+        error.kind == ErrorKind::EmptyMessage || error.kind == ErrorKind::MessageTooLarge;
+    return ReportFailure(Concerning(error, path), saysSo ? "" : WhatTheFileHolds(error));
   }
   return kExitSuccess;
 }
@@ -202,12 +226,16 @@ ExitStatus RunRead(const Options& options) {
     return ReportFailure(Error{ErrorKind::NoHiddenMessage, 0, {}, path},
                          std::string("the file ends in the ") + kTornTail);
   }
-  auto data = ReadDecrypted(carrier.value().file, options);
-  if (!data) return ReportFailure(Concerning(data.error(), path));
-  const auto written = options.raw ? platform::WriteStandardOutput(data.value())
-                                   : platform::WriteStandardOutput(
-                                         text::Utf8FromGb18030(TextFromBytes(data.value())) + "\n");
-  if (auto printed = Print(written); !printed) return ReportFailure(printed.error());
+  DataOutput out(options.raw);
+  if (auto read = ReadDecrypted(carrier.value().file, options, out); !read) {
+    const Error& error = read.error();
+    if (error.detail == "standard output") return ReportFailure(error);
+    // Found wrong after part of the data went out: the output is not the whole message.
+    return ReportFailure(Concerning(error, path), out.Written()
+                                                      ? "what was written to standard output "
+                                                        "is incomplete"
+                                                      : "");
+  }
   return kExitSuccess;
 }
 

@@ -7,8 +7,11 @@
 
 namespace veyla::cli {
 
-// One line per file: "FILE: message, password set", "FILE: message, no password" or
-// "FILE: no message", followed by ", motion photo (...)" when the picture is one. kExitFile when any file could not be examined.
+// One record per file (see check_record.h): the FILEs in order, with -r the files found in
+// the folders among them; a motion photo is named as such. The files are examined by a few
+// threads and the records written in that order as they complete. kExitFile when any file or
+// folder could not be examined or standard output could not be written (then it stops).
+// check_command.cpp.
 ExitStatus RunCheck(const Options& options);
 
 // Appends one block for the message, as the window's hide does. A motion photo is refused

@@ -4,7 +4,7 @@ namespace veyla::cli {
 
 std::string_view HelpText() {
   return R"help(Usage:
-  veyla-cli check FILE...
+  veyla-cli check [-r [--follow] [--all-files]] [--null | --json] FILE...
   veyla-cli hide FILE [--message TEXT | --message-file PATH | --data-file PATH]
                       [--password TEXT | --password-file PATH | --ask-password] [--force]
   veyla-cli read FILE [--password TEXT | --password-file PATH | --ask-password] [--raw]
@@ -20,7 +20,9 @@ Commands:
   check   Prints one line per FILE: "FILE: message, password set",
           "FILE: message, no password", "FILE: no message" or "FILE: torn tail of
           an interrupted hide (veyla-cli repair removes it)"; ", motion photo (...)"
-          follows when the picture is a motion photo.
+          follows when the picture is a motion photo. Only the end of each file (and
+          for a motion photo its XMP) is read, by a few threads at once; the lines keep
+          the order of the FILEs.
   hide    Appends one hidden block to FILE. Without a password the built-in default
           password is used and the block records that none was set. A motion photo
           (a picture with a short video behind it, which phones find by counting
@@ -39,6 +41,25 @@ Commands:
           those hides. All or nothing; only whole blocks are cut.
 
 A command waits while another program is writing FILE, and says once that it waits.
+
+Folders and output (check):
+  -r, --recursive       a FILE that is a folder is walked: each regular file in it and
+                        its subfolders whose name ends in .jpg or .jpeg (in any case)
+                        is checked, each folder's entries in order of their names;
+                        links met in a folder are not followed. A FILE named outright
+                        is checked whatever its name.
+  --follow              with -r: links met in a folder are followed too; a link that
+                        leads back to a folder being walked is said and passed by
+  --all-files           with -r: every regular file, whatever its name
+  --null                each file gives FILE, a NUL byte, the words, a NUL byte (for
+                        xargs -0 -n 2)
+  --json                one JSON object per line: {"path":FILE,"state":S,
+                        "password":B,"length":N,"motionPhoto":M}, S "message", "none"
+                        or "torn"; password (true or false) and length (the ciphertext
+                        length in the trailer) are null unless S is "message"; a byte
+                        of FILE that is not UTF-8 is written \\udcXX
+  A folder that cannot be read is reported and the rest still checked. On a terminal,
+  standard error shows how many files are done.
 
 Message (hide):
   --message TEXT        the message, as UTF-8 text
@@ -82,7 +103,9 @@ Exit status:
      motion photo and --force was not given
   2  a file could not be opened, read or written (it is then unchanged, or the
      message says what it now holds), or standard output could not be written;
-     FILE must be a regular file: directories, FIFOs and devices are refused
+     FILE must be a regular file: directories, FIFOs and devices are refused;
+     check: any FILE or folder could not be opened or read, though the others were
+     checked (files with and without a message alike give 0)
   3  read: the file holds no hidden message; strip: FILE does not end in a
      whole block (nothing was changed)
   4  read: the message is protected by a password and none was given

@@ -1,7 +1,9 @@
 #include "cli/inputs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -182,6 +184,141 @@ Result<ByteString> MessageToHide(const Options& options) {
                                  " on a line of its own:\n");
   }
   return TextMessage("-");
+}
+
+namespace {
+
+// A text message read from its file or pipe in pieces and stored (GB18030) as it goes.
+class TextPieces {
+ public:
+  TextPieces(platform::InputStream stream, const std::string& path)
+      : stream_(std::move(stream)), path_(path) {}
+
+  void Abandon() { stream_.Abandon(); }
+
+  Result<std::size_t> Read(std::span<std::uint8_t> room) {
+    std::size_t filled = 0;
+    while (filled < room.size()) {
+      if (used_ == stored_.size()) {
+        if (ended_) break;
+        if (auto more = StoreMore(); !more) return more.error();
+        continue;
+      }
+      const std::size_t count = std::min(room.size() - filled, stored_.size() - used_);
+      std::copy_n(stored_.begin() + static_cast<std::ptrdiff_t>(used_), count,
+                  room.begin() + static_cast<std::ptrdiff_t>(filled));
+      used_ += count;
+      filled += count;
+    }
+    return filled;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+  Result<void> StoreMore() {
+    if (utf8_.empty()) utf8_.resize(kPiece);
+    auto got = stream_.Read(std::span(reinterpret_cast<std::uint8_t*>(utf8_.data()), kPiece));
+    if (!got) return Concerning(got.error(), NameOfInput(path_));
+    ended_ = got.value() == 0;
+    auto stored = ended_ ? encoder_.Finish()
+                         : encoder_.Convert(std::string_view(utf8_).substr(0, got.value()));
+    if (!stored) {
+      Error error = stored.error();
+      error.detail = Source("the message", path_) + ", " + error.detail;
+      return error;
+    }
+    stored_ = std::move(stored).value();
+    used_ = 0;
+    return {};
+  }
+
+  platform::InputStream stream_;
+  std::string path_;
+  std::string utf8_;
+  text::Gb18030FromUtf8Stream encoder_;
+  Text stored_;
+  std::size_t used_ = 0;
+  bool ended_ = false;
+};
+
+Result<platform::InputStream> OpenInput(const std::string& path) {
+  auto opened = IsStandardInput(path)
+                    ? Result<platform::InputStream>(platform::InputStream::StandardInput())
+                    : platform::InputStream::Open(path);
+  if (!opened) return Concerning(opened.error(), NameOfInput(path));
+  return opened;
+}
+
+// A text file or pipe, streamed. Its size refuses a file that cannot fit unread; how long it
+// is stored is known only at its end.
+Result<MessageInput> StreamedText(const std::string& path) {
+  auto opened = OpenInput(path);
+  if (!opened) return opened.error();
+  const std::optional<std::uint64_t> size = opened.value().Size();
+  if (size && *size > kLongestMessageText) {
+    return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput(path)};
+  }
+  if (size && *size == 0) return Error{ErrorKind::EmptyMessage};
+  auto pieces = std::make_shared<TextPieces>(std::move(opened).value(), path);
+  auto read = [pieces](std::span<std::uint8_t> room) { return pieces->Read(room); };
+  return MessageInput{std::move(read), std::nullopt, NameOfInput(path),
+                      [pieces] { pieces->Abandon(); }};
+}
+
+// A message gathered whole first (--message, or typed on the terminal), then handed out.
+Result<MessageInput> GatheredMessage(const Options& options) {
+  auto message = MessageToHide(options);
+  if (!message) return message.error();
+  if (message.value().empty()) return Error{ErrorKind::EmptyMessage};
+  auto bytes = std::make_shared<ByteString>(std::move(message).value());
+  const std::size_t length = bytes->size();
+  std::size_t at = 0;
+  auto read = [bytes, at](std::span<std::uint8_t> buffer) mutable -> Result<std::size_t> {
+    const std::size_t count = std::min(buffer.size(), bytes->size() - at);
+    std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(at), count, buffer.begin());
+    at += count;
+    return count;
+  };
+  return MessageInput{std::move(read), length, "the message", {}};
+}
+
+// A data file or pipe, streamed; a regular file's size is its length.
+Result<MessageInput> StreamedData(const std::string& path) {
+  auto opened = OpenInput(path);
+  if (!opened) return opened.error();
+  const std::optional<std::uint64_t> size = opened.value().Size();
+  if (size && *size > cipher::kLongestMessage) {
+    return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput(path)};
+  }
+  if (size && *size == 0) return Error{ErrorKind::EmptyMessage};
+  auto stream = std::make_shared<platform::InputStream>(std::move(opened).value());
+  auto read = [stream](std::span<std::uint8_t> buffer) { return stream->Read(buffer); };
+  std::optional<std::size_t> length;
+  if (size) length = static_cast<std::size_t>(*size);
+  return MessageInput{std::move(read), length, NameOfInput(path), [stream] { stream->Abandon(); }};
+}
+
+}  // namespace
+
+Result<MessageInput> OpenMessage(const Options& options) {
+  // What is typed on the terminal is gathered before the carrier is locked: nobody waits on a
+  // user who types.
+  const bool fromStandardInput =
+      options.messageSource == MessageSource::StandardInput ||
+      (options.messageSource != MessageSource::Text && IsStandardInput(options.message));
+  if (options.messageSource == MessageSource::Text ||
+      (fromStandardInput && platform::StandardInputIsTerminal())) {
+    return GatheredMessage(options);
+  }
+  switch (options.messageSource) {
+    case MessageSource::DataFile:
+      return StreamedData(options.message);
+    case MessageSource::TextFile:
+      return StreamedText(options.message);
+    default:
+      return StreamedText("-");
+  }
 }
 
 Result<Text> TypedPassword(const Options& options, bool confirm) {

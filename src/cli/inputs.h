@@ -2,6 +2,12 @@
 // The message and password a command works with, gathered from the sources the command line
 // names. Texts arrive as UTF-8 and leave in the stored encoding (GB18030).
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cipher/frame_encryptor.h"
 #include "cli/arguments.h"
 #include "common/byte_string.h"
 #include "common/error.h"
@@ -15,6 +21,24 @@ namespace veyla::cli {
 // byte. A message longer than a block can carry fails with ErrorKind::MessageTooLarge, found
 // by a file's size before it is read, on a stream as soon as it has given too much.
 Result<ByteString> MessageToHide(const Options& options);
+
+// The bytes to hide as a stream, read while the block is written, in pieces whatever its
+// size. A data file's size, when it is a regular file, is its length, known before it is
+// read; a text file or pipe is stored (GB18030) as it is read, its length known at its end;
+// text from --message or typed on the terminal is gathered first (MessageToHide), so that no
+// lock is held while the user types. A regular file that cannot fit fails at once with
+// ErrorKind::MessageTooLarge, an empty one with ErrorKind::EmptyMessage; everything else that
+// is wrong with the input (not UTF-8, too long, changed while read) fails the read part-way,
+// and the hide with it.
+struct MessageInput {
+  cipher::FrameEncryptor::DataSource read;
+  std::optional<std::size_t> length;  // known before it is read: a regular file or a text
+  std::string name;                   // for the words of a message
+  // Makes a read that waits for a pipe give up, from any thread: for a hide that has failed
+  // while its reader still waits.
+  std::function<void()> abandon;
+};
+Result<MessageInput> OpenMessage(const Options& options);
 
 // The password text in GB18030; empty when none was given. From the option, or else the
 // environment variable VEYLA_PASSWORD. A password file loses one trailing line break ("\n" or

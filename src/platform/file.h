@@ -18,6 +18,7 @@
 //
 // Interrupted system calls are repeated; no operation ever reports EINTR.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@
 
 #include "common/byte_string.h"
 #include "common/error.h"
+#include "platform/folder.h"
 #include "platform/native_handle.h"
 
 namespace veyla::platform {
@@ -57,6 +59,20 @@ class File {
 
   // An existing regular file, for reading only.
   static Result<File> OpenForReading(const std::filesystem::path& path);
+  // For a walk through many files: a path that a folder listing has just shown to be a
+  // regular file, opened for reading and locked as Lock(mode, wait) locks, in as few calls to
+  // the system as can be: the look at the path before opening is left to the listing, and the
+  // size is had with the check of the open file's status, under the lock. That check still
+  // decides: something put in the file's place after the listing may be opened and locked,
+  // but is refused (ErrorKind::NotRegularFile) before anything is read. The file stays
+  // non-blocking, which reading a regular file does not heed.
+  struct Listed;
+  static Result<Listed> OpenListedForReading(const std::filesystem::path& path, LockMode mode,
+                                             const LockWait& wait);
+  // The same for the entry `name` of the open `folder` that was listed.
+  static Result<Listed> OpenListedForReading(const Folder& folder,
+                                             const std::filesystem::path& name, LockMode mode,
+                                             const LockWait& wait);
   // An existing regular file, for appending: never created, never truncated. Every write of
   // this File goes to the end of the file, whatever the position. Appending needs only write
   // access: the file is opened for reading too when the user may read it, otherwise for
@@ -105,6 +121,18 @@ class File {
   // The caller holds the exclusive lock (Lock) so that two appenders never interleave and a
   // cut never removes another's bytes.
   Result<void> AppendRuns(std::span<const std::span<const std::uint8_t>> runs);
+
+  // The steps of AppendRuns for an append made of many pieces: WriteAtEnd writes the runs at
+  // the end of the file as AppendRuns does (held signals stop it the same way), but neither
+  // syncs nor cuts back; after a failure the caller calls CutBack with the size the file had
+  // before the append, which gives `cause` with undoErrno and undoLeft set as AppendRuns sets
+  // them.
+  Result<void> WriteAtEnd(std::span<const std::span<const std::uint8_t>> runs);
+  Error CutBack(std::uint64_t size, Error cause);
+  // Writes all of `bytes` at `offset`, whatever the append mode the file was opened in; the
+  // position is neither used nor moved. A file the system lets only be appended to fails
+  // (EPERM) with nothing written.
+  Result<void> WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // Shortens the file to `size` bytes and syncs it. A size beyond the end fails (ErrorKind::Io,
   // EINVAL) and changes nothing.
   Result<void> CutTo(std::uint64_t size);
@@ -127,7 +155,16 @@ class File {
 
  private:
   explicit File(NativeHandle handle) : handle_(handle) {}
+  // OpenListedForReading relative to `folder` (the system's name for it, or for the working
+  // folder).
+  static Result<Listed> OpenListedAt(NativeHandle folder, const std::filesystem::path& path,
+                                     LockMode mode, const LockWait& wait);
   NativeHandle handle_ = kNoFile;
+};
+
+struct File::Listed {
+  File file;
+  std::uint64_t size = 0;  // under the lock
 };
 
 // Reads a whole regular file. Used for small files (passwords, messages) and for the data a
@@ -143,6 +180,46 @@ Result<ByteString> ReadWholeFile(const std::filesystem::path& path,
 // NotRegularFile). More than `limit` bytes fail with ErrorKind::FileTooLarge ("read"): a regular
 // file by its size before anything is read, a stream as soon as it gives one byte more.
 Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit);
+
+// A file or stream read once from start to end in pieces, so that its size costs no memory:
+// a regular file, pipe, FIFO, terminal or device opened as ReadWholeStream opens it, or the
+// process's standard input.
+class InputStream {
+ public:
+  InputStream() = default;
+  InputStream(InputStream&& other) noexcept;
+  InputStream& operator=(InputStream&& other) noexcept;
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+  ~InputStream();
+
+  // Opens as ReadWholeStream does (a FIFO waits for its writer; a directory is refused).
+  static Result<InputStream> Open(const std::filesystem::path& path);
+  // Standard input, left open when the InputStream goes.
+  static InputStream StandardInput();
+
+  // A regular file's size when it was opened; none for a stream.
+  std::optional<std::uint64_t> Size() const { return size_; }
+
+  // Reads until `buffer` is full or the end is reached; the number of bytes read (0 at the
+  // end). While a SignalHold is taken, a wait for a stream's next bytes ends with
+  // ErrorKind::Interrupted as soon as a held signal arrives, so a slow writer never keeps the
+  // process from ending.
+  Result<std::size_t> Read(std::span<std::uint8_t> buffer);
+
+  // Ends a Read that waits for a stream's bytes, now (from another thread) or later, with
+  // ErrorKind::Interrupted: for a reader whose bytes are no longer wanted.
+  void Abandon() { abandoned_ = true; }
+
+ private:
+  InputStream(NativeHandle handle, bool owned, std::optional<std::uint64_t> size)
+      : handle_(handle), owned_(owned), size_(size) {}
+  void Close();
+  NativeHandle handle_ = kNoFile;
+  bool owned_ = false;
+  std::optional<std::uint64_t> size_;
+  std::atomic<bool> abandoned_{false};
+};
 
 // Makes a file-size limit (SIGXFSZ) fail the write with EFBIG instead of ending the process.
 // Windows has no such signal: there it does nothing.

@@ -27,6 +27,8 @@ std::string_view EndOfInputKeys();
 
 // Whether standard input is a terminal (someone is typing the input).
 bool StandardInputIsTerminal();
+// Whether standard error is a terminal (someone watches it, so a progress line helps).
+bool StandardErrorIsTerminal();
 
 // Everything standard input holds, up to its end (on a terminal: one Ctrl-D at the start of a
 // line). Reads in one pass that grows geometrically, so large inputs cost time in proportion

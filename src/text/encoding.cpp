@@ -76,9 +76,17 @@ const std::uint8_t* BytesOf(std::string_view s) {
   return reinterpret_cast<const std::uint8_t*>(s.data());
 }
 
+// Whether the bytes at `bytes` are the well-formed start of a character that the end cut off.
+bool CutShortUtf8(const std::uint8_t* bytes, const utf8::Decoded& read, std::size_t left) {
+  return !read.valid && read.length == left && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
+}
+
 // Converts `utf8` into `out`. On the first character it cannot carry over it stops and
-// returns it, or, when `replace` is set, stores U+FFFD instead and goes on.
-std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out) {
+// returns it, or, when `replace` is set, stores U+FFFD instead and goes on. With `stopped`
+// set, more bytes follow: a character the end cuts off is left unconverted and *stopped says
+// where it begins (the size when there is none).
+std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
+                               std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(utf8);
   const std::size_t size = utf8.size();
   std::size_t at = 0;
@@ -90,6 +98,10 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out)
       continue;
     }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
+    if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
+      *stopped = at;
+      return {};
+    }
     out.Reserve(Output::kLongestCharacter);
     std::size_t stored = read.valid ? gb18030::EncodeOne(read.codePoint, out.Next()) : 0;
     if (stored == 0) {
@@ -101,12 +113,16 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out)
     out.Advance(stored);
     at += read.length;
   }
+  if (stopped != nullptr) *stopped = size;
   return {};
 }
 
 // Converts `gb18030` into `out`, stopping at the first byte that starts no character or, when
-// `replace` is set, putting U+FFFD for it and going on with the next byte.
-std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out) {
+// `replace` is set, putting U+FFFD for it and going on with the next byte. With `stopped` set,
+// more bytes follow: a character the end cuts off is left unconverted and *stopped says where
+// it begins (the size when there is none).
+std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
+                            std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
   std::size_t at = 0;
@@ -124,11 +140,16 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out)
       at += read.length;
       continue;
     }
+    if (stopped != nullptr && read.result == gb18030::Read::CutShort) {
+      *stopped = at;
+      return {};
+    }
     if (!replace) return Fault{ErrorKind::InvalidText, at};
     out.Advance(utf8::EncodeOne(kReplacementCharacter, out.Next()));
     // A character cut short runs to the end: the rest is that one character's start.
     at = read.result == gb18030::Read::CutShort ? size : at + 1;
   }
+  if (stopped != nullptr) *stopped = size;
   return {};
 }
 
@@ -159,6 +180,43 @@ std::string Utf8FromGb18030(std::string_view gb18030) {
   Output out(ExpectedSize(gb18030.size()));
   (void)ToUtf8(gb18030, true, out);  // replacing, it never stops early
   return std::move(out).Take();
+}
+
+Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
+  waiting_.append(piece);
+  Output out(ExpectedSize(waiting_.size()));
+  std::size_t stopped = 0;
+  if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out, &stopped)) {
+    return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
+  }
+  waiting_.erase(0, stopped);
+  offset_ += stopped;
+  return std::move(out).Take();
+}
+
+Result<Text> Gb18030FromUtf8Stream::Finish() {
+  Output out(ExpectedSize(waiting_.size()));
+  if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out)) {
+    return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
+  }
+  offset_ += waiting_.size();
+  waiting_.clear();
+  return std::move(out).Take();
+}
+
+std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
+  waiting_.append(piece);
+  Output out(ExpectedSize(waiting_.size()));
+  std::size_t stopped = 0;
+  (void)ToUtf8(waiting_, true, out, &stopped);
+  waiting_.erase(0, stopped);
+  return std::move(out).Take();
+}
+
+std::string Utf8FromGb18030Stream::Finish() {
+  std::string rest = Utf8FromGb18030(waiting_);
+  waiting_.clear();
+  return rest;
 }
 
 Text Gb18030FromUtf8(std::string_view utf8) {

@@ -7,6 +7,7 @@
 // over unchanged. The lossy forms are for showing bytes that were stored elsewhere (a revealed
 // message, a file of someone else's making) and may not be text at all.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,33 @@ Result<std::string> DecodeGb18030(std::string_view gb18030);
 // and decoding goes on with the next byte, so the text around it survives; a character cut off
 // by the end becomes one U+FFFD.
 std::string Utf8FromGb18030(std::string_view gb18030);
+
+// EncodeGb18030 for text that arrives in pieces: what Convert gives for each piece and Finish
+// at the end, put together, is EncodeGb18030 of the whole text, and the first failure is the
+// one EncodeGb18030 reports, its offset counted from the start of the whole text. A character
+// that a piece's end cuts off waits for the next piece; one the text's end cuts off fails in
+// Finish.
+class Gb18030FromUtf8Stream {
+ public:
+  Result<Text> Convert(std::string_view piece);
+  Result<Text> Finish();
+
+ private:
+  std::string waiting_;     // the start of a character cut off by the last piece's end
+  std::size_t offset_ = 0;  // where waiting_ begins in the whole text
+};
+
+// Utf8FromGb18030 for text that arrives in pieces: what Convert gives for each piece and
+// Finish at the end, put together, is Utf8FromGb18030 of the whole text. A character that a
+// piece's end cuts off waits for the next piece.
+class Utf8FromGb18030Stream {
+ public:
+  std::string Convert(std::string_view piece);
+  std::string Finish();
+
+ private:
+  std::string waiting_;  // the start of a character cut off by the last piece's end
+};
 
 // UTF-8 to GB18030 that stores U+FFFD for what EncodeGb18030 refuses: for each invalid UTF-8
 // run (the longest start of a well-formed character, at least one byte) and each character

@@ -160,48 +160,62 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(ReadFileBytes(carrier), file);
 }
 
-// Memory that runs out is said as such (exit 1), in hiding and in reading, never taken for a
-// damaged block or a file that could not be read. The limits leave room for the program
-// (about 10 MiB) and one copy of the 32 MiB message, not for two.
-TEST(Cli, NotEnoughMemoryIsSaidAsSuch) {
+// Hide and read go through the message in pieces: a 64 MiB message is hidden from a file and
+// from a pipe, a 64 MiB text from a file, and read back, in 40 MiB of address space (the program with its thread takes
+// about 20). Memory that runs out all the same is said as such (exit 1), never taken for a
+// damaged block or a file that could not be read, and leaves the file unchanged.
+TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "the address sanitizer needs more address space";
   }
   ScratchDir dir;
-  ByteString message(32 << 20);
-  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  ByteString message(64 << 20);
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    message[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  }
   const auto data = (dir / "data.bin").string();
   WriteFileBytes(data, message);
+  const ByteString hidden = Concat({kPictureStandIn, HiddenBlock(message, "kvb", 0)});
   const auto carrier = (dir / "c.jpg").string();
-  WriteFileBytes(carrier, Concat({kPictureStandIn, HiddenBlock(message, "kvb", 0)}));
-  const auto plain = (dir / "plain.jpg").string();
-  WriteFileBytes(plain, kPictureStandIn);
-  const long noCopy = 24L << 20;   // not even the message
-  const long oneCopy = 56L << 20;  // the message, but not a second buffer of its size
-  struct Run {
-    std::vector<std::string> args;
-    long limit;
-    int status;
-  };
-  const Run runs[] = {
-      {{"hide", plain, "--data-file", data}, noCopy, kUsage},
-      {{"hide", plain, "--data-file", data}, oneCopy, kUsage},
-      {{"read", carrier, "--raw"}, noCopy, kUsage},
-      {{"read", carrier}, oneCopy, kUsage},
-      // Decryption needs no second buffer: the block is read with one copy's room.
-      {{"read", carrier, "--raw"}, oneCopy, 0},
-  };
-  for (const Run& r : runs) {
-    SCOPED_TRACE(::testing::PrintToString(r.args) + " in " + std::to_string(r.limit >> 20) + " MiB");
-    const CliRun run = RunCli(r.args, WithAddressSpaceLimit(r.limit));
-    EXPECT_EQ(run.status, r.status) << run.err;
-    if (r.status == 0) {
-      EXPECT_EQ(run.out, AsString(message));
-    } else {
-      EXPECT_TRUE(run.err.ends_with("not enough memory\n")) << run.err;
-    }
+  const long roomy = 40L << 20;
+  const long cramped = 14L << 20;  // the program starts, its buffers do not fit
+
+  for (const bool fromPipe : {false, true}) {
+    SCOPED_TRACE(fromPipe ? "from a pipe" : "from a file");
+    WriteFileBytes(carrier, kPictureStandIn);
+    CliOptions options = WithAddressSpaceLimit(roomy);
+    if (fromPipe) options.input = AsString(message);
+    const CliRun hide = RunCli({"hide", carrier, "--data-file", fromPipe ? "-" : data}, options);
+    EXPECT_EQ(hide.status, 0) << hide.err;
+    EXPECT_TRUE(ReadFileBytes(carrier) == hidden);
   }
-  EXPECT_EQ(ReadFileBytes(plain), kPictureStandIn);
+  // Text is stored as it is read, too.
+  std::string typed;
+  while (typed.size() < message.size()) typed += "\u4e2d\u6587 text\n";
+  const auto textFile = (dir / "message.txt").string();
+  WriteFileBytes(textFile, Bytes(typed));
+  WriteFileBytes(carrier, kPictureStandIn);
+  const CliRun hideText =
+      RunCli({"hide", carrier, "--message-file", textFile}, WithAddressSpaceLimit(roomy));
+  EXPECT_EQ(hideText.status, 0) << hideText.err;
+  EXPECT_TRUE(ReadFileBytes(carrier) ==
+              Concat({kPictureStandIn,
+                      HiddenBlock(BytesFromText(text::EncodeGb18030(typed).value()), "kvb", 0)}));
+
+  WriteFileBytes(carrier, hidden);
+  const CliRun raw = RunCli({"read", carrier, "--raw"}, WithAddressSpaceLimit(roomy));
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  EXPECT_TRUE(raw.out == AsString(message));
+  const CliRun text = RunCli({"read", carrier}, WithAddressSpaceLimit(roomy));
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(text.out == text::Utf8FromGb18030(AsString(message)) + "\n");
+
+  WriteFileBytes(carrier, kPictureStandIn);
+  const CliRun starved =
+      RunCli({"hide", carrier, "--data-file", data}, WithAddressSpaceLimit(cramped));
+  EXPECT_EQ(starved.status, kUsage);
+  EXPECT_EQ(starved.err, "veyla-cli: " + data + ": not enough memory; the file is unchanged\n");
+  EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);
 }
 
 // On a terminal the message ends where the user presses Ctrl-D once at the start of a line.

@@ -398,7 +398,10 @@ TEST(Cli, UsageHelpAndVersion) {
                                               {"hide"},
                                               {"wipe", "a"},
                                               {"read", "a", "--password"},
-                                              {"check", "a", "--password", "p"}}) {
+                                              {"check", "a", "--password", "p"},
+                                              {"check", "a", "--follow"},
+                                              {"check", "-r", "a", "--null", "--json"},
+                                              {"read", "a", "-r"}}) {
     const CliRun run = RunCli(bad);
     EXPECT_EQ(run.status, kUsage);
     EXPECT_EQ(run.out, "");

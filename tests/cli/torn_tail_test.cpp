@@ -60,6 +60,8 @@ TEST_F(TornTail, ReadersNameItAndListShowsWhatIsInFrontOfIt) {
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.out,
             path_ + ": torn tail of an interrupted hide (veyla-cli repair removes it)\n");
+  EXPECT_EQ(RunCli({"check", "--json", path_}).out,
+            "{\"path\":\"" + path_ + "\",\"state\":\"torn\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n");
 
   const CliRun read = RunCli({"read", path_});
   EXPECT_EQ(read.status, kNoMessage);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <span>
 #include <string>
 
+#include "platform/folder.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -17,6 +19,32 @@ using veyla::testing::Bytes;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
+
+// By its path, or by its name in its open folder.
+TEST(FileOpen, AListedFileComesLockedWithItsSize) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  WriteFileBytes(dir / "folder" / "listed", Bytes("abcdef"));
+  const Folder folder = Folder::Open(dir / "folder").value();
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName);
+    auto listed = byName
+                      ? File::OpenListedForReading(folder, "listed", LockMode::Shared, {})
+                      : File::OpenListedForReading(dir / "folder" / "listed", LockMode::Shared, {});
+    ASSERT_TRUE(listed.ok()) << listed.error().Describe();
+    EXPECT_EQ(listed.value().size, 6u);
+    std::array<std::uint8_t, 3> end{};
+    EXPECT_EQ(listed.value().file.ReadAt(3, end).value(), 3u);
+    EXPECT_EQ(ByteString(end.begin(), end.end()), Bytes("def"));
+    auto writer = File::OpenForAppending(dir / "folder" / "listed").value();
+    const auto taken = writer.Lock(LockMode::Exclusive, {std::chrono::milliseconds(0), {}});
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().kind, ErrorKind::Busy);
+  }
+  const auto notAFolder = Folder::Open(dir / "folder" / "listed");
+  ASSERT_FALSE(notAFolder.ok());
+  EXPECT_EQ(notAFolder.error().sysErrno, ENOTDIR);
+}
 
 TEST(FilePosition, SeeksFromTheEndAndNeverBeforeTheStart) {
   ScratchDir dir;

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veyla::text {
 namespace {
@@ -266,6 +268,88 @@ TEST(Encoding, EmptyAndLongInputs) {
   EXPECT_TRUE(DecodeGb18030(stored.value()).value() == control);
   EXPECT_TRUE(Gb18030FromUtf8(repeat(kReplacementUtf8, 20000)) == repeat(kReplacementGb, 20000));
   EXPECT_TRUE(Utf8FromGb18030(repeat("\xFF", 20000)) == repeat(kReplacementUtf8, 20000));
+}
+
+// Text read in pieces shows exactly as the whole text: a character cut by a piece's end waits
+// for the next piece, and what is no character is replaced just as in one piece. The bytes
+// are drawn mostly from the ranges GB18030's two- and four-byte codes use, so that pieces end
+// inside characters, valid and broken, all the time.
+TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
+  std::mt19937 random(1973);
+  const std::array<std::pair<int, int>, 4> ranges = {
+      {{0x81, 0xFE}, {0x30, 0x39}, {0x40, 0x7E}, {0x00, 0xFF}}};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    const auto& [low, high] = ranges[random() % ranges.size()];
+    text.push_back(static_cast<char>(std::uniform_int_distribution<int>(low, high)(random)));
+  }
+  const std::string whole = Utf8FromGb18030(text);
+  for (const std::size_t pieceSize :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+    SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
+    Utf8FromGb18030Stream stream;
+    std::string joined;
+    for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+      joined += stream.Convert(std::string_view(text).substr(at, pieceSize));
+    }
+    joined += stream.Finish();
+    EXPECT_TRUE(joined == whole);
+  }
+  // A character the text's end cuts off is one replacement character, as in one piece.
+  Utf8FromGb18030Stream stream;
+  std::string cut = stream.Convert("a\x81");
+  cut += stream.Convert("0");  // 0x30, a four-byte code's second byte
+  cut += stream.Finish();
+  EXPECT_EQ(cut, Utf8FromGb18030("a\x81\x30"));
+}
+
+// A user's text read in pieces is stored, or refused at the same byte, exactly as the whole
+// text: characters of one to four bytes are cut by the pieces' ends all the time.
+TEST(Encoding, TextGivenInPiecesIsStoredAsTheWholeText) {
+  std::mt19937 random(1973);
+  const std::array<std::string_view, 5> characters = {"a", "\u00e9", "\u4e2d", "\U0001F600", "\n"};
+  std::string valid;
+  for (int i = 0; i < 5000; ++i) valid += characters[random() % characters.size()];
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"valid", valid},
+      {"a stray continuation byte", valid.substr(0, 7001) + "\x80" + valid.substr(7001)},
+      {"a character it cannot store", valid.substr(0, 9000) + "\ue78d" + valid.substr(9000)},
+      {"a character cut off by the end", valid + "\xe4\xb8"},
+  };
+  for (const Case& c : cases) {
+    const Result<Text> whole = EncodeGb18030(c.text);
+    for (const std::size_t pieceSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceSize));
+      Gb18030FromUtf8Stream stream;
+      Result<Text> joined = Text();
+      for (std::size_t at = 0; joined && at < c.text.size(); at += pieceSize) {
+        auto part = stream.Convert(std::string_view(c.text).substr(at, pieceSize));
+        if (part)
+          joined.value() += part.value();
+        else
+          joined = part.error();
+      }
+      if (joined) {
+        auto rest = stream.Finish();
+        if (rest)
+          joined.value() += rest.value();
+        else
+          joined = rest.error();
+      }
+      ASSERT_EQ(joined.ok(), whole.ok());
+      if (whole) {
+        EXPECT_TRUE(joined.value() == whole.value());
+      } else {
+        EXPECT_EQ(joined.error().kind, whole.error().kind);
+        EXPECT_EQ(joined.error().detail, whole.error().detail);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -15,29 +15,12 @@
 #include "app/window/jpeg_entropy_bits.h"
 #include "app/window/jpeg_stream.h"
 #include "common/bytes.h"
+#include "common/jpeg_markers.h"
 
 namespace veyla::window {
 namespace {
 
-constexpr std::uint8_t kMarkerPrefix = 0xFF;
-constexpr std::uint8_t kProgressiveFrame = 0xC2;
-constexpr std::uint8_t kHuffmanTables = 0xC4;
-constexpr std::uint8_t kArithmeticTables = 0xCC;
-constexpr std::uint8_t kFirstRestart = 0xD0;
-constexpr std::uint8_t kLastRestart = 0xD7;
-constexpr std::uint8_t kStartOfImage = 0xD8;
-constexpr std::uint8_t kEndOfImage = 0xD9;
-constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint8_t kQuantisationTables = 0xDB;
-constexpr std::uint8_t kNumberOfLines = 0xDC;
-constexpr std::uint8_t kRestartInterval = 0xDD;
-constexpr std::uint8_t kFirstApplication = 0xE0;
-constexpr std::uint8_t kJfifApplication = 0xE0;
-constexpr std::uint8_t kExifApplication = 0xE1;
-constexpr std::uint8_t kAdobeApplication = 0xEE;
-constexpr std::uint8_t kLastApplication = 0xEF;
-constexpr std::uint8_t kComment = 0xFE;
-constexpr std::uint8_t kTemporary = 0x01;
+using namespace jpeg;  // the marker codes
 
 // How much of an application segment tells what it is: "JFIF\0" and its version and density
 // (14 bytes), "Adobe" and its version, flags and colour transform (12 bytes).

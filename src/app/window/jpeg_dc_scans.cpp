@@ -5,10 +5,12 @@
 #include <limits>
 #include <optional>
 
+#include "common/jpeg_markers.h"
+
 namespace veyla::window {
 namespace {
 
-constexpr std::uint8_t kFirstRestart = 0xD0;
+using jpeg::kFirstRestart;
 constexpr int kRestartNumbers = 8;
 constexpr std::size_t kMaxPartsInScan = 4;
 

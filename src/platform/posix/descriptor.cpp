@@ -76,10 +76,15 @@ Result<UniqueDescriptor> OpenDescriptor(const char* path, int flags, const std::
   }
 }
 
-Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer) {
+namespace {
+
+// Calls `readSome(into, filled)` (one read(2) or pread(2) into `into`, at `filled` bytes from
+// where the caller began) until the buffer is full or the end is reached.
+template <typename ReadSome>
+Result<std::size_t> Fill(std::span<std::uint8_t> buffer, ReadSome readSome) {
   std::size_t filled = 0;
   while (filled < buffer.size()) {
-    const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    const ssize_t n = readSome(buffer.subspan(filled), filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       return ErrorFromErrno("read", errno);
@@ -88,6 +93,20 @@ Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer) {
     filled += static_cast<std::size_t>(n);
   }
   return filled;
+}
+
+}  // namespace
+
+Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer) {
+  return Fill(buffer, [fd](std::span<std::uint8_t> into, std::size_t) {
+    return ::read(fd, into.data(), into.size());
+  });
+}
+
+Result<std::size_t> ReadFullyAt(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  return Fill(buffer, [fd, offset](std::span<std::uint8_t> into, std::size_t filled) {
+    return ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset + filled));
+  });
 }
 
 Result<ByteString> ReadUpTo(int fd, std::size_t limit, std::size_t expected) {

@@ -21,6 +21,9 @@ Result<UniqueDescriptor> OpenDescriptor(const char* path, int flags, const std::
 // Reads until `buffer` is full or the end is reached; the number of bytes read.
 Result<std::size_t> ReadFully(int fd, std::span<std::uint8_t> buffer);
 
+// ReadFully from `offset` on, leaving the descriptor's position where it was.
+Result<std::size_t> ReadFullyAt(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer);
+
 // Reads up to `limit` bytes, until the end. `expected` (what the descriptor is believed to
 // hold, 0 when unknown) sizes the first allocation; beyond it the buffer grows geometrically.
 Result<ByteString> ReadUpTo(int fd, std::size_t limit, std::size_t expected);

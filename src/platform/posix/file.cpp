@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -222,6 +223,32 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
   return File(opened.value().Release());
 }
 
+Result<File::Listed> File::OpenListedForReading(const std::filesystem::path& path, LockMode mode,
+                                                const LockWait& wait) {
+  return OpenListedAt(AT_FDCWD, path, mode, wait);
+}
+
+Result<File::Listed> File::OpenListedForReading(const Folder& folder,
+                                                const std::filesystem::path& name, LockMode mode,
+                                                const LockWait& wait) {
+  return OpenListedAt(folder.Handle(), name, mode, wait);
+}
+
+Result<File::Listed> File::OpenListedAt(int folder, const std::filesystem::path& path,
+                                        LockMode mode, const LockWait& wait) {
+  int fd = -1;
+  do {
+    fd = ::openat(folder, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrorFromErrno("open", errno);
+  File file(fd);
+  if (auto locked = file.Lock(mode, wait); !locked) return locked.error();
+  struct stat st {};
+  if (::fstat(file.handle_, &st) != 0) return ErrorFromErrno("open", errno);
+  if (!S_ISREG(st.st_mode)) return NotRegularFileError(st.st_mode);
+  return Listed{std::move(file), static_cast<std::uint64_t>(st.st_size)};
+}
+
 Result<File> File::OpenForAppending(const std::filesystem::path& path) {
   auto opened = OpenRegular(path, O_RDWR | O_APPEND);
   if (!opened && opened.error().sysErrno == EACCES) opened = OpenRegular(path, O_WRONLY | O_APPEND);
@@ -279,18 +306,7 @@ Result<std::size_t> File::ReadInto(std::span<std::uint8_t> buffer) {
 
 Result<std::size_t> File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
   if (!IsOpen()) return ClosedFileError();
-  std::size_t filled = 0;
-  while (filled < buffer.size()) {
-    const ssize_t n = ::pread(handle_, buffer.data() + filled, buffer.size() - filled,
-                              static_cast<off_t>(offset + filled));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrorFromErrno("read", errno);
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  return filled;
+  return posix::ReadFullyAt(handle_, offset, buffer);
 }
 
 Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> runs) {
@@ -304,6 +320,42 @@ Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> run
     return RollBack(handle_, sizeBefore.value(), synced.error());
   }
   return {};
+}
+
+Result<void> File::WriteAtEnd(std::span<const std::span<const std::uint8_t>> runs) {
+  if (!IsOpen()) return ClosedFileError();
+  return WriteRuns(handle_, runs);
+}
+
+Error File::CutBack(std::uint64_t size, Error cause) {
+  if (!IsOpen()) return cause;
+  return RollBack(handle_, size, std::move(cause));
+}
+
+Result<void> File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return ClosedFileError();
+  // With O_APPEND set, Linux's pwrite appends whatever the offset; the flag is cleared for
+  // the write and put back after it. The system refuses to clear it on an append-only file.
+  const int flags = ::fcntl(handle_, F_GETFL);
+  if (flags < 0) return ErrorFromErrno("write", errno);
+  const bool appending = (flags & O_APPEND) != 0;
+  if (appending && ::fcntl(handle_, F_SETFL, flags & ~O_APPEND) != 0) {
+    return ErrorFromErrno("write", errno);
+  }
+  Result<void> written;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(handle_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = n < 0 ? ErrorFromErrno("write", errno) : Error{ErrorKind::Io, 0, "write"};
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (appending) (void)::fcntl(handle_, F_SETFL, flags);
+  return written;
 }
 
 Result<void> File::CutTo(std::uint64_t size) {
@@ -390,6 +442,99 @@ Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_
   auto bytes = posix::ReadUpTo(fd, readLimit, std::min(expected, readLimit));
   if (bytes && bytes.value().size() > limit) return tooLarge;
   return bytes;
+}
+
+InputStream::InputStream(InputStream&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoFile)),
+      owned_(std::exchange(other.owned_, false)),
+      size_(other.size_),
+      abandoned_(other.abandoned_.load()) {}
+
+InputStream& InputStream::operator=(InputStream&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNoFile);
+    owned_ = std::exchange(other.owned_, false);
+    size_ = other.size_;
+    abandoned_ = other.abandoned_.load();
+  }
+  return *this;
+}
+
+InputStream::~InputStream() {
+  Close();
+}
+
+void InputStream::Close() {
+  if (owned_) {
+    const posix::UniqueDescriptor closing(handle_);
+  }
+  handle_ = kNoFile;
+  owned_ = false;
+}
+
+namespace {
+
+// A regular file's size; none for a stream.
+Result<std::optional<std::uint64_t>> SizeIfRegular(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return ErrorFromErrno("open", errno);
+  if (S_ISDIR(st.st_mode)) return NotRegularFileError(st.st_mode);
+  if (!S_ISREG(st.st_mode)) return std::optional<std::uint64_t>();
+  // What is left from the position on: standard input may have been read from already.
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const auto at = static_cast<std::uint64_t>(std::max<off_t>(position, 0));
+  return std::optional<std::uint64_t>(size > at ? size - at : 0);
+}
+
+// How often a wait for a stream's bytes looks whether a held signal asks the process to end.
+constexpr int kStreamPollMilliseconds = 50;
+
+// Waits until `fd` has bytes (or its end) to give; Interrupted when a held signal arrives or
+// the reader is abandoned first.
+Result<void> AwaitBytes(int fd, const std::atomic<bool>& abandoned) {
+  for (;;) {
+    if (SignalHold::StopRequested() || abandoned) {
+      return Error{ErrorKind::Interrupted, EINTR, "read"};
+    }
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, kStreamPollMilliseconds);
+    if (ready > 0) return {};
+    if (ready < 0 && errno != EINTR) return ErrorFromErrno("read", errno);
+  }
+}
+
+}  // namespace
+
+Result<InputStream> InputStream::Open(const std::filesystem::path& path) {
+  auto opened = posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NOCTTY, "open");
+  if (!opened) return opened.error();
+  auto size = SizeIfRegular(opened.value().Get());
+  if (!size) return size.error();
+  return InputStream(opened.value().Release(), true, size.value());
+}
+
+InputStream InputStream::StandardInput() {
+  auto size = SizeIfRegular(STDIN_FILENO);
+  return InputStream(STDIN_FILENO, false, size ? size.value() : std::nullopt);
+}
+
+Result<std::size_t> InputStream::Read(std::span<std::uint8_t> buffer) {
+  if (handle_ == kNoFile) return ClosedFileError();
+  if (size_) return posix::ReadFully(handle_, buffer);
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    if (auto ready = AwaitBytes(handle_, abandoned_); !ready) return ready.error();
+    const ssize_t n = ::read(handle_, buffer.data() + filled, buffer.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return ErrorFromErrno("read", errno);
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  return filled;
 }
 
 void IgnoreFileSizeSignal() {

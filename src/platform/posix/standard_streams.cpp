@@ -45,6 +45,10 @@ bool StandardInputIsTerminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
+bool StandardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 Result<ByteString> ReadStandardInput(std::size_t limit) {
   return posix::ReadAtMost(STDIN_FILENO, limit, ExpectedInputSize());
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "platform/signal_hold.h"
+#include "platform/windows/device_name.h"
 #include "platform/windows/handle_io.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/unique_handle.h"
@@ -23,6 +25,7 @@ namespace {
 
 using windows::ErrorFromWindows;
 using windows::LastError;
+using windows::NamesADevice;
 using windows::UniqueHandle;
 
 Error ClosedFileError() {
@@ -33,31 +36,6 @@ Error NotRegularFileError(bool folder) {
   // A folder keeps the system's own wording; every other kind gets the generic one.
   if (folder) return Error{ErrorKind::NotRegularFile, EISDIR, "open"};
   return Error{ErrorKind::NotRegularFile, 0, "open"};
-}
-
-bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
-  return text.size() >= prefix.size() &&
-         ::CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
-                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
-}
-
-// Whether the system takes `path` for a device rather than a file on a drive or a share: a
-// device name (NUL, CON, COM1, ... in any folder, and with an extension on the versions of
-// Windows that read "nul.txt" so), a named pipe, or any other path into the device
-// namespace. The system's own path rules decide: the full path of such a name is in the
-// "\\.\" namespace. "\\?\" paths are taken as they are, so only drive and UNC ones pass.
-bool NamesADevice(const std::wstring& path) {
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return false;  // the open that follows reports why
-  std::wstring full(needed, L'\0');
-  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return false;
-  full.resize(length);
-  if (StartsWith(full, L"\\\\.\\")) return true;
-  if (!StartsWith(full, L"\\\\?\\")) return false;
-  const std::wstring_view rest = std::wstring_view(full).substr(4);
-  const bool drive = rest.size() >= 3 && rest[1] == L':' && rest[2] == L'\\';
-  return !drive && !StartsWith(rest, L"UNC\\");
 }
 
 // Opens an existing regular file. The name is looked at first so that a device or a folder
@@ -164,7 +142,7 @@ Result<void> WaitForLock(HANDLE file, DWORD flags, const LockWait& wait) {
 
 // Writes `bytes` at the end of the file in pieces of at most kAppendPiece bytes. Stops before
 // the next piece when a held request to end the process has come.
-Result<void> WriteAtEnd(HANDLE file, std::span<const std::uint8_t> bytes) {
+Result<void> WriteRunAtEnd(HANDLE file, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     if (SignalHold::StopRequested()) return Error{ErrorKind::Interrupted, EINTR, "write"};
     // Both offset halves all ones: the system writes at the end of the file as it is at the
@@ -247,6 +225,63 @@ Result<ByteString> ReadOpened(HANDLE handle, std::size_t limit) {
   return windows::ReadAtMost(handle, limit, expected);
 }
 
+// What is left of a file on a disk from its position on (standard input may have been read
+// from already); none for anything else. A folder is refused.
+Result<std::optional<std::uint64_t>> SizeIfOnDisk(HANDLE handle) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return std::optional<std::uint64_t>();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return LastError("open");
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NotRegularFileError(true);
+  auto size = SizeOf(handle);
+  if (!size) return size.error();
+  const std::uint64_t at = PositionOf(handle).value_or(0);
+  return std::optional<std::uint64_t>(size.value() > at ? size.value() - at : 0);
+}
+
+// How long a wait for a pipe's bytes sleeps between looks at it: short at first, so a writer
+// that is merely slower than the reader costs little time, and at most this long, so a held
+// request to end the process or an abandoned read is seen soon.
+constexpr DWORD kLongestPipeNap = 50;
+
+// Waits until the pipe has bytes to give: true then, false at its end (the writer closed it);
+// Interrupted when a held signal arrives or the reader is abandoned first. The number of bytes
+// that can be read without waiting goes to `available`.
+Result<bool> AwaitPipeBytes(HANDLE pipe, const std::atomic<bool>& abandoned, DWORD& available) {
+  DWORD nap = 1;
+  for (;;) {
+    if (SignalHold::StopRequested() || abandoned) {
+      return Error{ErrorKind::Interrupted, EINTR, "read"};
+    }
+    available = 0;
+    if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_BROKEN_PIPE) return false;
+      return ErrorFromWindows("read", code);
+    }
+    if (available > 0) return true;
+    ::Sleep(nap);
+    nap = std::min(nap * 2, kLongestPipeNap);
+  }
+}
+
+// Opens a file, pipe or device to be read to its end: a folder is refused before it is
+// opened. A device's attributes are not asked for: asking would open it, and a pipe then
+// serves that open instead of ours.
+Result<UniqueHandle> OpenStream(const std::filesystem::path& path) {
+  const std::wstring& name = path.native();
+  if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
+  if (!NamesADevice(name)) {
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return NotRegularFileError(true);
+    }
+  }
+  UniqueHandle stream(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!stream.IsOpen()) return LastError("open");
+  return stream;
+}
+
 }  // namespace
 
 File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
@@ -269,6 +304,47 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
   auto file = OpenRegular(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (!file) return file.error();
   return File(file.value().Release());
+}
+
+Result<File::Listed> File::OpenListedForReading(const std::filesystem::path& path, LockMode mode,
+                                                const LockWait& wait) {
+  return OpenListedAt(kNoFile, path, mode, wait);
+}
+
+Result<File::Listed> File::OpenListedForReading(const Folder& folder,
+                                                const std::filesystem::path& name, LockMode mode,
+                                                const LockWait& wait) {
+  return OpenListedAt(folder.Handle(), folder.path_ / name, mode, wait);
+}
+
+// Windows opens no name relative to an open folder: `path` is whole, and the folder's handle
+// only keeps the folder in place meanwhile.
+Result<File::Listed> File::OpenListedAt(NativeHandle /*folder*/, const std::filesystem::path& path,
+                                        LockMode mode, const LockWait& wait) {
+  const std::wstring& name = path.native();
+  if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
+  if (NamesADevice(name)) return NotRegularFileError(false);
+  UniqueHandle opened(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!opened.IsOpen()) {
+    const DWORD code = ::GetLastError();
+    // A folder put in the file's place cannot be opened as a file: the system says access is
+    // denied, and the folder is named as what it is.
+    const DWORD attributes =
+        code == ERROR_ACCESS_DENIED ? ::GetFileAttributesW(name.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return NotRegularFileError(true);
+    }
+    return ErrorFromWindows("open", code);
+  }
+  if (::GetFileType(opened.Get()) != FILE_TYPE_DISK) return NotRegularFileError(false);
+  File file(opened.Release());
+  if (auto locked = file.Lock(mode, wait); !locked) return locked.error();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(AsHandle(file.handle_), &info)) return LastError("open");
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NotRegularFileError(true);
+  const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return Listed{std::move(file), size};
 }
 
 Result<File> File::OpenForAppending(const std::filesystem::path& path) {
@@ -367,7 +443,7 @@ Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> run
   auto sizeBefore = SizeOf(file);
   if (!sizeBefore) return sizeBefore.error();
   for (const auto& run : runs) {
-    if (auto written = WriteAtEnd(file, run); !written) {
+    if (auto written = WriteRunAtEnd(file, run); !written) {
       return RollBack(file, sizeBefore.value(), written.error());
     }
   }
@@ -375,6 +451,48 @@ Result<void> File::AppendRuns(std::span<const std::span<const std::uint8_t>> run
     return RollBack(file, sizeBefore.value(), flushed.error());
   }
   return {};
+}
+
+Result<void> File::WriteAtEnd(std::span<const std::span<const std::uint8_t>> runs) {
+  if (!IsOpen()) return ClosedFileError();
+  for (const auto& run : runs) {
+    if (auto written = WriteRunAtEnd(AsHandle(handle_), run); !written) return written;
+  }
+  return {};
+}
+
+Error File::CutBack(std::uint64_t size, Error cause) {
+  if (!IsOpen()) return cause;
+  return RollBack(AsHandle(handle_), size, std::move(cause));
+}
+
+Result<void> File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return ClosedFileError();
+  const HANDLE file = AsHandle(handle_);
+  // A write at an offset moves a synchronous handle's position: it is put back afterwards.
+  auto position = PositionOf(file);
+  if (!position) return position.error();
+  Result<void> outcome;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::uint64_t at = offset + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kAppendPiece));
+    if (!::WriteFile(file, bytes.data() + done, count, &written, &where)) {
+      outcome = LastError("write");
+      break;
+    }
+    if (written == 0) {
+      outcome = Error{ErrorKind::Io, 0, "write"};
+      break;
+    }
+    done += written;
+  }
+  if (auto back = MoveTo(file, position.value()); !back && outcome) outcome = back;
+  return outcome;
 }
 
 Result<void> File::CutTo(std::uint64_t size) {
@@ -450,21 +568,75 @@ Result<ByteString> ReadWholeFile(const std::filesystem::path& path, std::size_t 
 }
 
 Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_t limit) {
-  // A pipe or a device is read as it is; a folder is refused before it is opened. A device's
-  // attributes are not asked for: asking would open it, and a pipe then serves that open
-  // instead of ours.
-  const std::wstring& name = path.native();
-  if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
-  if (!NamesADevice(name)) {
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return NotRegularFileError(true);
-    }
+  auto stream = OpenStream(path);
+  if (!stream) return stream.error();
+  return ReadOpened(stream.value().Get(), limit);
+}
+
+InputStream::InputStream(InputStream&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoFile)),
+      owned_(std::exchange(other.owned_, false)),
+      size_(other.size_),
+      abandoned_(other.abandoned_.load()) {}
+
+InputStream& InputStream::operator=(InputStream&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNoFile);
+    owned_ = std::exchange(other.owned_, false);
+    size_ = other.size_;
+    abandoned_ = other.abandoned_.load();
   }
-  UniqueHandle stream(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!stream.IsOpen()) return LastError("open");
-  return ReadOpened(stream.Get(), limit);
+  return *this;
+}
+
+InputStream::~InputStream() {
+  Close();
+}
+
+void InputStream::Close() {
+  if (owned_) ::CloseHandle(AsHandle(handle_));
+  handle_ = kNoFile;
+  owned_ = false;
+}
+
+Result<InputStream> InputStream::Open(const std::filesystem::path& path) {
+  auto opened = OpenStream(path);
+  if (!opened) return opened.error();
+  auto size = SizeIfOnDisk(opened.value().Get());
+  if (!size) return size.error();
+  return InputStream(opened.value().Release(), true, size.value());
+}
+
+InputStream InputStream::StandardInput() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return InputStream();
+  auto size = SizeIfOnDisk(input);
+  return InputStream(input, false, size ? size.value() : std::nullopt);
+}
+
+// A pipe is waited on in looks at it, so that a held signal or Abandon ends the wait; a file
+// on a disk, a console or another device is read directly.
+Result<std::size_t> InputStream::Read(std::span<std::uint8_t> buffer) {
+  if (handle_ == kNoFile) return ClosedFileError();
+  const HANDLE handle = AsHandle(handle_);
+  if (size_ || ::GetFileType(handle) != FILE_TYPE_PIPE) return windows::ReadFully(handle, buffer);
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    DWORD available = 0;
+    auto ready = AwaitPipeBytes(handle, abandoned_, available);
+    if (!ready) return ready.error();
+    if (!ready.value()) break;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - filled, available));
+    DWORD got = 0;
+    if (!::ReadFile(handle, buffer.data() + filled, count, &got, nullptr)) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_BROKEN_PIPE) break;
+      return ErrorFromWindows("read", code);
+    }
+    filled += got;
+  }
+  return filled;
 }
 
 void IgnoreFileSizeSignal() {

@@ -112,6 +112,10 @@ bool StandardInputIsTerminal() {
   return IsConsole(::GetStdHandle(STD_INPUT_HANDLE));
 }
 
+bool StandardErrorIsTerminal() {
+  return IsConsole(::GetStdHandle(STD_ERROR_HANDLE));
+}
+
 Result<ByteString> ReadStandardInput(std::size_t limit) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return ByteString{};

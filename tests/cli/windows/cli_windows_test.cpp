@@ -2,11 +2,11 @@
 // device names; read-only files and files another program holds; and, in a console window of
 // its own, Chinese output, the typed message and the password prompt.
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +48,51 @@ TEST(WindowsCli, NamesArgumentsAndEnvironmentInAnyLanguage) {
   EXPECT_EQ(shown.out, "今晚八点见\n");
   const CliRun checked = RunCli({"check", carrier});
   EXPECT_EQ(checked.out, carrier + ": message, password set\n");
+}
+
+// check -r walks folders whose names are in any language, and names every file in UTF-8 in
+// each of its output forms (a JSON string escapes the backslashes between the names).
+TEST(WindowsCli, ChecksFoldersNamedInAnyLanguage) {
+  ScratchDir dir;
+  const std::string folder = "相册 ü";
+  std::filesystem::create_directory(dir.path() / WideFromUtf8(folder));
+  const std::string inFolder = folder + "\\照片.jpg";
+  WriteFileBytes(dir.path() / WideFromUtf8(inFolder),
+                 Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "p", 1)}));
+  WriteFileBytes(dir / "plain.jpg", kPictureStandIn);
+  const std::string root = Utf8FromWide(dir.path().native());
+  const std::string found = Utf8Path(dir, inFolder);
+  const std::string plain = Utf8Path(dir, "plain.jpg");
+  const auto inJson = [](const std::string& path) {
+    std::string escaped;
+    for (const char c : path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+  };
+  struct Form {
+    std::vector<std::string> options;
+    std::string out;
+  };
+  // "plain.jpg" sorts before the folder's name, unit for unit.
+  const Form forms[] = {
+      {{}, plain + ": no message\n" + found + ": message, password set\n"},
+      {{"--null"},
+       plain + std::string("\0no message\0", 12) + found +
+           std::string("\0message, password set\0", 23)},
+      {{"--json"},
+       "{\"path\":\"" + inJson(plain) +
+           "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
+           "{\"path\":\"" +
+           inJson(found) +
+           "\",\"state\":\"message\",\"password\":true,\"length\":8,\"motionPhoto\":false}\n"},
+  };
+  for (const Form& form : forms) {
+    std::vector<std::string> args = {"check", "-r", root};
+    args.insert(args.end(), form.options.begin(), form.options.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, form.out);
+  }
 }
 
 // Folders, device names, pipes and missing files: exit 2 at once, nothing created, nothing
@@ -130,8 +175,8 @@ TEST(ConsoleCli, TypedMessageAndPasswordsAreTakenAsTypedAndThePasswordsNotShown)
 
   // Line ends arrive as on Linux; the password is what was left after Backspace.
   EXPECT_EQ(ReadFileBytes(dir / "c.jpg"),
-            Concat({kPictureStandIn, HiddenBlock(Stored("第一行\n第二行\n"),
-                                                 text::Gb18030FromUtf8("zq9密码"), 1)}));
+            Concat({kPictureStandIn,
+                    HiddenBlock(Stored("第一行\n第二行\n"), text::Gb18030FromUtf8("zq9密码"), 1)}));
 }
 
 }  // namespace

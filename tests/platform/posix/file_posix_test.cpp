@@ -55,10 +55,17 @@ void MakeRefused(const ScratchDir& dir) {
   std::filesystem::create_symlink(dir / "folder", dir / "link-to-folder");
 }
 
+// OpenListedForReading as an Opener: the file alone.
+Result<File> OpenListed(const std::filesystem::path& path) {
+  auto listed = File::OpenListedForReading(path, LockMode::Shared, {});
+  if (!listed) return listed.error();
+  return std::move(listed.value().file);
+}
+
 TEST(FileOpen, RefusesWhatIsNoExistingRegularFileWithoutCreatingIt) {
   ScratchDir dir;
   MakeRefused(dir);
-  for (const Opener open : {&File::OpenForReading, &File::OpenForAppending}) {
+  for (const Opener open : {&File::OpenForReading, &File::OpenForAppending, &OpenListed}) {
     for (const Refusal& r : kRefusals) {
       SCOPED_TRACE(r.name);
       auto file = open(dir / r.name);

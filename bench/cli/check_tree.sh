@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# `veyla-cli check -r` over 20,000 small JPEG files in a tree, against the cheapest shell way
+# to read the end of every file: `find DIR -type f -print0 | xargs -0 tail -q -c 12`. Both run
+# on the same tree with a warm cache, alternately, ROUNDS times; the medians and their ratio
+# are printed (target: at most 1.0x).
+#
+#   bench/cli/check_tree.sh [path/to/veyla-cli]   (default build/bin/veyla-cli)
+#   ROUNDS=9 FILES_PER_FOLDER=100 FOLDERS=200 bench/cli/check_tree.sh
+set -euo pipefail
+
+cli=${1:-build/bin/veyla-cli}
+rounds=${ROUNDS:-7}
+folders=${FOLDERS:-200}
+per_folder=${FILES_PER_FOLDER:-100}
+[ -x "$cli" ] || { echo "no $cli: build it first (make build)" >&2; exit 1; }
+cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/veyla-check-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# A small JPEG-shaped file (start and end markers around 2 KiB), and the same with a hidden
+# block's shape at its end (8 bytes of ciphertext, flag 0, length 8, "1973") for every tenth.
+{ printf '\377\330\377\340'; head -c 2000 /dev/zero; printf '\377\331'; } >plain.jpg
+{ cat plain.jpg; head -c 12 /dev/zero; printf '\010\000\000\0001973'; } >carrier.jpg
+
+# One folder of files, copied: 20,000 files in 200 folders of 100, two levels deep.
+mkdir -p first
+for ((i = 0; i < per_folder; i++)); do
+  name=$(printf 'first/IMG_%04d.jpg' "$i")
+  if ((i % 10 == 0)); then cp carrier.jpg "$name"; else cp plain.jpg "$name"; fi
+done
+for ((f = 0; f < folders; f++)); do
+  mkdir -p "tree/$((f / 10))"
+  cp -r first "tree/$((f / 10))/$f"
+done
+count=$(find tree -type f | wc -l)
+
+seconds() {  # runs "$@" once with its output discarded; prints the wall time in seconds
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  echo "scale=4; ($end - $start) / 1000000000" | bc
+}
+veyla() { "$cli" check -r tree; }
+shell() { find tree -type f -print0 | xargs -0 tail -q -c 12; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+veyla >/dev/null; shell >/dev/null  # warm the cache
+: >veyla.times; : >shell.times
+for ((r = 0; r < rounds; r++)); do
+  seconds veyla >>veyla.times
+  seconds shell >>shell.times
+done
+v=$(median <veyla.times)
+s=$(median <shell.times)
+echo "$count files, warm cache, median of $rounds alternating runs on $(nproc) cores"
+printf '  veyla-cli check -r DIR                          %6.3f s\n' "$v"
+printf '  find DIR -type f -print0 | xargs -0 tail -q -c 12  %6.3f s\n' "$s"
+printf '  ratio %.2fx (target at most 1.00x)\n' "$(echo "scale=4; $v / $s" | bc)"

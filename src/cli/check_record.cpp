@@ -1,0 +1,148 @@
+#include "cli/check_record.h"
+
+#include <array>
+#include <cstdint>
+
+#include "cli/carrier_access.h"
+#include "text/utf8.h"
+
+namespace veyla::cli {
+
+namespace {
+
+std::string_view StateWords(const CheckFinding& finding) {
+  switch (finding.state) {
+    case CheckState::Message:
+      return finding.trailer.passwordFlag != 0 ? "message, password set" : "message, no password";
+    case CheckState::NoMessage:
+      return "no message";
+    case CheckState::TornTail:
+      return kTornTail;
+  }
+  return {};
+}
+
+// What is added for a motion photo: whether its video plays now, and what brings it back.
+std::string_view MotionPhotoNote(const CheckFinding& finding) {
+  if (!finding.motionPhoto) return {};
+  switch (finding.state) {
+    case CheckState::TornTail:
+      return ", motion photo (its video plays again after veyla-cli repair and veyla-cli strip "
+             "--all)";
+    case CheckState::Message:
+      return ", motion photo (its video plays again after veyla-cli strip --all)";
+    case CheckState::NoMessage:
+      return ", motion photo (hide would break its video)";
+  }
+  return {};
+}
+
+std::string Words(const CheckFinding& finding) {
+  std::string words(StateWords(finding));
+  words += MotionPhotoNote(finding);
+  return words;
+}
+
+std::string_view JsonState(CheckState state) {
+  switch (state) {
+    case CheckState::Message:
+      return "message";
+    case CheckState::NoMessage:
+      return "none";
+    case CheckState::TornTail:
+      return "torn";
+  }
+  return {};
+}
+
+// "\u00XX" or "\udcXX" style: a backslash, "u", then four hexadecimal digits.
+void AppendUnicodeEscape(std::string& out, unsigned codeUnit) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(codeUnit >> shift) & 0xFu];
+}
+
+void AppendJsonCharacter(std::string& out, char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      break;
+  }
+  if (static_cast<unsigned char>(c) < 0x20) {
+    AppendUnicodeEscape(out, static_cast<unsigned char>(c));
+  } else {
+    out += c;
+  }
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view bytes) {
+  std::string out = "\"";
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const text::utf8::Decoded one = text::utf8::DecodeOne(data + i, bytes.size() - i);
+    if (!one.valid) {
+      AppendUnicodeEscape(out, 0xDC00u | data[i]);
+      ++i;
+    } else if (one.length == 1) {
+      AppendJsonCharacter(out, bytes[i]);
+      ++i;
+    } else {
+      out.append(bytes.substr(i, one.length));
+      i += one.length;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string CheckRecord(std::string_view path, const CheckFinding& finding, CheckOutput output) {
+  switch (output) {
+    case CheckOutput::Lines: {
+      std::string record(path);
+      record += ": ";
+      record += Words(finding);
+      record += '\n';
+      return record;
+    }
+    case CheckOutput::Null: {
+      std::string record(path);
+      record += '\0';
+      record += Words(finding);
+      record += '\0';
+      return record;
+    }
+    case CheckOutput::Json: {
+      const bool message = finding.state == CheckState::Message;
+      std::string record = R"({"path":)" + JsonString(path);
+      record += R"(,"state":")";
+      record += JsonState(finding.state);
+      record += R"(","password":)";
+      record += message ? (finding.trailer.passwordFlag != 0 ? "true" : "false") : "null";
+      record += R"(,"length":)";
+      record += message ? std::to_string(finding.trailer.cipherLength) : "null";
+      record += R"(,"motionPhoto":)";
+      record += finding.motionPhoto ? "true" : "false";
+      record += "}\n";
+      return record;
+    }
+  }
+  return {};
+}
+
+}  // namespace veyla::cli

@@ -1,0 +1,39 @@
+#pragma once
+// What check says about one file, in each of its output forms.
+
+#include <string>
+#include <string_view>
+
+#include "carrier/hidden_block.h"
+#include "cli/arguments.h"
+
+namespace veyla::cli {
+
+enum class CheckState {
+  NoMessage,  // the file does not end in a trailer
+  Message,    // it does: `trailer` holds the flag and length found
+  TornTail,   // an interrupted hide left a torn tail at its end
+};
+
+struct CheckFinding {
+  CheckState state = CheckState::NoMessage;
+  carrier::Trailer trailer;  // for Message
+  bool motionPhoto = false;  // the picture in front of the blocks is a motion photo
+};
+
+// The record for the file at `path`, with its end:
+//   Lines: "PATH: message, password set" (or "message, no password", "no message", the
+//          torn-tail words), for a motion photo ", motion photo (...)" saying what its video
+//          needs, and "\n";
+//   Null:  PATH "\0" the same words "\0", so that `xargs -0 -n 2` gets path and words as pairs;
+//   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M} and "\n", S one of
+//          "message", "none" and "torn"; password (a flag other than 0) and length (the
+//          ciphertext length as the trailer holds it) are null unless S is "message".
+std::string CheckRecord(std::string_view path, const CheckFinding& finding, CheckOutput output);
+
+// `bytes` as a quoted JSON string. UTF-8 is kept as it is; a byte that is not part of valid
+// UTF-8 becomes \udcXX (XX the byte), as Python's "surrogateescape" writes it, so every byte
+// of a file name can be recovered and no two names give the same string.
+std::string JsonString(std::string_view bytes);
+
+}  // namespace veyla::cli

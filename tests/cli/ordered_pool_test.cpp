@@ -1,0 +1,81 @@
+// The ordered pool: outcomes in submission order whatever order the threads finish in, never
+// more than the window in flight, and a stop or a throw ends it cleanly.
+
+#include "cli/ordered_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace veyla::cli {
+namespace {
+
+using Pool = OrderedPool<int, int>;
+
+// Every tenth item takes longer, so that later items finish first.
+int SlowSometimes(int&& item) {
+  if (item % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  return item * 2;
+}
+
+TEST(OrderedPool, DeliversInSubmissionOrderWithinTheWindow) {
+  constexpr std::size_t kWindow = 16;
+  std::vector<int> delivered;
+  std::atomic<std::size_t> deliveredCount = 0;
+  std::size_t mostInFlight = 0;
+  {
+    Pool pool(4, kWindow, SlowSometimes, [&](int&& outcome) {
+      delivered.push_back(outcome);
+      ++deliveredCount;
+      return true;
+    });
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_TRUE(pool.Submit(i));
+      mostInFlight = std::max(mostInFlight, static_cast<std::size_t>(i + 1) - deliveredCount);
+    }
+    pool.Finish();
+  }
+  ASSERT_EQ(delivered.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(delivered[static_cast<std::size_t>(i)], i * 2);
+  EXPECT_LE(mostInFlight, kWindow);
+}
+
+TEST(OrderedPool, ADeliveryThatSaysStopEndsIt) {
+  std::vector<int> delivered;
+  Pool pool(2, 8, SlowSometimes, [&](int&& outcome) {
+    delivered.push_back(outcome);
+    return outcome != 20;
+  });
+  int submitted = 0;
+  while (submitted < 100000 && pool.Submit(submitted)) ++submitted;
+  pool.Finish();
+  EXPECT_LT(submitted, 100000);
+  ASSERT_FALSE(delivered.empty());
+  EXPECT_EQ(delivered.back(), 20);
+  EXPECT_EQ(delivered.size(), 11u);
+}
+
+TEST(OrderedPool, WhatAWorkThrowsReachesTheSubmitter) {
+  Pool pool(
+      2, 8,
+      [](int&& item) -> int {
+        if (item == 5) throw std::runtime_error("five");
+        return item;
+      },
+      [](int&&) { return true; });
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 1000 && pool.Submit(i); ++i) {
+        }
+        pool.Finish();
+      },
+      std::runtime_error);
+}
+
+}  // namespace
+}  // namespace veyla::cli
