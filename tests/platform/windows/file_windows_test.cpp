@@ -157,6 +157,50 @@ TEST(WindowsStreamRead, ReadsANamedPipeToItsEndAndRefusesMoreThanTheLimit) {
   EXPECT_EQ(ReadWholeStream(dir.path(), 10).error().kind, ErrorKind::NotRegularFile);
 }
 
+// A named pipe read as a stream: bytes are read as they come and the writer's end is the
+// stream's end; a read that waits for bytes the writer does not send ends with Interrupted
+// once it is abandoned, so a reader whose bytes are no longer wanted never hangs.
+TEST(WindowsInputStream, ReadsAPipeToItsEndAndAWaitForMoreEndsWhenAbandoned) {
+  int index = 0;
+  for (const bool writerStays : {false, true}) {
+    SCOPED_TRACE(writerStays ? "the writer stays" : "the writer closes");
+    const std::wstring name = L"\\\\.\\pipe\\veyla-stream-" +
+                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(index++);
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                             1 << 16, 1 << 16, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread writer([&] {
+      if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+        DWORD written = 0;
+        ::WriteFile(server, "first", 5, &written, nullptr);
+      }
+      if (!writerStays) ::CloseHandle(server);
+    });
+    auto opened = InputStream::Open(std::filesystem::path(name));
+    writer.join();
+    ASSERT_TRUE(opened.ok()) << opened.error().Describe();
+    InputStream& stream = opened.value();
+    EXPECT_FALSE(stream.Size());
+    std::array<std::uint8_t, 8> room{};
+    if (writerStays) {
+      std::thread abandon([&stream] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stream.Abandon();
+      });
+      const auto waited = stream.Read(room);
+      abandon.join();
+      ::CloseHandle(server);
+      ASSERT_FALSE(waited.ok());
+      EXPECT_EQ(waited.error().kind, ErrorKind::Interrupted);
+    } else {
+      EXPECT_EQ(stream.Read(room).value(), 5u);
+      EXPECT_EQ(ByteString(room.begin(), room.begin() + 5), Bytes("first"));
+      EXPECT_EQ(stream.Read(room).value(), 0u);
+    }
+  }
+}
+
 // Whether another program may open the file, as the sharing of our open allows.
 bool OthersCanOpen(const std::filesystem::path& path, DWORD access) {
   const HANDLE other = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
