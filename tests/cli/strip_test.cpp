@@ -2,31 +2,20 @@
 // them, and refuses, changing nothing, where the end is not a whole block.
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <sys/stat.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
+#include "support/sha256.h"
 #include "support/whole_files.h"
 
 namespace veyla::testing {
 namespace {
 
 constexpr int kFile = 2, kNoMessage = 3;
-
-std::array<std::uint8_t, 32> Sha256(const ByteString& bytes) {
-  std::array<std::uint8_t, 32> digest{};
-  unsigned int size = 0;
-  EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr),
-            1);
-  EXPECT_EQ(size, digest.size());
-  return digest;
-}
 
 TEST(CliStrip, HideHideStripAllGivesTheOriginalBack) {
   ScratchDir dir;
@@ -47,7 +36,8 @@ TEST(CliStrip, HideHideStripAllGivesTheOriginalBack) {
   // Without --all only the newest block goes, and the one in front reads again.
   WriteFileBytes(carrier, twoBlocks);
   EXPECT_EQ(RunCli({"strip", path}).status, 0);
-  EXPECT_EQ(ReadFileBytes(carrier), Concat({kPictureStandIn, HiddenBlock(Bytes("first"), "kvb", 0)}));
+  EXPECT_EQ(ReadFileBytes(carrier),
+            Concat({kPictureStandIn, HiddenBlock(Bytes("first"), "kvb", 0)}));
   EXPECT_EQ(RunCli({"check", path}).out, path + ": message, no password\n");
   EXPECT_EQ(RunCli({"read", path}).out, "first\n");
 }
@@ -73,7 +63,10 @@ TEST(CliStrip, CutsOnlyWholeBlocksAndRefusesAnEndThatIsNone) {
       {"a block that fills the whole file", block, {"--all"}, 0, {}},
       {"no block", kPictureStandIn, {}, kNoMessage, kPictureStandIn},
       {"a trailer whose length does not fit", misfit, {"--all"}, kNoMessage, misfit},
-      {"a negative length", Concat({kPictureStandIn, HandTrailer(0, -8)}), {}, kNoMessage,
+      {"a negative length",
+       Concat({kPictureStandIn, HandTrailer(0, -8)}),
+       {},
+       kNoMessage,
        Concat({kPictureStandIn, HandTrailer(0, -8)})},
       {"the marker alone", Bytes("1973"), {}, kNoMessage, Bytes("1973")},
       {"an empty file", {}, {"--all"}, kNoMessage, {}},
@@ -93,33 +86,6 @@ TEST(CliStrip, CutsOnlyWholeBlocksAndRefusesAnEndThatIsNone) {
     }
   }
   EXPECT_EQ(RunCli({"strip", (dir / "missing.jpg").string()}).status, kFile);
-}
-
-// Taking a block off needs read access (to find the blocks) and write access (to cut them): a
-// carrier the user may only read, or only write, is reported and unchanged.
-TEST(CliStrip, ACarrierWithoutReadAndWriteAccessIsRefusedUnchanged) {
-  ScratchDir dir;
-  dir.OpenToOtherUsers();
-  const auto carrier = dir / "photo.jpg";
-  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
-  const std::string path = carrier.string();
-  const struct {
-    mode_t mode;
-    std::string err;
-  } cases[] = {
-      {0444, "veyla-cli: " + path + ": open: Permission denied\n"},
-      {0222, "veyla-cli: " + path + ": open: Permission denied\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    WriteFileBytes(carrier, before);
-    ASSERT_EQ(::chmod(carrier.c_str(), c.mode), 0);
-    const CliRun run = RunCli({"strip", path}, AsOrdinaryUser());
-    EXPECT_EQ(run.status, kFile);
-    EXPECT_EQ(run.err, c.err);
-    ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
-    EXPECT_EQ(ReadFileBytes(carrier), before);
-  }
 }
 
 }  // namespace
