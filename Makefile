@@ -92,9 +92,12 @@ windows: deps-windows
 	@cmake --preset $(WINDOWS_PRESET) $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset $(WINDOWS_PRESET) -j $(JOBS)
 
-# The Windows tests include a check across systems that runs the Linux veyla-cli too.
+# The Windows tests include a check across systems that runs the Linux veyla-cli too. A test
+# program that fails is run once more: on a loaded machine Wine itself now and then fails a
+# process start (CreateProcessW, ERROR_INTERNAL_ERROR) that the program under test never
+# sees; a fault of ours fails both runs.
 test-windows: windows linux-cli
-	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS)
+	@ctest --preset $(WINDOWS_PRESET) -j $(JOBS) --repeat until-pass:2
 
 # build/package/veyla-<version>-win64-setup.exe (installer) and veyla-<version>-win64.zip.
 package-windows: windows

@@ -84,6 +84,13 @@ if [ $display -eq 0 ]; then
   exit $?
 fi
 
+# A wineserver that runs on after the programs of earlier runs without a display (it lingers a
+# few seconds) would serve this run too, with the desktop it made for no display or for a
+# display that is gone: windows would then never appear. The exclusive lock says that no
+# program runs in the prefix now, so it is ended first.
+"$wineserver" -k 2>/dev/null 9>&- || true
+"$wineserver" -w 2>/dev/null 9>&- || true
+
 xvfb_pid=
 finish() {
   "$wineserver" -k 2>/dev/null 9>&- || true
