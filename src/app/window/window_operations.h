@@ -1,7 +1,7 @@
 #pragma once
 // The six operations the click handlers use, carried out on the Qt window. Texts cross here:
-// the window holds Qt strings, the handlers stored text (GB18030); multi-line boxes give and
-// take their lines joined by "\r\n".
+// the window holds Qt strings, the handlers UTF-8; multi-line boxes give and take their lines
+// joined by "\r\n".
 
 #include "app/commands/window.h"
 
@@ -14,12 +14,12 @@ class WindowOperations : public app::Window {
   // `window` must outlive this object.
   explicit WindowOperations(MainWindow& window) : window_(window) {}
 
-  Result<Text> GetText(app::EditBox box) override;
-  void SetText(app::EditBox box, const Text& text) override;
-  void SetCaption(const Text& text) override;
+  Result<std::string> GetText(app::EditBox box) override;
+  void SetText(app::EditBox box, std::string_view utf8) override;
+  void SetCaption(std::string_view utf8) override;
   void SetPicture(const std::filesystem::path& file) override;
   bool OpenFileDialog() override;
-  Text DialogFileName() override;
+  std::string DialogFileName() override;
 
  private:
   MainWindow& window_;

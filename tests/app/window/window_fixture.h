@@ -17,7 +17,6 @@ std::unique_ptr<MainWindow> BuildWindow();
 std::unique_ptr<MainWindow> ShowWindow();
 
 QString Q(std::string_view utf8);
-Text Stored(std::string_view utf8);
 
 template <class T>
 T* Find(const QObject& window, std::string_view name) {
