@@ -1,7 +1,8 @@
 #pragma once
-// The GB18030 code tables. Their data is not typed by hand: the build writes it from the build
-// machine's iconv (tools/make_gb18030_tables.cpp) and compiles it into every build, so every
-// platform stores the same bytes for the same text.
+// The GB18030 code tables, of the GB18030-2022 edition. Their data is committed
+// (gb18030_2022_tables.inc, written from an iconv that carries that edition by
+// tools/make_gb18030_tables.cpp) and compiled into every build, so every platform stores the
+// same bytes for the same text, whatever iconv the build machine has, or none.
 //
 // A character is stored as one byte (0x00..0x7F), two bytes (a lead byte 0x81..0xFE and a
 // trail byte 0x40..0x7E or 0x80..0xFE) or four bytes b1 b2 b3 b4 (b1, b3 in 0x81..0xFE and b2,
