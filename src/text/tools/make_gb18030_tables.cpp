@@ -24,7 +24,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -324,12 +323,14 @@ class Differences {
   std::vector<std::string> lines_;
 };
 
-// The two-byte code that `codes` give the supplementary code point `c`, 0 when none.
+// The code that `codes` store the supplementary code point `c` in: its two-byte code when they
+// list one, else its four-byte place.
 std::uint32_t SupplementaryCode(std::span<const SupplementaryTwoByte> codes, char32_t c) {
   for (const SupplementaryTwoByte& s : codes) {
     if (s.codePoint == c) return s.code;
   }
-  return 0;
+  const Bytes place = FourByteCode(kSupplementaryBase + (c - kSupplementaryFirst));
+  return LoadBe32(std::span<const std::uint8_t, 4>(place.data(), 4));
 }
 
 Differences Compare(const Tables& host) {
@@ -349,24 +350,9 @@ Differences Compare(const Tables& host) {
   for (char32_t c = 0x80; c < kSupplementaryFirst; ++c) {
     found.Stores(c, kCodeOfCharacter[c], host.codeOfCharacter[c]);
   }
-  std::vector<char32_t> twoByteSupplementary;
-  for (const SupplementaryTwoByte& s : kSupplementaryTwoByteCodes) {
-    twoByteSupplementary.push_back(s.codePoint);
-  }
-  for (const SupplementaryTwoByte& s : host.supplementaryTwoByte) {
-    twoByteSupplementary.push_back(s.codePoint);
-  }
-  std::sort(twoByteSupplementary.begin(), twoByteSupplementary.end());
-  twoByteSupplementary.erase(std::unique(twoByteSupplementary.begin(), twoByteSupplementary.end()),
-                             twoByteSupplementary.end());
-  for (const char32_t c : twoByteSupplementary) {
-    const auto fourByte = [&](std::uint32_t code) {
-      if (code != 0) return code;
-      const Bytes place = FourByteCode(kSupplementaryBase + (c - kSupplementaryFirst));
-      return LoadBe32(std::span<const std::uint8_t, 4>(place.data(), 4));
-    };
-    found.Stores(c, fourByte(SupplementaryCode(kSupplementaryTwoByteCodes, c)),
-                 fourByte(SupplementaryCode(host.supplementaryTwoByte, c)));
+  for (char32_t c = kSupplementaryFirst; c <= kLastCodePoint; ++c) {
+    found.Stores(c, SupplementaryCode(kSupplementaryTwoByteCodes, c),
+                 SupplementaryCode(host.supplementaryTwoByte, c));
   }
   return found;
 }
