@@ -64,7 +64,7 @@ inline Decoded DecodeOne(const std::uint8_t* bytes, std::size_t size) {
           10 +
       (bytes[3] - 0x30u);
   if (number < kBmpFourByteCodes) {
-    char32_t c = kCharacterOfBmpFourByte[number];
+    char32_t c = CharacterOfBmpFourByte(number);
     if (c == 0) c = CharacterOf2005FourByte(number);
     return c != 0 ? Decoded{Read::Character, 4, c} : kInvalid;
   }
@@ -99,7 +99,7 @@ inline std::size_t EncodeOne(char32_t c, std::uint8_t* out) {
     return 1;
   }
   if (c < kSupplementaryFirst) {
-    const std::uint32_t code = kCodeOfCharacter[c];
+    const std::uint32_t code = CodeOfCharacter(static_cast<char16_t>(c));
     if (code > 0xFFFF) {
       StoreBe32(std::span<std::uint8_t, 4>(out, 4), code);
       return 4;

@@ -11,13 +11,9 @@
 
 #include <cstdint>
 
-namespace veyla::text::gb18030 {
+#include "text/gb18030_tables.h"
 
-struct FourByteRun {
-  std::uint32_t first;  // the number of the first four-byte code, counted from 81 30 81 30
-  char16_t character;   // the character of the first code; the next codes hold the next ones
-  std::uint8_t count;
-};
+namespace veyla::text::gb18030 {
 
 inline constexpr FourByteRun k2005FourByteRuns[] = {
     {19057, u'\u9FB4', 8},   // 82 35 90 37

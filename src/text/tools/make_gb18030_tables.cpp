@@ -254,7 +254,25 @@ void WriteValues(std::ostream& out, const std::vector<T>& values) {
   out << '\n';
 }
 
-// The tables as the body of gb18030_tables.cpp's namespace: definitions only.
+// The BMP four-byte codes that hold a character, as runs of consecutive characters.
+std::vector<FourByteRun> Runs(const std::vector<char16_t>& characterOfBmpFourByte) {
+  std::vector<FourByteRun> runs;
+  for (std::uint32_t number = 0; number < characterOfBmpFourByte.size(); ++number) {
+    const char16_t c = characterOfBmpFourByte[number];
+    if (c == 0) continue;
+    const bool extends = !runs.empty() && runs.back().first + runs.back().count == number &&
+                         runs.back().character + runs.back().count == c;
+    if (extends) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({number, c, 1});
+    }
+  }
+  return runs;
+}
+
+// The tables as the body of gb18030_tables.cpp's namespace: definitions only. The encoding is
+// not written: it is the decoding's inverse, and the check compares it with iconv's too.
 std::string Source(const Tables& t) {
   std::ostringstream out;
   out << "// GB18030 code tables written by make_gb18030_tables --write from the iconv of ";
@@ -266,17 +284,21 @@ std::string Source(const Tables& t) {
   out << ".\n// Generated data: regenerate it (see the tool), do not edit it.\n\n"
       << "const char32_t kCharacterOfTwoByte[kTwoByteCodes] = {";
   WriteValues(out, t.characterOfTwoByte);
-  out << "};\n\nconst char16_t kCharacterOfBmpFourByte[kBmpFourByteCodes] = {";
-  WriteValues(out, t.characterOfBmpFourByte);
-  out << "};\n\nconst std::uint32_t kCodeOfCharacter[0x10000] = {";
-  WriteValues(out, t.codeOfCharacter);
-  out << "};\n\nnamespace {\n\nconstexpr SupplementaryTwoByte kSupplementary[] = {\n";
+  out << "};\n\nnamespace {\n\n// {first code's number, its character, codes in the run}\n"
+      << "constexpr FourByteRun kRuns[] = {\n";
+  const std::vector<FourByteRun> runs = Runs(t.characterOfBmpFourByte);
+  for (const FourByteRun& run : runs) {
+    out << "    {" << run.first << ", 0x" << Hex(run.character) << ", " << run.count << "},\n";
+  }
+  out << "};\n\nconstexpr SupplementaryTwoByte kSupplementary[] = {\n";
   for (const SupplementaryTwoByte& s : t.supplementaryTwoByte) {
     out << "    {0x" << Hex(s.codePoint) << ", 0x" << Hex(s.code) << "},\n";
   }
   // An array may not be empty; a lone zero entry stands for none and is left out of the span.
   if (t.supplementaryTwoByte.empty()) out << "    {0, 0},\n";
   out << "};\n\n}  // namespace\n\n"
+      << "constinit const std::span<const FourByteRun> kBmpFourByteRuns(kRuns, " << runs.size()
+      << ");\n"
       << "constinit const std::span<const SupplementaryTwoByte> kSupplementaryTwoByteCodes("
       << "kSupplementary, " << t.supplementaryTwoByte.size() << ");\n";
   return out.str();
@@ -344,11 +366,11 @@ Differences Compare(const Tables& host) {
     }
   }
   for (std::uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
-    found.Reads(HexBytes(FourByteCode(number)), kCharacterOfBmpFourByte[number],
+    found.Reads(HexBytes(FourByteCode(number)), CharacterOfBmpFourByte(number),
                 host.characterOfBmpFourByte[number]);
   }
   for (char32_t c = 0x80; c < kSupplementaryFirst; ++c) {
-    found.Stores(c, kCodeOfCharacter[c], host.codeOfCharacter[c]);
+    found.Stores(c, CodeOfCharacter(static_cast<char16_t>(c)), host.codeOfCharacter[c]);
   }
   for (char32_t c = kSupplementaryFirst; c <= kLastCodePoint; ++c) {
     found.Stores(c, SupplementaryCode(kSupplementaryTwoByteCodes, c),
