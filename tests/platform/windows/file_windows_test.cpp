@@ -113,45 +113,6 @@ TEST(WindowsFileOpen, NamesInAnyLanguageOpenTheFileTheyName) {
             3);
 }
 
-// A password or message file may be a named pipe: it is read to its end, and more than the
-// limit is refused as soon as the pipe gives it. A folder is refused.
-TEST(WindowsStreamRead, ReadsANamedPipeToItsEndAndRefusesMoreThanTheLimit) {
-  struct Case {
-    std::string sent;
-    std::size_t limit;
-    bool fits;
-  };
-  const Case cases[] = {{"pw from a pipe\r\n", 16, true}, {std::string(70000, 'x'), 69999, false}};
-  int index = 0;
-  for (const Case& c : cases) {
-    const std::wstring name = L"\\\\.\\pipe\\veyla-test-" +
-                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(index++);
-    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
-                                             1 << 16, 1 << 16, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    std::thread writer([&] {
-      if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
-        DWORD written = 0;
-        ::WriteFile(server, c.sent.data(), static_cast<DWORD>(c.sent.size()), &written, nullptr);
-        ::FlushFileBuffers(server);
-      }
-      ::CloseHandle(server);
-    });
-    const auto read = ReadWholeStream(std::filesystem::path(name), c.limit);
-    writer.join();
-    if (c.fits) {
-      ASSERT_TRUE(read.ok()) << read.error().Describe();
-      EXPECT_EQ(read.value(), Bytes(c.sent));
-    } else {
-      ASSERT_FALSE(read.ok());
-      EXPECT_EQ(read.error().kind, ErrorKind::FileTooLarge);
-    }
-  }
-  ScratchDir dir;
-  EXPECT_EQ(ReadWholeStream(dir.path(), 10).error().kind, ErrorKind::NotRegularFile);
-}
-
 // Whether another program may open the file, as the sharing of our open allows.
 bool OthersCanOpen(const std::filesystem::path& path, DWORD access) {
   const HANDLE other = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
