@@ -110,6 +110,17 @@ Result<std::size_t> KeepingPosition(NativeHandle handle, Call call) {
   return outcome;
 }
 
+// One WriteFile at `offset` (kAtEnd: the end); it moves the position of a synchronous handle.
+Result<std::size_t> WriteOnceAt(NativeHandle handle, std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) {
+  OVERLAPPED where = At(offset);
+  DWORD written = 0;
+  if (!::WriteFile(handle, bytes.data(), CallSize(bytes.size()), &written, &where)) {
+    return LastError("write");
+  }
+  return std::size_t{written};
+}
+
 Result<UniqueNativeHandle> Opened(HANDLE handle) {
   UniqueNativeHandle opened(handle);
   if (!opened.IsOpen()) return LastError("open");
@@ -258,19 +269,12 @@ Result<std::size_t> WriteSome(NativeHandle handle, std::span<const std::uint8_t>
 Result<std::size_t> WriteSomeAtEnd(NativeHandle handle,
                                    std::span<const std::span<const std::uint8_t>> pieces) {
   if (pieces.empty()) return std::size_t{0};
-  return WriteSomeAt(handle, kAtEnd, pieces.front());
+  return WriteOnceAt(handle, kAtEnd, pieces.front());
 }
 
 Result<std::size_t> WriteSomeAt(NativeHandle handle, std::uint64_t offset,
                                 std::span<const std::uint8_t> bytes) {
-  return KeepingPosition(handle, [&]() -> Result<std::size_t> {
-    OVERLAPPED where = At(offset);
-    DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), CallSize(bytes.size()), &written, &where)) {
-      return LastError("write");
-    }
-    return std::size_t{written};
-  });
+  return KeepingPosition(handle, [&] { return WriteOnceAt(handle, offset, bytes); });
 }
 
 Result<void> SetEnd(NativeHandle handle, std::uint64_t size) {
