@@ -1,27 +1,10 @@
 #include "platform/folder.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
-#include <utility>
 
 #include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
-
-Folder::Folder(Folder&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kNoFile) ::close(handle_);
-    handle_ = std::exchange(other.handle_, kNoFile);
-  }
-  return *this;
-}
-
-Folder::~Folder() {
-  if (handle_ != kNoFile) ::close(handle_);
-}
 
 Result<Folder> Folder::Open(const std::filesystem::path& path) {
   auto opened =

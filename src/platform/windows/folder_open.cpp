@@ -6,33 +6,9 @@
 
 #include "platform/windows/device_name.h"
 #include "platform/windows/system_error.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/unique_native_handle.h"
 
 namespace veyla::platform {
-
-namespace {
-
-void CloseFolder(NativeHandle handle) {
-  if (handle != kNoFile) ::CloseHandle(static_cast<HANDLE>(handle));
-}
-
-}  // namespace
-
-Folder::Folder(Folder&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoFile)), path_(std::move(other.path_)) {}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  if (this != &other) {
-    CloseFolder(handle_);
-    handle_ = std::exchange(other.handle_, kNoFile);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-Folder::~Folder() {
-  CloseFolder(handle_);
-}
 
 Result<Folder> Folder::Open(const std::filesystem::path& path) {
   const char* operation = "open folder";
@@ -42,7 +18,7 @@ Result<Folder> Folder::Open(const std::filesystem::path& path) {
   }
   // Others may still change, rename and remove what the folder holds while it is open; the
   // handle only keeps the folder itself from going away.
-  windows::UniqueHandle folder(
+  UniqueNativeHandle folder(
       ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));

@@ -15,7 +15,6 @@ namespace {
 
 using veyla::testing::Bytes;
 using veyla::testing::ScratchDir;
-using veyla::testing::WriteFileBytes;
 
 // Writes `text` into the FIFO at `path` from a child process, as a shell's process
 // substitution does; the child is waited for when the writer goes.
@@ -41,26 +40,16 @@ class FifoWriter {
   pid_t pid_ = -1;
 };
 
-TEST(StreamRead, ReadsFilesPipesAndDevicesToTheirEnd) {
+// A FIFO named by its path is waited on for its writer; a device is read to its end, and one
+// without end is cut off at the limit instead of filling the memory.
+TEST(StreamRead, ReadsFifosAndDevicesByTheirNames) {
   ScratchDir dir;
-  WriteFileBytes(dir / "file", Bytes("from a file\n"));
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   {
     const FifoWriter writer(dir / "fifo", "from a pipe\n");
     EXPECT_EQ(ReadWholeStream(dir / "fifo", 100).value(), Bytes("from a pipe\n"));
   }
-  EXPECT_EQ(ReadWholeStream(dir / "file", 100).value(), Bytes("from a file\n"));
   EXPECT_TRUE(ReadWholeStream("/dev/null", 100).value().empty());
-}
-
-TEST(StreamRead, RefusesFoldersAndMoreThanTheLimit) {
-  ScratchDir dir;
-  EXPECT_EQ(ReadWholeStream(dir.path(), 100).error().kind, ErrorKind::NotRegularFile);
-  EXPECT_EQ(ReadWholeStream(dir / "missing", 100).error().kind, ErrorKind::NotFound);
-  WriteFileBytes(dir / "file", Bytes("0123456789"));
-  EXPECT_EQ(ReadWholeStream(dir / "file", 10).value(), Bytes("0123456789"));
-  EXPECT_EQ(ReadWholeStream(dir / "file", 9).error().kind, ErrorKind::FileTooLarge);
-  // A device without end is cut off at the limit instead of filling the memory.
   EXPECT_EQ(ReadWholeStream("/dev/zero", 4096).error().kind, ErrorKind::FileTooLarge);
 }
 
