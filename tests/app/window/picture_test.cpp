@@ -1,4 +1,4 @@
-// The picture box: the fit and the gradient as pure functions, JPEG decoding through libjpeg
+// The picture box: the fit as pure functions, JPEG decoding through libjpeg
 // (kinds, DCT scaling, appended blocks, damage), other formats, and what the box draws.
 
 #include <QBuffer>
@@ -7,7 +7,6 @@
 
 #include "app/window/file_chunks.h"
 #include "app/window/framed_border.h"
-#include "app/window/gradient.h"
 #include "app/window/jpeg_decoder.h"
 #include "app/window/picture_box.h"
 #include "app/window/picture_decoder.h"
@@ -171,26 +170,6 @@ class PictureTest : public QObject {
     const PixelSize size =
         DeviceSize({drawn.width(), drawn.height()}, {picture.width(), picture.height()}, ratio);
     QCOMPARE(QSize(size.width, size.height), device);
-  }
-
-  void gradient_data() {
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QColor>("colour");
-    QTest::newRow("left edge: silver") << 0 << 328 << QColor(192, 192, 192);
-    QTest::newRow("halfway to pink: cut, not rounded") << 82 << 328 << QColor(223, 160, 192);
-    QTest::newRow("middle: pink") << 164 << 328 << QColor(255, 128, 192);
-    QTest::newRow("right edge: grey") << 327 << 328 << QColor(128, 128, 128);
-    QTest::newRow("odd width: last column past both segments") << 4 << 5 << QColor(128, 128, 128);
-    QTest::newRow("one column: no segment") << 0 << 1 << QColor(192, 192, 192);
-  }
-
-  void gradient() {
-    QFETCH(int, x);
-    QFETCH(int, width);
-    QFETCH(QColor, colour);
-    const Rgb rgb = GradientColumnColour(x, width);
-    QCOMPARE(QColor(rgb.red, rgb.green, rgb.blue), colour);
   }
 
   void decodesEveryKind_data() {
