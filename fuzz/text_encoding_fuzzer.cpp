@@ -1,7 +1,9 @@
 // The text converter on arbitrary bytes, taken once as UTF-8 and once as GB18030, against
-// glibc's iconv (which its tables are generated from) and against itself: what it accepts iconv
-// converts to the same bytes, what it stores reads back unchanged, what it reads can be stored
-// again, and the lossy forms always give well-formed text.
+// glibc's iconv (one that carries GB18030-2022, as the committed tables do) and against itself:
+// what it accepts iconv converts to the same bytes, what it stores reads back unchanged, what
+// it reads can be stored again, and the lossy forms always give well-formed text. The 2005
+// edition's four-byte forms, which the converter reads and iconv refuses, are compared as the
+// 2022 codes of the same characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "support/iconv_converter.h"
 #include "text/encoding.h"
+#include "text/gb18030.h"
 
 namespace {
 
@@ -68,6 +71,29 @@ void CheckAsUtf8(std::string_view input, Reference& iconv) {
   Require(!iconvStored || iconv.toUtf8.Convert(*iconvStored) != character);
 }
 
+// `input` with each of the 2005 edition's four-byte forms replaced by its character's 2022
+// code, character by character as the converter reads it.
+std::string With2022Codes(std::string_view input) {
+  namespace gb = veyla::text::gb18030;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
+  std::string out;
+  for (std::size_t at = 0; at < input.size();) {
+    const gb::Decoded read = gb::DecodeOne(bytes + at, input.size() - at);
+    const std::size_t length = read.result == gb::Read::Character ? read.length : 1;
+    std::uint8_t code[4];
+    const std::size_t stored = length == 4 && read.codePoint < 0x10000
+                                   ? gb::EncodeOne(read.codePoint, code)
+                                   : 0;
+    if (stored == 2) {
+      out.append(reinterpret_cast<const char*>(code), stored);
+    } else {
+      out.append(input.substr(at, length));
+    }
+    at += length;
+  }
+  return out;
+}
+
 void CheckAsGb18030(std::string_view input, Reference& iconv) {
   const Result<std::string> shown = DecodeGb18030(input);
   // The lossy form always gives text that can be stored.
@@ -75,11 +101,11 @@ void CheckAsGb18030(std::string_view input, Reference& iconv) {
   Require(EncodeGb18030(lossy).ok());
   if (!shown.ok()) {
     Require(shown.error().kind == ErrorKind::InvalidText);
-    Require(!iconv.toUtf8.Convert(input));
+    Require(!iconv.toUtf8.Convert(With2022Codes(input)));
     Require(DecodeGb18030(input.substr(0, RefusedAt(shown.error()))).ok());
     return;
   }
-  Require(iconv.toUtf8.Convert(input) == shown.value());
+  Require(iconv.toUtf8.Convert(With2022Codes(input)) == shown.value());
   Require(lossy == shown.value());
   // What reads can be stored again and reads the same.
   const Result<veyla::Text> again = EncodeGb18030(shown.value());

@@ -1,6 +1,7 @@
 #pragma once
-// One GB18030 character at a time, through the generated code tables (gb18030_tables.h):
-// inline, for the converters call these once per character.
+// One GB18030 character at a time, through the GB18030-2022 code tables (gb18030_tables.h),
+// reading the 2005 edition's four-byte forms too (gb18030_2005_forms.h): inline, for the
+// converters call these once per character.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <span>
 
 #include "common/bytes.h"
+#include "text/gb18030_2005_forms.h"
 #include "text/gb18030_tables.h"
 
 namespace veyla::text::gb18030 {
@@ -62,7 +64,8 @@ inline Decoded DecodeOne(const std::uint8_t* bytes, std::size_t size) {
           10 +
       (bytes[3] - 0x30u);
   if (number < kBmpFourByteCodes) {
-    const char32_t c = kCharacterOfBmpFourByte[number];
+    char32_t c = CharacterOfBmpFourByte(number);
+    if (c == 0) c = CharacterOf2005FourByte(number);
     return c != 0 ? Decoded{Read::Character, 4, c} : kInvalid;
   }
   if (number < kSupplementaryBase || number - kSupplementaryBase > kLastCodePoint - 0x10000) {
@@ -96,7 +99,7 @@ inline std::size_t EncodeOne(char32_t c, std::uint8_t* out) {
     return 1;
   }
   if (c < kSupplementaryFirst) {
-    const std::uint32_t code = kCodeOfCharacter[c];
+    const std::uint32_t code = CodeOfCharacter(static_cast<char16_t>(c));
     if (code > 0xFFFF) {
       StoreBe32(std::span<std::uint8_t, 4>(out, 4), code);
       return 4;

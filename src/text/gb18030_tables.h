@@ -1,7 +1,8 @@
 #pragma once
-// The GB18030 code tables. Their data is not typed by hand: the build writes it from the build
-// machine's iconv (tools/make_gb18030_tables.cpp) and compiles it into every build, so every
-// platform stores the same bytes for the same text.
+// The GB18030 code tables, of the GB18030-2022 edition. Their data is committed
+// (gb18030_2022_tables.inc, written from an iconv that carries that edition by
+// tools/make_gb18030_tables.cpp) and compiled into every build, so every platform stores the
+// same bytes for the same text, whatever iconv the build machine has, or none.
 //
 // A character is stored as one byte (0x00..0x7F), two bytes (a lead byte 0x81..0xFE and a
 // trail byte 0x40..0x7E or 0x80..0xFE) or four bytes b1 b2 b3 b4 (b1, b3 in 0x81..0xFE and b2,
@@ -40,18 +41,32 @@ struct SupplementaryTwoByte {
   std::uint16_t code;  // lead << 8 | trail
 };
 
+// A run of four-byte codes that hold consecutive characters: the code numbered `first` holds
+// `character`, the next ones the next characters, `count` in all.
+struct FourByteRun {
+  std::uint32_t first;  // the number of the first code, counted from 81 30 81 30
+  char16_t character;
+  std::uint16_t count;
+};
+
 // Decoding. The code point of each two-byte code, 0 where the code holds no character.
 extern const char32_t kCharacterOfTwoByte[kTwoByteCodes];
-// Decoding. The code point of each four-byte code numbered below kBmpFourByteCodes, 0 where
-// the code holds no character.
-extern const char16_t kCharacterOfBmpFourByte[kBmpFourByteCodes];
-
-// Encoding. The code that stores each code point from U+0080 to U+FFFF, its bytes read as one
-// big-endian number: a two-byte code is below 0x10000, a four-byte one above; 0 where the code
-// point is not stored (and for ASCII, which is stored as itself).
-extern const std::uint32_t kCodeOfCharacter[0x10000];
-// Encoding. The supplementary code points stored in two bytes, by code point; every other
-// supplementary code point is stored at its four-byte place.
+// Decoding. The four-byte codes numbered below kBmpFourByteCodes that hold a character, as runs
+// in ascending order; a code in no run holds none. (The standard assigns the BMP characters
+// without a two-byte code to these codes in code point order, so a few hundred runs say it all.)
+extern const std::span<const FourByteRun> kBmpFourByteRuns;
+// The supplementary code points stored in two bytes, by code point; every other supplementary
+// code point is stored at its four-byte place.
 extern const std::span<const SupplementaryTwoByte> kSupplementaryTwoByteCodes;
+
+// The character of the BMP four-byte code numbered `number` (below kBmpFourByteCodes), 0 where
+// it holds none.
+char16_t CharacterOfBmpFourByte(std::uint32_t number);
+
+// Encoding. The code that stores `c` (U+0080 to U+FFFF), its bytes read as one big-endian
+// number: a two-byte code is below 0x10000, a four-byte one above; 0 where `c` is not stored.
+// Derived from the decoding tables when first asked for: every code point has at most one code
+// that reads as it, so the tables' inverse is the encoding and never differs from it.
+std::uint32_t CodeOfCharacter(char16_t c);
 
 }  // namespace veyla::text::gb18030

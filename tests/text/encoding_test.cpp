@@ -45,10 +45,11 @@ struct KnownPair {
   std::string_view gb18030;
 };
 
-// Source: GB 18030-2005 code charts (two-byte GBK area) and its BMP four-byte table, with the
-// later mappings of the vertical forms, U+1E3F and the six ideographs moved out of the private
-// use area. Files written by any build must keep reading the same: a change in the generated
-// tables shows here.
+// Source: GB 18030-2022 code charts (two-byte GBK area) and its BMP four-byte table: the 2022
+// edition gives the vertical forms and U+9FB4..U+9FBB two-byte codes, U+1E3F keeps A8BC (since
+// 2005), and the six ideographs that left the private use area with Unicode 4.1 keep their
+// two-byte codes. Files written by any build must keep reading the same: a change in the
+// committed tables shows here.
 const KnownPair kKnownPairs[] = {
     {"ASCII and a zero byte", "Veyla 1973\0!"sv, "Veyla 1973\0!"sv},
     {"two-byte Chinese", "中文", "\xD6\xD0\xCE\xC4"},
@@ -59,6 +60,8 @@ const KnownPair kKnownPairs[] = {
     {"first four-byte code", "\u0080", "\x81\x30\x81\x30"},
     {"last BMP code point", "\uFFFF", "\x84\x31\xA4\x39"},
     {"vertical comma", "\uFE10", "\xA6\xD9"},
+    {"vertical ideographic full stop, whose code follows the comma's", "\uFE12", "\xA6\xDA"},
+    {"ideograph given a two-byte code in 2022", "\u9FB4", "\xFE\x59"},
     {"m with acute", "\u1E3F", "\xA8\xBC"},
     {"private use at the former place of m with acute", "\uE7C7", "\x81\x35\xF4\x37"},
     {"ideograph with a two-byte code", "\U00020087", "\xFE\x51"},
@@ -83,6 +86,41 @@ TEST(Encoding, AFourByteCodeOfACharacterWithATwoByteCodeReadsButIsNotWritten) {
   const Result<std::string> shown = DecodeGb18030("\x95\x32\x90\x31");
   ASSERT_TRUE(shown.ok());
   EXPECT_EQ(shown.value(), "\U00020087");
+}
+
+// GB 18030-2005 stored U+FE10..U+FE19 at 84 31 82 36..84 31 83 35 and U+9FB4..U+9FBB at
+// 82 35 90 37..82 35 91 34, in the order of the code points (its BMP four-byte table). Text
+// written under that edition reads as the same characters, and is stored again in their 2022
+// two-byte codes; the codes on either side of those runs keep their own characters.
+struct FormerCode {
+  std::string_view code2005;
+  std::string_view utf8;
+  std::string_view code2022;
+};
+
+const FormerCode kFormerCodes[] = {
+    {"\x84\x31\x82\x36", "\uFE10", "\xA6\xD9"},
+    {"\x84\x31\x82\x37", "\uFE11", "\xA6\xDB"},
+    {"\x84\x31\x82\x38", "\uFE12", "\xA6\xDA"},
+    {"\x84\x31\x83\x35", "\uFE19", "\xA6\xF3"},
+    {"\x82\x35\x90\x37", "\u9FB4", "\xFE\x59"},
+    {"\x82\x35\x91\x34", "\u9FBB", "\xFE\xA0"},
+    {"\x84\x31\x82\x35", "\uFE0F", "\x84\x31\x82\x35"},
+    {"\x84\x31\x83\x36", "\uFE1A", "\x84\x31\x83\x36"},
+    {"\x82\x35\x90\x36", "\u9FB3", "\x82\x35\x90\x36"},
+    {"\x82\x35\x91\x35", "\u9FBC", "\x82\x35\x91\x35"},
+};
+
+TEST(Encoding, TextWrittenWithThe2005FourByteFormsReadsTheSameAndIsStoredIn2022Form) {
+  for (const FormerCode& f : kFormerCodes) {
+    SCOPED_TRACE(::testing::PrintToString(f.code2005));
+    // 竖 (CA FA) and 排 (C5 C5) around the code.
+    const Result<std::string> shown =
+        DecodeGb18030("\xCA\xFA" + std::string(f.code2005) + "\xC5\xC5");
+    ASSERT_TRUE(shown.ok()) << shown.error().Describe();
+    EXPECT_EQ(shown.value(), "竖" + std::string(f.utf8) + "排");
+    EXPECT_EQ(Gb18030FromUtf8(f.utf8), f.code2022);
+  }
 }
 
 struct Refused {

@@ -1,8 +1,21 @@
-// Writes the C++ source of the GB18030 code tables declared in text/gb18030_tables.h, read
-// from this machine's iconv. It runs on the build machine only, also when the programs are
-// cross-built for another system, so every build carries the same tables.
+// The GB18030 code tables Veyla carries (gb18030_2022_tables.inc, the GB18030-2022 edition)
+// against this machine's iconv. The committed tables are the truth; this tool only tells
+// whether the host's iconv agrees with them, or writes what the host's iconv holds.
 //
-// Usage: make_gb18030_tables OUTPUT
+// Usage:
+//   make_gb18030_tables --check        lists each code whose reading, and each code point whose
+//                                      stored form, differs between this iconv and the
+//                                      committed tables, both sides named. Exit status 0 when
+//                                      they agree; kDiffers (77, a skipped test to ctest) when
+//                                      they differ or this iconv's GB18030 cannot be read. It
+//                                      never writes a file.
+//   make_gb18030_tables --write FILE   writes this iconv's tables to FILE. To regenerate the
+//                                      committed tables, on a machine whose iconv carries
+//                                      GB18030-2022 (glibc 2.38 or later, or one that took the
+//                                      change back, as Debian 12's 2.36-9+deb12u14 did):
+//                                        make_gb18030_tables --write src/text/gb18030_2022_tables.inc
+//                                      then read the diff: every changed line is a changed
+//                                      mapping, and the known pairs in tests/text must still hold.
 //
 // The converter relies on the layout described in gb18030_tables.h (ASCII in one byte, the
 // BMP's four-byte codes below 84 31 A4 39, the supplementary planes at their four-byte places).
@@ -241,33 +254,53 @@ void WriteValues(std::ostream& out, const std::vector<T>& values) {
   out << '\n';
 }
 
+// The BMP four-byte codes that hold a character, as runs of consecutive characters.
+std::vector<FourByteRun> Runs(const std::vector<char16_t>& characterOfBmpFourByte) {
+  std::vector<FourByteRun> runs;
+  for (std::uint32_t number = 0; number < characterOfBmpFourByte.size(); ++number) {
+    const char16_t c = characterOfBmpFourByte[number];
+    if (c == 0) continue;
+    const bool extends = !runs.empty() && runs.back().first + runs.back().count == number &&
+                         runs.back().character + runs.back().count == c;
+    if (extends) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({number, c, 1});
+    }
+  }
+  return runs;
+}
+
+// The tables as the body of gb18030_tables.cpp's namespace: definitions only. The encoding is
+// not written: it is the decoding's inverse, and the check compares it with iconv's too.
 std::string Source(const Tables& t) {
   std::ostringstream out;
-  out << "// Written at build time by make_gb18030_tables from the iconv of ";
+  out << "// GB18030 code tables written by make_gb18030_tables --write from the iconv of ";
 #if defined(__GLIBC__)
   out << "GNU C Library " << gnu_get_libc_version();
 #else
-  out << "the build machine";
+  out << "this machine";
 #endif
-  out << ". Do not edit.\n\n"
-      << "#include \"text/gb18030_tables.h\"\n\n"
-      << "namespace veyla::text::gb18030 {\n\n"
+  out << ".\n// Generated data: regenerate it (see the tool), do not edit it.\n\n"
       << "const char32_t kCharacterOfTwoByte[kTwoByteCodes] = {";
   WriteValues(out, t.characterOfTwoByte);
-  out << "};\n\nconst char16_t kCharacterOfBmpFourByte[kBmpFourByteCodes] = {";
-  WriteValues(out, t.characterOfBmpFourByte);
-  out << "};\n\nconst std::uint32_t kCodeOfCharacter[0x10000] = {";
-  WriteValues(out, t.codeOfCharacter);
-  out << "};\n\nnamespace {\n\nconstexpr SupplementaryTwoByte kSupplementary[] = {\n";
+  out << "};\n\nnamespace {\n\n// {first code's number, its character, codes in the run}\n"
+      << "constexpr FourByteRun kRuns[] = {\n";
+  const std::vector<FourByteRun> runs = Runs(t.characterOfBmpFourByte);
+  for (const FourByteRun& run : runs) {
+    out << "    {" << run.first << ", 0x" << Hex(run.character) << ", " << run.count << "},\n";
+  }
+  out << "};\n\nconstexpr SupplementaryTwoByte kSupplementary[] = {\n";
   for (const SupplementaryTwoByte& s : t.supplementaryTwoByte) {
     out << "    {0x" << Hex(s.codePoint) << ", 0x" << Hex(s.code) << "},\n";
   }
   // An array may not be empty; a lone zero entry stands for none and is left out of the span.
   if (t.supplementaryTwoByte.empty()) out << "    {0, 0},\n";
   out << "};\n\n}  // namespace\n\n"
+      << "constinit const std::span<const FourByteRun> kBmpFourByteRuns(kRuns, " << runs.size()
+      << ");\n"
       << "constinit const std::span<const SupplementaryTwoByte> kSupplementaryTwoByteCodes("
-      << "kSupplementary, " << t.supplementaryTwoByte.size() << ");\n\n"
-      << "}  // namespace veyla::text::gb18030\n";
+      << "kSupplementary, " << t.supplementaryTwoByte.size() << ");\n";
   return out.str();
 }
 
@@ -282,31 +315,122 @@ bool WriteFile(const std::string& path, const std::string& content) {
   return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
+std::string CharacterName(char32_t c) {
+  return c == 0 ? "nothing" : "U+" + Hex(c);
+}
+
+// A stored code as its bytes: two-byte codes below 0x10000, four-byte ones above.
+std::string CodeName(std::uint32_t code) {
+  return code == 0 ? "nothing" : Hex(code, code > 0xFFFF ? 8 : 4);
+}
+
+// The differences between what this iconv holds and what Veyla carries, one line each.
+class Differences {
+ public:
+  void Reads(const std::string& code, char32_t carried, char32_t host) {
+    if (carried != host) {
+      lines_.push_back("reads " + code + ": Veyla " + CharacterName(carried) + ", iconv " +
+                       CharacterName(host));
+    }
+  }
+  void Stores(char32_t c, std::uint32_t carried, std::uint32_t host) {
+    if (carried != host) {
+      lines_.push_back("stores " + CharacterName(c) + ": Veyla " + CodeName(carried) +
+                       ", iconv " + CodeName(host));
+    }
+  }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The code that `codes` store the supplementary code point `c` in: its two-byte code when they
+// list one, else its four-byte place.
+std::uint32_t SupplementaryCode(std::span<const SupplementaryTwoByte> codes, char32_t c) {
+  for (const SupplementaryTwoByte& s : codes) {
+    if (s.codePoint == c) return s.code;
+  }
+  const Bytes place = FourByteCode(kSupplementaryBase + (c - kSupplementaryFirst));
+  return LoadBe32(std::span<const std::uint8_t, 4>(place.data(), 4));
+}
+
+Differences Compare(const Tables& host) {
+  Differences found;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const Bytes code{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
+      const std::size_t cell = TwoByteCell(code[0], code[1]);
+      found.Reads(HexBytes(code), kCharacterOfTwoByte[cell], host.characterOfTwoByte[cell]);
+    }
+  }
+  for (std::uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
+    found.Reads(HexBytes(FourByteCode(number)), CharacterOfBmpFourByte(number),
+                host.characterOfBmpFourByte[number]);
+  }
+  for (char32_t c = 0x80; c < kSupplementaryFirst; ++c) {
+    found.Stores(c, CodeOfCharacter(static_cast<char16_t>(c)), host.codeOfCharacter[c]);
+  }
+  for (char32_t c = kSupplementaryFirst; c <= kLastCodePoint; ++c) {
+    found.Stores(c, SupplementaryCode(kSupplementaryTwoByteCodes, c),
+                 SupplementaryCode(host.supplementaryTwoByte, c));
+  }
+  return found;
+}
+
+Tables ReadHostTables() {
+  Codec codec;
+  Tables tables;
+  CheckAscii(codec);
+  ReadTwoByteCodes(codec, tables);
+  ReadFourByteCodes(codec, tables);
+  ReadBmpEncodings(codec, tables);
+  ReadSupplementaryEncodings(codec, tables);
+  return tables;
+}
+
+// What ctest counts as a skipped test: the committed tables stay the truth whatever the host's
+// iconv holds, so a host that differs is reported, not failed.
+constexpr int kDiffers = 77;
+
+int Check() {
+  const Differences found = Compare(ReadHostTables());
+  if (found.Lines().empty()) {
+    std::printf("This iconv agrees with Veyla's GB18030-2022 tables in every code.\n");
+    return 0;
+  }
+  std::printf("This iconv differs from Veyla's GB18030-2022 tables in %zu place(s); Veyla "
+              "keeps its tables:\n",
+              found.Lines().size());
+  for (const std::string& line : found.Lines()) std::printf("  %s\n", line.c_str());
+  return kDiffers;
+}
+
+int Write(const char* path) {
+  if (!WriteFile(path, Source(ReadHostTables()))) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace veyla::text::gb18030
 
 int main(int argc, char** argv) {
   using namespace veyla::text::gb18030;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool check = argc == 2 && mode == "--check";
+  const bool write = argc == 3 && mode == "--write";
+  if (!check && !write) {
+    std::fprintf(stderr, "usage: %s --check | --write FILE\n", argv[0]);
     return 2;
   }
   try {
-    Codec codec;
-    Tables tables;
-    CheckAscii(codec);
-    ReadTwoByteCodes(codec, tables);
-    ReadFourByteCodes(codec, tables);
-    ReadBmpEncodings(codec, tables);
-    ReadSupplementaryEncodings(codec, tables);
-    if (!WriteFile(argv[1], Source(tables))) {
-      std::perror(argv[1]);
-      return 1;
-    }
+    return check ? Check() : Write(argv[2]);
   } catch (const LayoutBroken& e) {
-    std::fprintf(stderr, "%s: this iconv's GB18030 does not fit the converter: %s\n", argv[0],
-                 e.what());
-    return 1;
+    std::printf("%s: this iconv's GB18030 does not fit Veyla's tables: %s\n", argv[0], e.what());
+    return check ? kDiffers : 1;
   }
-  return 0;
 }
