@@ -59,14 +59,8 @@ void QtToolkit::ListenForDroppedFiles(
 }
 
 void QtToolkit::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
-  FileDialogControl* dialog = window_->FileDialog();
-  if (dialog == nullptr) {
-    return;
-  }
-  if (file) {
-    dialog->AnswerNextWith(QStringFromPath(*file));
-  } else {
-    dialog->ForgetAnswer();
+  if (FileDialogControl* dialog = window_->FileDialog()) {
+    dialog->AnswerNextWith(file ? std::optional(QStringFromPath(*file)) : std::nullopt);
   }
 }
 
