@@ -1,5 +1,5 @@
-// The picture box's decoder on an arbitrary file: JPEG through libjpeg or the DC scan reader,
-// other formats through Qt's readers. Every input ends in a picture or in nothing.
+// The picture box's decoder on an arbitrary file: JPEG through libjpeg or the DC scan reader.
+// Every input ends in a picture or in nothing. (The other formats are the window toolkit's.)
 //
 // Each input is shown twice: in the box's inner area, and in an area so small that the eighth of
 // any picture covers it, so that progressive pictures of a seed's size go to the DC scan
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/window/picture_decoder.h"
 #include "input_file.h"
+#include "picture/picture_decoder.h"
 #include "platform/file.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 void Show(const std::string& path, int width, int height) {
   auto opened = veyla::platform::File::OpenForReading(path);
   if (!opened) return;
-  (void)veyla::window::DecodePictureForArea(opened.value(), width, height);
+  (void)veyla::picture::DecodePictureFile(opened.value(), {width, height});
 }
 
 }  // namespace

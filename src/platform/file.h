@@ -1,6 +1,7 @@
 #pragma once
 // The platform's file operations: the one module of the project that calls the operating
-// system for files. One implementation per system (platform/posix, platform/windows).
+// system for files. What they promise is kept once, for every system, over the few system
+// calls that each side (platform/posix, platform/windows) gives (file_calls.h).
 //
 // Only regular files are opened: a directory, FIFO, device or socket is refused with
 // ErrorKind::NotRegularFile before anything is read, so a name never makes a caller hang.

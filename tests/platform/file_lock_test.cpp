@@ -59,6 +59,20 @@ TEST_F(FileLockTest, ReadersShareAndKeepAWriterOutUntilTheyAreDone) {
   EXPECT_EQ(wait.waits, 2);
 }
 
+// Taking the lock again, in either mode, replaces the one the File holds: a writer that turns
+// reader lets other readers in, and a reader that turns writer keeps them out.
+TEST_F(FileLockTest, TakingTheLockAgainReplacesTheOneHeld) {
+  File writer = Writer(), reader = Reader();
+  CountedWait wait;
+  ASSERT_TRUE(writer.Lock(LockMode::Exclusive, wait.With(0ms)).ok());
+  ASSERT_TRUE(writer.Lock(LockMode::Shared, wait.With(0ms)).ok());
+  EXPECT_TRUE(reader.Lock(LockMode::Shared, wait.With(0ms)).ok());
+  reader.Unlock();
+  ASSERT_TRUE(writer.Lock(LockMode::Exclusive, wait.With(0ms)).ok());
+  EXPECT_EQ(reader.Lock(LockMode::Shared, wait.With(0ms)).error().kind, ErrorKind::Busy);
+  EXPECT_EQ(wait.waits, 1);
+}
+
 // Without a limit the wait lasts as long as the holder needs, and is announced once.
 TEST_F(FileLockTest, AnUnlimitedWaitEndsWhenTheHolderLetsGo) {
   File holder = Writer(), waiter = Writer();

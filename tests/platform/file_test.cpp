@@ -7,7 +7,9 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "file_openers.h"
 #include "platform/folder.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
@@ -19,6 +21,24 @@ using veyla::testing::Bytes;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
+
+// Each system refuses its own kinds of non-file too (devices, FIFOs, pipes): see its tests.
+TEST(FileOpen, RefusesAMissingFileAndAFolderWithoutCreatingAnything) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  for (const Opener open : kEveryOpener) {
+    for (const auto& [name, expected] : {std::pair{"missing", ErrorKind::NotFound},
+                                         std::pair{"folder", ErrorKind::NotRegularFile},
+                                         std::pair{"", ErrorKind::NotRegularFile}}) {
+      SCOPED_TRACE(name);
+      auto file = open(dir / name);
+      ASSERT_FALSE(file.ok());
+      EXPECT_EQ(file.error().kind, expected);
+      EXPECT_EQ(file.error().operation, "open");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
 
 // By its path, or by its name in its open folder.
 TEST(FileOpen, AListedFileComesLockedWithItsSize) {
@@ -192,6 +212,20 @@ TEST(FileAppend, LargeRunsArriveWhole) {
   expected.insert(expected.end(), large.begin(), large.end());
   expected.insert(expected.end(), small.begin(), small.end());
   EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// Each append goes to the end as the file is at that moment, past what another opening of the
+// file appended meanwhile.
+TEST(FileAppend, TwoOpeningsAppendOneAfterTheOther) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("head"));
+  auto first = File::OpenForAppending(path).value();
+  auto second = File::OpenForAppending(path).value();
+  const ByteString one = Bytes("-one"), two = Bytes("-two");
+  ASSERT_TRUE(first.AppendRuns(std::array{std::span<const std::uint8_t>(one)}).ok());
+  ASSERT_TRUE(second.AppendRuns(std::array{std::span<const std::uint8_t>(two)}).ok());
+  EXPECT_EQ(ReadFileBytes(path), Bytes("head-one-two"));
 }
 
 TEST(FileAppend, CutToShortensButNeverLengthens) {

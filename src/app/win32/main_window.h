@@ -1,5 +1,5 @@
 #pragma once
-// The main window (窗口), built from its definition (app/window/control_table.h): a fixed
+// The main window (窗口), built from its definition (app/shell/control_table.h): a fixed
 // dialog-style frame with the system menu and close button but no minimise or maximise box,
 // the button-face background, the program's icon. Controls inside a group box are children of
 // it, placed relative to it. Every control's ID is its row's (control_ids.h).

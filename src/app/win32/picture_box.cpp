@@ -5,25 +5,27 @@
 #include <utility>
 
 #include "app/win32/event_guard.h"
-#include "app/window/picture_fit.h"
+#include "picture/picture_decoder.h"
+#include "picture/picture_fit.h"
 #include "platform/file.h"
 
 namespace veyla::win32 {
 namespace {
 
 // A top-down 32-bit bitmap holding the picture's pixels; nullptr when the system has no room.
-GdiObject<HBITMAP> MakeBitmap(const DecodedPicture& picture) {
+// The pixels' layout is a 32-bit DIB's on Windows' little-endian machines.
+GdiObject<HBITMAP> MakeBitmap(const picture::Pixels& picture) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biWidth = picture.Width();
+  info.bmiHeader.biHeight = -picture.Height();
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (bitmap && bits != nullptr) {
-    std::memcpy(bits, picture.pixels.data(), picture.pixels.size());
+    std::memcpy(bits, picture.Data(), picture.SizeInBytes());
   }
   return bitmap;
 }
@@ -55,11 +57,11 @@ void PictureBox::ShowPictureFile(const std::filesystem::path& file) {
   auto opened = platform::File::OpenForReading(file);
   if (opened) {
     const RECT inner = InnerArea();
-    picture_ = DecodePictureFile(std::move(opened).value(), inner.right - inner.left,
-                                 inner.bottom - inner.top);
+    picture_ = picture::DecodePictureFile(opened.value(),
+                                          {inner.right - inner.left, inner.bottom - inner.top});
   }
   if (picture_) {
-    bitmap_ = MakeBitmap(*picture_);
+    bitmap_ = MakeBitmap(picture_->image);
     if (!bitmap_) {
       picture_.reset();
     }
@@ -78,9 +80,9 @@ RECT PictureBox::PictureArea() const {
     return {};
   }
   const RECT inner = InnerArea();
-  const window::PictureRect fitted =
-      window::FitPicture(inner.right - inner.left, inner.bottom - inner.top,
-                         picture_->originalWidth, picture_->originalHeight);
+  const picture::PictureRect fitted =
+      picture::FitPicture(inner.right - inner.left, inner.bottom - inner.top,
+                          picture_->originalWidth, picture_->originalHeight);
   return {inner.left + fitted.x, inner.top + fitted.y, inner.left + fitted.x + fitted.width,
           inner.top + fitted.y + fitted.height};
 }
@@ -96,7 +98,7 @@ void PictureBox::Paint(HDC dc) const {
   const HGDIOBJ previous = SelectObject(memory, bitmap_.get());
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   AlphaBlend(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, 0, 0,
-             picture_->width, picture_->height, blend);
+             picture_->image.Width(), picture_->image.Height(), blend);
   SelectObject(memory, previous);
   DeleteDC(memory);
 }

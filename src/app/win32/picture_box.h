@@ -1,6 +1,6 @@
 #pragma once
 // The picture box (图片框2): a window class of its own, filled with the window's background
-// colour, showing one picture fitted into its client area (app/window/picture_fit.h); the
+// colour, showing one picture fitted into its client area (picture/picture_fit.h); the
 // frame around it comes from its window styles. It starts empty.
 
 #include <windows.h>
@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/win32/gdi_object.h"
-#include "app/win32/picture_decoder.h"
+#include "picture/decoded_picture.h"
 
 namespace veyla::win32 {
 
@@ -26,13 +26,13 @@ class PictureBox {
   PictureBox& operator=(const PictureBox&) = delete;
 
   // Drops the picture shown, then shows the one held in `file`. A file that cannot be opened
-  // (missing, not a regular file, the empty path) or holds no picture a codec recognises
+  // (missing, not a regular file, the empty path) or holds no picture it recognises
   // leaves the box empty.
   void ShowPictureFile(const std::filesystem::path& file);
 
   bool HasPicture() const { return picture_.has_value(); }
   // The picture at its drawn size; nullptr without one.
-  const DecodedPicture* Picture() const { return picture_ ? &*picture_ : nullptr; }
+  const picture::DecodedPicture* Picture() const { return picture_ ? &*picture_ : nullptr; }
   // The client area, inside the frame.
   RECT InnerArea() const;
   // Where the picture is drawn, in client coordinates; empty without one.
@@ -44,7 +44,7 @@ class PictureBox {
   void Paint(HDC dc) const;
 
   HWND handle_;
-  std::optional<DecodedPicture> picture_;
+  std::optional<picture::DecodedPicture> picture_;
   GdiObject<HBITMAP> bitmap_;  // the picture as a bitmap the screen can take
 };
 

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "app/window/framed_border.h"
-#include "app/window/picture_decoder.h"
-#include "app/window/picture_fit.h"
+#include "app/window/shown_picture.h"
+#include "picture/picture_fit.h"
 #include "platform/file.h"
 
 namespace veyla::window {
@@ -18,9 +18,7 @@ void PictureBox::ShowPictureFile(const std::filesystem::path& file) {
   picture_.reset();
   auto opened = platform::File::OpenForReading(file);
   if (opened.ok()) {
-    const QRect inner = InnerArea();
-    picture_ =
-        DecodePictureForArea(opened.value(), inner.width(), inner.height(), devicePixelRatioF());
+    picture_ = DecodeShownPicture(opened.value(), InnerArea().size(), devicePixelRatioF());
   }
   update();
 }
@@ -38,8 +36,8 @@ QRect PictureBox::PictureArea() const {
     return {};
   }
   const QRect inner = InnerArea();
-  const PictureRect fitted =
-      FitPicture(inner.width(), inner.height(), picture_->originalWidth, picture_->originalHeight);
+  const picture::PictureRect fitted = picture::FitPicture(
+      inner.width(), inner.height(), picture_->originalWidth, picture_->originalHeight);
   return {inner.x() + fitted.x, inner.y() + fitted.y, fitted.width, fitted.height};
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The picture box (图片框2): framed, filled with the window's background colour, showing one
-// picture fitted into its inner area (picture_fit.h). It starts empty.
+// picture fitted into its inner area (picture/picture_fit.h). It starts empty.
 
 #include <QWidget>
 #include <filesystem>
 #include <optional>
 
-#include "app/window/decoded_picture.h"
+#include "app/window/shown_picture.h"
 
 namespace veyla::window {
 
@@ -33,7 +33,7 @@ class PictureBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::optional<DecodedPicture> picture_;
+  std::optional<ShownPicture> picture_;
 };
 
 }  // namespace veyla::window

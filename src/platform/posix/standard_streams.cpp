@@ -1,28 +1,14 @@
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 
-#include "platform/posix/descriptor.h"
+#include "platform/posix/unique_descriptor.h"
+#include "platform/read_loops.h"
 
 namespace veyla::platform {
-
-namespace {
-
-// What a regular file on standard input still holds; 0 (unknown) for pipes and terminals.
-std::size_t ExpectedInputSize() {
-  struct stat st {};
-  if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  const off_t position = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-  if (position < 0 || position >= st.st_size) return 0;
-  return static_cast<std::size_t>(st.st_size - position);
-}
-
-}  // namespace
 
 void EnsureStandardStreamsOpen() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -50,19 +36,19 @@ bool StandardErrorIsTerminal() {
 }
 
 Result<ByteString> ReadStandardInput(std::size_t limit) {
-  return posix::ReadAtMost(STDIN_FILENO, limit, ExpectedInputSize());
+  return ReadToEndAtMost(STDIN_FILENO, limit);
 }
 
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes) {
-  return posix::WriteAll(STDOUT_FILENO, std::as_bytes(bytes), "write");
+  return WriteAll(STDOUT_FILENO, bytes, "write");
 }
 
 Result<void> WriteStandardOutput(std::string_view text) {
-  return posix::WriteAll(STDOUT_FILENO, std::as_bytes(std::span(text)), "write");
+  return WriteAll(STDOUT_FILENO, BytesOf(text), "write");
 }
 
 void WriteStandardError(std::string_view text) {
-  (void)posix::WriteAll(STDERR_FILENO, std::as_bytes(std::span(text)), "write");
+  (void)WriteAll(STDERR_FILENO, BytesOf(text), "write");
 }
 
 }  // namespace veyla::platform

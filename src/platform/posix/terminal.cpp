@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/posix/descriptor.h"
+#include "platform/read_loops.h"
 
 namespace veyla::platform {
 
@@ -90,7 +91,7 @@ struct LineRead {
 };
 
 void Say(int fd, std::string_view text) {
-  (void)posix::WriteAll(fd, std::as_bytes(std::span(text)), "write terminal");
+  (void)WriteAll(fd, BytesOf(text), "write terminal");
 }
 
 void TakeUpToLineBreak(LineRead& read, std::span<const char> chunk) {

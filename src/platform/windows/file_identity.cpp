@@ -4,7 +4,7 @@
 
 #include "platform/windows/device_name.h"
 #include "platform/windows/system_error.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/unique_native_handle.h"
 
 namespace veyla::platform {
 
@@ -14,7 +14,7 @@ namespace veyla::platform {
 Result<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   if (path.empty()) return windows::ErrorFromWindows("stat", ERROR_FILE_NOT_FOUND);
   if (windows::NamesADevice(path.native())) return Error{ErrorKind::NotRegularFile, 0, "stat"};
-  windows::UniqueHandle file(::CreateFileW(
+  UniqueNativeHandle file(::CreateFileW(
       path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.IsOpen()) return windows::LastError("stat");

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/windows/handle_io.h"
+#include "platform/read_loops.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/wide_text.h"
 
@@ -21,18 +21,6 @@ using windows::LastError;
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
-}
-
-// What a file on standard input still holds; 0 (unknown) for pipes and consoles.
-std::size_t ExpectedInputSize(HANDLE input) {
-  if (::GetFileType(input) != FILE_TYPE_DISK) return 0;
-  LARGE_INTEGER size{}, position{};
-  if (!::GetFileSizeEx(input, &size) ||
-      !::SetFilePointerEx(input, LARGE_INTEGER{}, &position, FILE_CURRENT) ||
-      position.QuadPart >= size.QuadPart) {
-    return 0;
-  }
-  return static_cast<std::size_t>(size.QuadPart - position.QuadPart);
 }
 
 // A console hands out typed lines as UTF-16 ending in "\r\n"; they become UTF-8 ending in
@@ -69,7 +57,7 @@ Result<void> WriteTo(DWORD stream, std::span<const std::uint8_t> bytes) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return windows::ErrorFromWindows("write", ERROR_INVALID_HANDLE);
   }
-  if (!IsConsole(handle)) return windows::WriteAll(handle, bytes, "write");
+  if (!IsConsole(handle)) return WriteAll(handle, bytes, "write");
   const std::wstring text = windows::Utf16FromUtf8(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   std::wstring_view left = text;
@@ -81,10 +69,6 @@ Result<void> WriteTo(DWORD stream, std::span<const std::uint8_t> bytes) {
     left.remove_prefix(written);
   }
   return {};
-}
-
-std::span<const std::uint8_t> BytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -124,7 +108,7 @@ Result<ByteString> ReadStandardInput(std::size_t limit) {
     if (typed && typed.value().size() > limit) return Error{ErrorKind::FileTooLarge, 0, "read"};
     return typed;
   }
-  return windows::ReadAtMost(input, limit, ExpectedInputSize(input));
+  return ReadToEndAtMost(input, limit);
 }
 
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes) {

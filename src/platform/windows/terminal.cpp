@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/windows/system_error.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/unique_native_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace veyla::platform {
@@ -16,7 +16,6 @@ namespace veyla::platform {
 namespace {
 
 using windows::LastError;
-using windows::UniqueHandle;
 
 // A longer line is no password anyone typed.
 constexpr std::size_t kMaximumLine = std::size_t{64} * 1024;
@@ -67,8 +66,8 @@ class QuietConsole {
   }
 };
 
-UniqueHandle OpenConsole(const wchar_t* name) {
-  return UniqueHandle(::CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+UniqueNativeHandle OpenConsole(const wchar_t* name) {
+  return UniqueNativeHandle(::CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                     nullptr));
 }
@@ -127,9 +126,9 @@ Result<LineEnd> ReadLine(HANDLE console, std::wstring& line) {
 }  // namespace
 
 Result<std::string> ReadSecretLine(std::string_view prompt) {
-  const UniqueHandle input = OpenConsole(L"CONIN$");
+  const UniqueNativeHandle input = OpenConsole(L"CONIN$");
   if (!input.IsOpen()) return LastError("open terminal");
-  const UniqueHandle output = OpenConsole(L"CONOUT$");
+  const UniqueNativeHandle output = OpenConsole(L"CONOUT$");
   if (!output.IsOpen()) return LastError("open terminal");
   DWORD saved = 0;
   if (!::GetConsoleMode(input.Get(), &saved)) return LastError("open terminal");

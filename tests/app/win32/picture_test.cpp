@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/win32/file_stream.h"
 #include "app/win32/picture_box.h"
-#include "app/win32/picture_decoder.h"
-#include "app/win32/source_transform.h"
 #include "app/win32/wide_text.h"
+#include "picture/decoded_picture.h"
+#include "picture/picture_decoder.h"
+#include "picture/windows/file_stream.h"
+#include "picture/windows/source_transform.h"
+#include "picture/windows/wic_decoder.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
 #include "support/whole_files.h"
@@ -24,11 +26,13 @@
 namespace veyla::win32::testing {
 namespace {
 
+using Microsoft::WRL::ComPtr;
 using veyla::testing::ReadFileBytes;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
-
-using Microsoft::WRL::ComPtr;
+using picture::DecodedPicture;
+using picture::FileStream;
+using picture::Pixels;
 
 ComPtr<IWICImagingFactory> Factory() {
   ComPtr<IWICImagingFactory> factory;
@@ -41,15 +45,26 @@ std::optional<DecodedPicture> DecodeFile(const std::filesystem::path& path, int 
                                          int height = 192) {
   auto file = platform::File::OpenForReading(path);
   if (!file) return std::nullopt;
-  return DecodePictureFile(std::move(file).value(), width, height);
+  return picture::DecodePictureFile(file.value(), {width, height});
 }
 
 // The pixel at (x, y) as red, green, blue.
-Colour PixelOf(const DecodedPicture& picture, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                          static_cast<std::size_t>(x)) *
-                         4;
-  return {picture.pixels[at + 2], picture.pixels[at + 1], picture.pixels[at]};
+Colour PixelOf(const Pixels& pixels, int x, int y) {
+  const std::uint32_t value = pixels.At(x, y);
+  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value)};
+}
+
+// A codec's frame decoded as it would be for the 392 × 192 area: reduced by the codec where it
+// can, the rest of the way left to the scaling every decoder shares.
+std::optional<Pixels> DecodeFrame(IWICBitmapSource& frame) {
+  UINT width = 0;
+  UINT height = 0;
+  EXPECT_HRESULT_SUCCEEDED(frame.GetSize(&width, &height));
+  const picture::PixelSize target =
+      picture::TargetSize({static_cast<int>(width), static_cast<int>(height)}, {392, 192},
+                          picture::Orientation::Upright, 1.0);
+  return picture::DecodeWicSource(*Factory().Get(), frame, target);
 }
 
 bool Near(Colour actual, Colour expected, int tolerance = 12) {
@@ -175,10 +190,37 @@ TEST(PictureDecoderTest, FittedIntoTheAreaAtTheDrawnSize) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->originalWidth, test.width);
     EXPECT_EQ(picture->originalHeight, test.height);
-    EXPECT_EQ(picture->width, test.drawnWidth);
-    EXPECT_EQ(picture->height, test.drawnHeight);
-    EXPECT_TRUE(Near(PixelOf(*picture, picture->width / 2, picture->height / 2), {200, 90, 30}));
+    EXPECT_EQ(picture->image.Width(), test.drawnWidth);
+    EXPECT_EQ(picture->image.Height(), test.drawnHeight);
+    EXPECT_TRUE(
+        Near(PixelOf(picture->image, test.drawnWidth / 2, test.drawnHeight / 2), {200, 90, 30}));
   }
+}
+
+// A camera's photo stands upright as its Exif block records, as on Linux: stored 40 × 20 with
+// red on the left and blue on the right, turned clockwise it is 20 × 40, red at the top.
+TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
+  ScratchDir folder;
+  const ByteString stored = MakeJpeg(40, 20, [](int x, int) {
+    return x < 20 ? Colour{220, 30, 30} : Colour{30, 30, 220};
+  });
+  const ByteString exif{0xFF, 0xE1, 0,  34, 'E', 'x', 'i', 'f', 0, 0,  // APP1, then TIFF data:
+                        'I',  'I',  42, 0,  8,   0,   0,   0,   1, 0,  // one entry in the first
+                        0x12, 0x01, 3,  0,  1,   0,   0,   0,   6, 0,
+                        0,    0,  // directory: orientation 6
+                        0,    0,    0,  0};
+  ByteString turned{0xFF, 0xD8};  // the start-of-image marker, then the Exif block
+  turned.reserve(exif.size() + stored.size());
+  turned.insert(turned.end(), exif.begin(), exif.end());
+  turned.insert(turned.end(), stored.begin() + 2, stored.end());
+  WriteFileBytes(folder / "turned.jpg", turned);
+  const auto picture = DecodeFile(folder / "turned.jpg");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->originalWidth, 20);
+  EXPECT_EQ(picture->originalHeight, 40);
+  ASSERT_EQ(picture->image.Width(), 20);
+  EXPECT_TRUE(Near(PixelOf(picture->image, 10, 3), {220, 30, 30}));
+  EXPECT_TRUE(Near(PixelOf(picture->image, 10, 36), {30, 30, 220}));
 }
 
 TEST(PictureDecoderTest, ACarrierShowsThePictureItHolds) {
@@ -193,7 +235,7 @@ TEST(PictureDecoderTest, ACarrierShowsThePictureItHolds) {
   const auto held = DecodeFile(folder / "carrier.jpg");
   ASSERT_TRUE(plain);
   ASSERT_TRUE(held);
-  EXPECT_EQ(held->pixels, plain->pixels);
+  EXPECT_EQ(held->image, plain->image);
 }
 
 TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
@@ -215,41 +257,39 @@ TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
 TEST(PictureDecoderTest, ACodecThatReducesIsAskedForTheSmallestSizeCoveringTheDrawnOne) {
   struct Case {
     UINT width, height;             // the picture's
-    std::pair<UINT, UINT> reduced;  // what the codec is asked for
-    int drawnWidth, drawnHeight;
+    std::pair<UINT, UINT> reduced;  // what the codec is asked for, and gives
   };
   // 4000 × 3000 into 392 × 192 is drawn at 256 × 192: 1/8 (500 × 375) covers it.
   // 1000 × 500 is drawn at 384 × 192: 1/2 (500 × 250) covers it, 1/4 (250 × 125) does not.
-  for (const Case& test :
-       {Case{4000, 3000, {500, 375}, 256, 192}, Case{1000, 500, {500, 250}, 384, 192}}) {
+  for (const Case& test : {Case{4000, 3000, {500, 375}}, Case{1000, 500, {500, 250}}}) {
     SCOPED_TRACE(std::to_string(test.width));
     FakeFrame frame(test.width, test.height, /*reduces=*/true);
-    const auto picture = DecodeSourceForArea(*Factory().Get(), frame, 392, 192);
+    const auto picture = DecodeFrame(frame);
     ASSERT_TRUE(picture);
     EXPECT_EQ(frame.reducedCopies, (std::vector<std::pair<UINT, UINT>>{test.reduced}));
     EXPECT_EQ(frame.fullCopies, 0);  // the whole picture was never decoded
-    EXPECT_EQ(picture->width, test.drawnWidth);
-    EXPECT_EQ(picture->height, test.drawnHeight);
+    EXPECT_EQ(static_cast<UINT>(picture->Width()), test.reduced.first);
+    EXPECT_EQ(static_cast<UINT>(picture->Height()), test.reduced.second);
     EXPECT_TRUE(Near(PixelOf(*picture, 10, 10), {200, 90, 30}, 0));
   }
 }
 
 TEST(PictureDecoderTest, APictureThatFitsOrACodecThatCannotReduceIsDecodedWhole) {
   FakeFrame small(300, 150, /*reduces=*/true);
-  ASSERT_TRUE(DecodeSourceForArea(*Factory().Get(), small, 392, 192));
+  ASSERT_TRUE(DecodeFrame(small));
   EXPECT_TRUE(small.reducedCopies.empty());
   EXPECT_GT(small.fullCopies, 0);
 
   FakeFrame plain(1600, 1200, /*reduces=*/false);
-  const auto picture = DecodeSourceForArea(*Factory().Get(), plain, 392, 192);
+  const auto picture = DecodeFrame(plain);
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 256);
+  EXPECT_EQ(picture->Width(), 1600);
   EXPECT_GT(plain.fullCopies, 0);
 }
 
 TEST(PictureDecoderTest, AnAbsurdSizeIsNoPictureWhenItCannotBeReduced) {
   FakeFrame absurd(60000, 60000, /*reduces=*/false);  // 14 GB decoded
-  EXPECT_FALSE(DecodeSourceForArea(*Factory().Get(), absurd, 392, 192));
+  EXPECT_FALSE(DecodeFrame(absurd));
   EXPECT_EQ(absurd.fullCopies, 0);
 }
 

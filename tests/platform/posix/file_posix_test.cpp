@@ -10,6 +10,7 @@
 #include <array>
 #include <span>
 
+#include "../file_openers.h"
 #include "platform/file.h"
 #include "platform/signal_hold.h"
 #include "support/child_process.h"
@@ -29,19 +30,15 @@ using veyla::testing::ScratchDir;
 using veyla::testing::SetAppendOnly;
 using veyla::testing::WriteFileBytes;
 
-using Opener = Result<File> (*)(const std::filesystem::path&);
-
 struct Refusal {
   const char* name;
   ErrorKind expected;
 };
 
-// Names that must be refused before anything is read, by both kinds of open. Each is made
+// Names that must be refused before anything is read, by every kind of open. Each is made
 // in the scratch folder by MakeRefused.
 constexpr std::array kRefusals = {
-    Refusal{"missing", ErrorKind::NotFound},
     Refusal{"dangling-link", ErrorKind::NotFound},
-    Refusal{"folder", ErrorKind::NotRegularFile},
     Refusal{"fifo", ErrorKind::NotRegularFile},
     Refusal{"link-to-dev-zero", ErrorKind::NotRegularFile},
     Refusal{"link-to-folder", ErrorKind::NotRegularFile},
@@ -49,23 +46,16 @@ constexpr std::array kRefusals = {
 
 void MakeRefused(const ScratchDir& dir) {
   std::filesystem::create_symlink(dir / "nowhere", dir / "dangling-link");
-  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_directory(dir / "folder");  // for the link to it
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "link-to-dev-zero");
   std::filesystem::create_symlink(dir / "folder", dir / "link-to-folder");
 }
 
-// OpenListedForReading as an Opener: the file alone.
-Result<File> OpenListed(const std::filesystem::path& path) {
-  auto listed = File::OpenListedForReading(path, LockMode::Shared, {});
-  if (!listed) return listed.error();
-  return std::move(listed.value().file);
-}
-
-TEST(FileOpen, RefusesWhatIsNoExistingRegularFileWithoutCreatingIt) {
+TEST(FileOpen, RefusesFifosDevicesAndLinksToThemWithoutCreatingAnything) {
   ScratchDir dir;
   MakeRefused(dir);
-  for (const Opener open : {&File::OpenForReading, &File::OpenForAppending, &OpenListed}) {
+  for (const Opener open : kEveryOpener) {
     for (const Refusal& r : kRefusals) {
       SCOPED_TRACE(r.name);
       auto file = open(dir / r.name);
@@ -74,7 +64,6 @@ TEST(FileOpen, RefusesWhatIsNoExistingRegularFileWithoutCreatingIt) {
       EXPECT_EQ(file.error().operation, "open");
     }
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
@@ -173,30 +162,39 @@ TEST(FileAppend, AHeldSignalStopsTheAppendAndLeavesTheFileUnchanged) {
   EXPECT_EQ(ReadFileBytes(path), Bytes("before"));
 }
 
+// In a child process whose files may grow to `allowance` bytes beyond `before`: appends 100
+// bytes to `path`, which holds `before`, and exits with 0 when the append fails with
+// ErrorKind::FileTooLarge at the write and `check` accepts the error, with a code naming the
+// step that went wrong otherwise.
+int AppendBeyondSizeLimit(const std::filesystem::path& path, const ByteString& before,
+                          rlim_t allowance, bool (*check)(const Error&, rlim_t)) {
+  const ByteString block(100, 0xAB);
+  return RunInChild([&] {
+    IgnoreFileSizeSignal();
+    const rlimit limit{before.size() + allowance, before.size() + allowance};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+    auto file = File::OpenForAppending(path);
+    if (!file) return 91;
+    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
+    auto appended = file.value().AppendRuns(runs);
+    if (appended.ok()) return 92;
+    if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
+    if (appended.error().operation != "write") return 94;
+    return check(appended.error(), allowance) ? 0 : 95;
+  });
+}
+
 // A process file-size limit stops the append either at once or part-way through; both must
 // leave the file as it was and say that the file grew too large.
 TEST(FileAppend, FileSizeLimitLeavesTheFileUnchanged) {
   ScratchDir dir;
   const auto path = dir / "f";
   const ByteString before = Bytes("original content");
-  const ByteString block(100, 0xAB);
   for (const rlim_t allowance : {rlim_t{0}, rlim_t{37}}) {
     SCOPED_TRACE(allowance);
     WriteFileBytes(path, before);
-    const int code = RunInChild([&] {
-      IgnoreFileSizeSignal();
-      const rlimit limit{before.size() + allowance, before.size() + allowance};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
-      auto file = File::OpenForAppending(path);
-      if (!file) return 91;
-      const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-      auto appended = file.value().AppendRuns(runs);
-      if (appended.ok()) return 92;
-      if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
-      if (appended.error().operation != "write") return 94;
-      return 0;
-    });
-    EXPECT_EQ(code, 0);
+    const auto undone = [](const Error& error, rlim_t) { return error.undoErrno == 0; };
+    EXPECT_EQ(AppendBeyondSizeLimit(path, before, allowance, undone), 0);
     EXPECT_EQ(ReadFileBytes(path), before);
   }
 }
@@ -211,21 +209,10 @@ TEST(FileAppend, ACutBackThatFailsIsReported) {
   WriteFileBytes(path, before);
   if (!SetAppendOnly(path, true)) GTEST_SKIP() << "the file system has no append-only files";
   constexpr rlim_t kAllowance = 37;
-  const ByteString block(100, 0xAB);
-  const int code = RunInChild([&] {
-    IgnoreFileSizeSignal();
-    const rlimit limit{before.size() + kAllowance, before.size() + kAllowance};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
-    auto file = File::OpenForAppending(path);
-    if (!file) return 91;
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    auto appended = file.value().AppendRuns(runs);
-    if (appended.ok()) return 92;
-    if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
-    if (appended.error().undoErrno != EPERM) return 94;
-    if (appended.error().undoLeft != kAllowance) return 95;
-    return 0;
-  });
+  const auto leftOver = [](const Error& error, rlim_t allowance) {
+    return error.undoErrno == EPERM && error.undoLeft == allowance;
+  };
+  const int code = AppendBeyondSizeLimit(path, before, kAllowance, leftOver);
   ASSERT_TRUE(SetAppendOnly(path, false));
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadFileBytes(path).size(), before.size() + kAllowance);

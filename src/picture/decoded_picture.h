@@ -1,0 +1,38 @@
+#pragma once
+// A picture made ready for the picture box: already scaled to the size it is drawn at and
+// turned upright. The window toolkits turn its pixels into their own image type.
+
+#include <optional>
+
+#include "picture/exif_orientation.h"
+#include "picture/picture_fit.h"
+#include "picture/pixels.h"
+
+namespace veyla::picture {
+
+struct DecodedPicture {
+  Pixels image;           // upright, at the drawn size in device pixels (DeviceSize in
+                          // picture_fit.h); never larger than the file's
+  int originalWidth = 0;  // the picture's own size, upright
+  int originalHeight = 0;
+};
+
+// The size, as stored, that a decoder makes the picture for `area`: the upright picture's drawn
+// size in device pixels, turned back as stored.
+PixelSize TargetSize(PixelSize stored, PixelSize area, Orientation orientation,
+                     double devicePixelRatio);
+
+// The last step of every decoder: `decoded` (the whole picture as stored, at its own size or
+// already reduced, never smaller than TargetSize) smooth-scaled to TargetSize and turned upright.
+// `stored` is the picture's own size as stored. nullopt when the image cannot be made.
+std::optional<DecodedPicture> ScaledForArea(Pixels decoded, PixelSize stored, PixelSize area,
+                                            Orientation orientation = Orientation::Upright,
+                                            double devicePixelRatio = 1.0);
+
+// The picture's own size once it is upright.
+PixelSize UprightSize(PixelSize stored, Orientation orientation);
+
+// `stored` turned upright; nullopt when the machine has no room for it.
+std::optional<Pixels> TurnedUpright(const Pixels& stored, Orientation orientation);
+
+}  // namespace veyla::picture

@@ -1,0 +1,381 @@
+#include "picture/jpeg_dc_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "common/bytes.h"
+#include "common/jpeg_markers.h"
+#include "picture/decoded_picture.h"
+#include "picture/jpeg_dc_frame.h"
+#include "picture/jpeg_dc_huffman.h"
+#include "picture/jpeg_dc_picture.h"
+#include "picture/jpeg_dc_scans.h"
+#include "picture/jpeg_dc_segments.h"
+#include "picture/jpeg_entropy_bits.h"
+#include "picture/jpeg_stream.h"
+
+namespace veyla::picture {
+namespace {
+
+using namespace jpeg;  // the marker codes
+
+// How much of an application segment tells what it is: "JFIF\0" and its version and density
+// (14 bytes), "Adobe" and its version, flags and colour transform (12 bytes).
+constexpr std::size_t kJfifLength = 14;
+constexpr std::size_t kAdobeLength = 12;
+constexpr std::size_t kAdobeTransformAt = 11;
+
+// The DC tables libjpeg puts in slots 0 and 1 when a file has defined none there by its first
+// scan (motion-JPEG frames leave them out): the usual luminance and chrominance tables.
+HuffmanDefinition StandardDcTable(const std::array<std::uint8_t, 16>& counts) {
+  HuffmanDefinition table;
+  table.counts = counts;
+  for (std::uint8_t symbol = 0; symbol < 12; ++symbol) {
+    table.symbols[symbol] = symbol;
+  }
+  table.symbolCount = 12;
+  return table;
+}
+constexpr std::array<std::uint8_t, 16> kLuminanceDcCounts{0, 1, 5, 1, 1, 1, 1, 1,
+                                                          1, 0, 0, 0, 0, 0, 0, 0};
+constexpr std::array<std::uint8_t, 16> kChrominanceDcCounts{0, 3, 1, 1, 1, 1, 1, 1,
+                                                            1, 1, 1, 0, 0, 0, 0, 0};
+
+enum class Step { Continue, Decoded, NotHandled, Damaged };
+
+class DcReader {
+ public:
+  DcReader(JpegStream& stream, PixelSize area, double devicePixelRatio)
+      : stream_(stream), area_(area), devicePixelRatio_(devicePixelRatio) {}
+
+  DcReadOutcome Run() {
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    if (!stream_.ReadByte(first) || !stream_.ReadByte(second) || first != kMarkerPrefix ||
+        second != kStartOfImage) {
+      return DcReadOutcome::NotHandled;
+    }
+    for (;;) {
+      std::uint8_t code = 0;
+      const Step step = NextMarker(code) ? OnMarker(code) : Fault();
+      switch (step) {
+        case Step::Continue:
+          break;
+        case Step::Decoded:
+          return DcReadOutcome::Decoded;
+        case Step::NotHandled:
+          return DcReadOutcome::NotHandled;
+        case Step::Damaged:
+          return DcReadOutcome::Damaged;
+      }
+    }
+  }
+
+  Pixels TakePicture() { return std::move(*eighth_); }
+  PixelSize Original() const { return {frame_->width, frame_->height}; }
+  Orientation RecordedOrientation() const { return orientation_.value_or(Orientation::Upright); }
+
+ private:
+  // A fault before the picture is taken on is libjpeg's to judge; after, it is damage.
+  Step Fault() const { return committed_ ? Step::Damaged : Step::NotHandled; }
+
+  bool NextMarker(std::uint8_t& code) {
+    if (pendingMarker_) {
+      code = *pendingMarker_;
+      pendingMarker_.reset();
+      return true;
+    }
+    if (committed_) {
+      return stream_.NextMarker(code, false);
+    }
+    // In the header one segment follows another directly; anything else is libjpeg's.
+    std::uint8_t prefix = 0;
+    if (!stream_.ReadByte(prefix) || prefix != kMarkerPrefix) {
+      return false;
+    }
+    do {
+      if (!stream_.ReadByte(code)) {
+        return false;
+      }
+    } while (code == kMarkerPrefix);
+    return true;
+  }
+
+  Step OnMarker(std::uint8_t code) {
+    switch (code) {
+      case kProgressiveFrame:
+        return frame_ ? Fault() : ReadFrame();
+      case kHuffmanTables:
+        return ReadHuffmanTables();
+      case kQuantisationTables:
+        return ReadQuantisationTables();
+      case kRestartInterval:
+        return ReadRestartInterval();
+      case kStartOfScan:
+        return ReadScan();
+      case kEndOfImage:
+        return committed_ ? Finish() : Step::NotHandled;
+      case kArithmeticTables:  // arithmetic coding is libjpeg's; in a Huffman-coded file, unused
+        return committed_ ? SkipSegment() : Step::NotHandled;
+      case kNumberOfLines:
+      case kComment:
+        return SkipSegment();
+      case kTemporary:
+        return Step::Continue;
+      default:
+        if (code >= kFirstRestart && code <= kLastRestart) {
+          return Step::Continue;  // stray restart markers carry nothing
+        }
+        if (code >= kFirstApplication && code <= kLastApplication) {
+          return ReadApplicationSegment(code);
+        }
+        return Fault();  // another frame, a second start of image, an unknown marker
+    }
+  }
+
+  bool ReadBody(std::vector<std::uint8_t>& body) {
+    std::uint16_t length = 0;
+    if (!stream_.ReadBe16(length) || length < 2) {
+      return false;
+    }
+    body.resize(std::size_t{length} - 2);
+    return stream_.Read(body);
+  }
+
+  Step SkipSegment() {
+    std::uint16_t length = 0;
+    return stream_.ReadBe16(length) && length >= 2 && stream_.Skip(std::size_t{length} - 2)
+               ? Step::Continue
+               : Fault();
+  }
+
+  Step ReadFrame() {
+    std::vector<std::uint8_t> body;
+    if (!ReadBody(body)) {
+      return Fault();
+    }
+    frame_ = ParseFrame(body);
+    return frame_ ? Step::Continue : Fault();
+  }
+
+  Step ReadHuffmanTables() {
+    std::vector<std::uint8_t> body;
+    return ReadBody(body) && ParseHuffmanTables(body, dcTables_) ? Step::Continue : Fault();
+  }
+
+  Step ReadQuantisationTables() {
+    std::vector<std::uint8_t> body;
+    return ReadBody(body) && ParseQuantisationTables(body, dcQuantisers_) ? Step::Continue
+                                                                          : Fault();
+  }
+
+  Step ReadRestartInterval() {
+    std::vector<std::uint8_t> body;
+    if (!ReadBody(body) || body.size() != 2) {
+      return Fault();
+    }
+    restartInterval_ = LoadBe16(std::span<const std::uint8_t>(body).first<2>());
+    return Step::Continue;
+  }
+
+  // The first Exif block before the scans tells how the picture stands, as libjpeg's header
+  // reading sees it; a later one, or one after the scans have begun, is passed over.
+  Step ReadExifSegment() {
+    std::vector<std::uint8_t> body;
+    if (!ReadBody(body)) {
+      return Fault();
+    }
+    if (IsExifBlock(body)) {
+      orientation_ = OrientationFromExif(body);
+    }
+    return Step::Continue;
+  }
+
+  // Besides Exif, only the JFIF and Adobe segments matter here: they tell how three components
+  // are coded.
+  Step ReadApplicationSegment(std::uint8_t code) {
+    if (code == kExifApplication && !orientation_ && !committed_) {
+      return ReadExifSegment();
+    }
+    std::uint16_t length = 0;
+    if (!stream_.ReadBe16(length) || length < 2) {
+      return Fault();
+    }
+    const std::size_t size = std::size_t{length} - 2;
+    std::array<std::uint8_t, kJfifLength> front{};
+    const std::size_t kept = std::min(size, front.size());
+    if (!stream_.Read(std::span(front).first(kept)) || !stream_.Skip(size - kept)) {
+      return Fault();
+    }
+    if (code == kJfifApplication && size >= kJfifLength &&
+        std::memcmp(front.data(), "JFIF", 5) == 0) {
+      sawJfif_ = true;
+    }
+    if (code == kAdobeApplication && size >= kAdobeLength &&
+        std::memcmp(front.data(), "Adobe", 5) == 0) {
+      adobeTransform_ = front[kAdobeTransformAt];
+    }
+    return Step::Continue;
+  }
+
+  // Three components are YCbCr unless the file says, or its component names suggest, plain
+  // RGB: the same guess libjpeg makes.
+  bool ColoursAreOurs() const {
+    const auto& components = frame_->components;
+    if (components.size() == 1 || sawJfif_) {
+      return true;
+    }
+    if (adobeTransform_) {
+      return *adobeTransform_ != 0;
+    }
+    return !(components[0].id == 'R' && components[1].id == 'G' && components[2].id == 'B');
+  }
+
+  // The eighth must cover the size the picture is made at, as stored, and the eighth and the DC
+  // planes together stay within what any decoder may build (a forged size in a tiny file would
+  // otherwise cost a lot of memory before its data runs out).
+  bool TakesPicture() const {
+    const PixelSize drawn = TargetSize(Original(), area_, RecordedOrientation(), devicePixelRatio_);
+    std::uint64_t bytes =
+        std::uint64_t(frame_->EighthWidth()) * std::uint64_t(frame_->EighthHeight()) * 4;
+    for (const DcComponent& component : frame_->components) {
+      bytes += std::uint64_t(component.planeWidth) * std::uint64_t(component.planeHeight) *
+               sizeof(std::int16_t);
+    }
+    return ColoursAreOurs() && frame_->EighthWidth() >= drawn.width &&
+           frame_->EighthHeight() >= drawn.height &&
+           bytes <= static_cast<std::uint64_t>(kMaxDecodedBytes);
+  }
+
+  void Commit() {
+    committed_ = true;
+    stream_.StopRecording();
+    MakePlanes(*frame_);
+    if (!dcTables_[0]) dcTables_[0] = StandardDcTable(kLuminanceDcCounts);
+    if (!dcTables_[1]) dcTables_[1] = StandardDcTable(kChrominanceDcCounts);
+  }
+
+  Step ReadScan() {
+    std::vector<std::uint8_t> body;
+    if (!ReadBody(body) || !frame_) {
+      return Fault();
+    }
+    const std::optional<ScanHeader> scan = ParseScanHeader(body, *frame_);
+    if (!scan) {
+      return Fault();
+    }
+    if (!committed_) {
+      if (!TakesPicture()) {
+        return Step::NotHandled;
+      }
+      Commit();
+    }
+    // Each component keeps the quantiser it had at its first scan, whatever comes later.
+    for (const ScanHeader::Part& part : scan->parts) {
+      DcComponent& component = frame_->components[part.component];
+      if (!component.dcQuantiser) {
+        component.dcQuantiser = dcQuantisers_[static_cast<std::size_t>(component.quantTable)];
+        if (!component.dcQuantiser) {
+          return Step::Damaged;
+        }
+      }
+    }
+    return scan->IsDc() ? DecodeDc(*scan) : SkipScanData();
+  }
+
+  Step DecodeDc(const ScanHeader& header) {
+    std::array<std::optional<DcHuffmanTable>, kTableSlots> tables;
+    DcScan scan;
+    scan.highBit = header.highBit;
+    scan.lowBit = header.lowBit;
+    for (const ScanHeader::Part& part : header.parts) {
+      const DcHuffmanTable* table = nullptr;
+      if (header.highBit == 0) {
+        const auto slot = static_cast<std::size_t>(part.dcTable);
+        if (slot >= kTableSlots || !dcTables_[slot]) {
+          return Step::Damaged;
+        }
+        if (!tables[slot]) {
+          tables[slot] = DcHuffmanTable::Build(*dcTables_[slot]);
+          if (!tables[slot]) {
+            return Step::Damaged;
+          }
+        }
+        table = &*tables[slot];
+      }
+      scan.parts.push_back({&frame_->components[part.component], table});
+    }
+    EntropyBits bits(stream_);
+    if (!DecodeDcScan(*frame_, scan, restartInterval_, bits)) {
+      return Step::Damaged;
+    }
+    for (const DcScanPart& part : scan.parts) {
+      part.component->dcBit = header.lowBit;
+    }
+    if (EveryDcComplete()) {
+      return Finish();
+    }
+    std::uint8_t code = 0;
+    if (!bits.EndMarker(code)) {
+      return Step::Damaged;
+    }
+    pendingMarker_ = code;
+    return Step::Continue;
+  }
+
+  // The scans of AC coefficients are passed over up to the marker that ends them.
+  Step SkipScanData() {
+    std::uint8_t code = 0;
+    if (!stream_.NextMarker(code, true)) {
+      return Step::Damaged;
+    }
+    pendingMarker_ = code;
+    return Step::Continue;
+  }
+
+  bool EveryDcComplete() const {
+    return std::all_of(frame_->components.begin(), frame_->components.end(),
+                       [](const DcComponent& component) { return component.dcBit == 0; });
+  }
+
+  Step Finish() {
+    eighth_ = DcPicture(*frame_);
+    return eighth_ ? Step::Decoded : Step::Damaged;
+  }
+
+  JpegStream& stream_;
+  PixelSize area_;
+  double devicePixelRatio_ = 1.0;
+  std::optional<Orientation> orientation_;
+  bool committed_ = false;
+  std::optional<DcFrame> frame_;
+  std::array<std::optional<HuffmanDefinition>, kTableSlots> dcTables_;
+  std::array<std::optional<std::uint16_t>, kTableSlots> dcQuantisers_;
+  int restartInterval_ = 0;
+  bool sawJfif_ = false;
+  std::optional<std::uint8_t> adobeTransform_;
+  std::optional<std::uint8_t> pendingMarker_;
+  std::optional<Pixels> eighth_;
+};
+
+}  // namespace
+
+DcReading ReadJpegDcPicture(FileChunks& chunks, PixelSize area, double devicePixelRatio) {
+  JpegStream stream(chunks);
+  DcReader reader(stream, area, devicePixelRatio);
+  DcReading reading;
+  reading.outcome = reader.Run();
+  if (reading.outcome == DcReadOutcome::Decoded) {
+    reading.eighth = reader.TakePicture();
+    reading.original = reader.Original();
+  } else if (reading.outcome == DcReadOutcome::NotHandled) {
+    reading.alreadyRead = stream.TakeRecord();
+  }
+  reading.orientation = reader.RecordedOrientation();
+  return reading;
+}
+
+}  // namespace veyla::picture

@@ -1,0 +1,213 @@
+#include "picture/jpeg_dc_segments.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/bytes.h"
+
+namespace veyla::picture {
+namespace {
+
+constexpr int kMaxSampling = 4;
+constexpr int kMaxDimension = 65500;  // libjpeg's limit
+constexpr std::uint8_t kAcTableClass = 0x10;
+constexpr int kMaxLowBit = 13;
+constexpr int kLastCoefficient = 63;
+constexpr int kMaxBlocksInMcu = 10;
+constexpr std::uint8_t kMaxComponentsInScan = 4;
+
+// Reads a segment's body front to back; every read past its end fails.
+class Cursor {
+ public:
+  explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::size_t Left() const { return bytes_.size(); }
+  bool Byte(std::uint8_t& out) {
+    if (bytes_.empty()) return false;
+    out = bytes_.front();
+    bytes_ = bytes_.subspan(1);
+    return true;
+  }
+  bool Be16(std::uint16_t& out) {
+    if (bytes_.size() < 2) return false;
+    out = LoadBe16(bytes_.first<2>());
+    bytes_ = bytes_.subspan(2);
+    return true;
+  }
+  bool Take(std::size_t count, std::span<const std::uint8_t>& out) {
+    if (bytes_.size() < count) return false;
+    out = bytes_.first(count);
+    bytes_ = bytes_.subspan(count);
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+bool ParseComponent(Cursor& cursor, DcComponent& component) {
+  std::uint8_t id = 0;
+  std::uint8_t sampling = 0;
+  std::uint8_t table = 0;
+  if (!cursor.Byte(id) || !cursor.Byte(sampling) || !cursor.Byte(table)) {
+    return false;
+  }
+  component.id = id;
+  component.horizontalSampling = sampling >> 4;
+  component.verticalSampling = sampling & 0x0F;
+  component.quantTable = table;
+  return component.horizontalSampling >= 1 && component.horizontalSampling <= kMaxSampling &&
+         component.verticalSampling >= 1 && component.verticalSampling <= kMaxSampling &&
+         table < kTableSlots;
+}
+
+bool SamplingDividesEvenly(const DcFrame& frame) {
+  return std::all_of(frame.components.begin(), frame.components.end(),
+                     [&](const DcComponent& component) {
+                       return frame.maxHorizontalSampling % component.horizontalSampling == 0 &&
+                              frame.maxVerticalSampling % component.verticalSampling == 0;
+                     });
+}
+
+}  // namespace
+
+std::optional<DcFrame> ParseFrame(std::span<const std::uint8_t> body) {
+  Cursor cursor(body);
+  std::uint8_t precision = 0;
+  std::uint16_t height = 0;
+  std::uint16_t width = 0;
+  std::uint8_t count = 0;
+  if (!cursor.Byte(precision) || !cursor.Be16(height) || !cursor.Be16(width) ||
+      !cursor.Byte(count) || precision != 8 || (count != 1 && count != 3) ||
+      cursor.Left() != std::size_t{count} * 3) {
+    return std::nullopt;
+  }
+  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension) {
+    return std::nullopt;
+  }
+  DcFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.components.resize(count);
+  for (DcComponent& component : frame.components) {
+    if (!ParseComponent(cursor, component)) {
+      return std::nullopt;
+    }
+  }
+  LayOutBlocks(frame);
+  if (!SamplingDividesEvenly(frame)) {
+    return std::nullopt;
+  }
+  return frame;
+}
+
+bool ParseHuffmanTables(std::span<const std::uint8_t> body,
+                        std::array<std::optional<HuffmanDefinition>, kTableSlots>& dcTables) {
+  Cursor cursor(body);
+  while (cursor.Left() > 0) {
+    std::uint8_t slot = 0;
+    std::span<const std::uint8_t> counts;
+    if (!cursor.Byte(slot) || !cursor.Take(16, counts)) {
+      return false;
+    }
+    const bool ac = (slot & kAcTableClass) != 0;
+    slot = static_cast<std::uint8_t>(slot & ~kAcTableClass);
+    const int total = std::accumulate(counts.begin(), counts.end(), 0);
+    std::span<const std::uint8_t> symbols;
+    if (slot >= kTableSlots || total > 256 ||
+        !cursor.Take(static_cast<std::size_t>(total), symbols)) {
+      return false;
+    }
+    if (!ac) {
+      HuffmanDefinition definition;
+      std::copy(counts.begin(), counts.end(), definition.counts.begin());
+      std::copy(symbols.begin(), symbols.end(), definition.symbols.begin());
+      definition.symbolCount = total;
+      dcTables[slot] = definition;
+    }
+  }
+  return true;
+}
+
+bool ParseQuantisationTables(std::span<const std::uint8_t> body,
+                             std::array<std::optional<std::uint16_t>, kTableSlots>& dcEntries) {
+  Cursor cursor(body);
+  while (cursor.Left() > 0) {
+    std::uint8_t slot = 0;
+    if (!cursor.Byte(slot)) {
+      return false;
+    }
+    const bool wide = (slot >> 4) != 0;
+    slot &= 0x0F;
+    if (slot >= kTableSlots) {
+      return false;
+    }
+    // A table cut short keeps the entries it has, the rest being 1, as in libjpeg.
+    const std::size_t entrySize = wide ? 2 : 1;
+    const std::size_t entries = std::min<std::size_t>(64, cursor.Left() / entrySize);
+    std::span<const std::uint8_t> values;
+    if (!cursor.Take(entries * entrySize, values)) {
+      return false;
+    }
+    std::uint16_t first = 1;
+    if (entries > 0) {
+      first = wide ? LoadBe16(values.first<2>()) : values[0];
+    }
+    dcEntries[slot] = first;
+  }
+  return true;
+}
+
+std::optional<ScanHeader> ParseScanHeader(std::span<const std::uint8_t> body,
+                                          const DcFrame& frame) {
+  Cursor cursor(body);
+  std::uint8_t count = 0;
+  if (!cursor.Byte(count) || count < 1 || count > kMaxComponentsInScan ||
+      cursor.Left() != std::size_t{count} * 2 + 3) {
+    return std::nullopt;
+  }
+  ScanHeader scan;
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t id = 0;
+    std::uint8_t tables = 0;
+    cursor.Byte(id);
+    cursor.Byte(tables);
+    const auto found = std::find_if(frame.components.begin(), frame.components.end(),
+                                    [id](const DcComponent& c) { return c.id == id; });
+    if (found == frame.components.end()) {
+      return std::nullopt;
+    }
+    const auto index = static_cast<std::size_t>(found - frame.components.begin());
+    if (std::any_of(scan.parts.begin(), scan.parts.end(),
+                    [index](const ScanHeader::Part& part) { return part.component == index; })) {
+      return std::nullopt;  // the same component twice
+    }
+    scan.parts.push_back({index, tables >> 4});
+  }
+  std::uint8_t start = 0;
+  std::uint8_t end = 0;
+  std::uint8_t bits = 0;
+  cursor.Byte(start);
+  cursor.Byte(end);
+  cursor.Byte(bits);
+  scan.spectralStart = start;
+  scan.spectralEnd = end;
+  scan.highBit = bits >> 4;
+  scan.lowBit = bits & 0x0F;
+
+  const bool bandValid = scan.IsDc() ? end == 0
+                                     : start <= end && end <= kLastCoefficient && count == 1;
+  const bool bitsValid =
+      (scan.highBit == 0 || scan.lowBit == scan.highBit - 1) && scan.lowBit <= kMaxLowBit;
+  int blocksInMcu = 0;
+  for (const ScanHeader::Part& part : scan.parts) {
+    const DcComponent& component = frame.components[part.component];
+    blocksInMcu += component.horizontalSampling * component.verticalSampling;
+  }
+  if (!bandValid || !bitsValid || (count > 1 && blocksInMcu > kMaxBlocksInMcu)) {
+    return std::nullopt;
+  }
+  return scan;
+}
+
+}  // namespace veyla::picture

@@ -1,0 +1,322 @@
+#include "platform/file_calls.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/posix/descriptor.h"
+
+namespace veyla::platform {
+
+void CloseNative(NativeHandle handle) noexcept {
+  // Linux releases the descriptor even when close reports EINTR; it must not be retried.
+  if (handle >= 0) ::close(handle);
+}
+
+NativeHandle NoFileIfInvalid(NativeHandle handle) noexcept {
+  return handle < 0 ? kNoFile : handle;
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+namespace posix {
+
+Result<UniqueDescriptor> OpenDescriptor(const char* path, int flags, const std::string& operation) {
+  for (;;) {
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd >= 0) return UniqueDescriptor(fd);
+    if (errno != EINTR) return ErrorFromErrno(operation, errno);
+  }
+}
+
+}  // namespace posix
+
+namespace calls {
+
+namespace {
+
+Error NotRegularFileError(mode_t mode) {
+  // A directory keeps the system's own wording; every other kind gets the generic one.
+  if (S_ISDIR(mode)) return Error{ErrorKind::NotRegularFile, EISDIR, "open"};
+  return Error{ErrorKind::NotRegularFile, 0, "open"};
+}
+
+int AccessFlags(Opening opening) {
+  switch (opening) {
+    case Opening::Read:
+    case Opening::ReadKeepingWritersOut:
+      return O_RDONLY;
+    case Opening::Append:
+      return O_RDWR | O_APPEND;
+    case Opening::AppendWriteOnly:
+      return O_WRONLY | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+// Repeats `call` while the system reports EINTR; its result, or the error of `operation`.
+template <typename Call>
+Result<std::size_t> Repeated(const char* operation, Call call) {
+  for (;;) {
+    const ssize_t n = call();
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return ErrorFromErrno(operation, errno);
+  }
+}
+
+bool LocksUnsupported(int err) {
+  return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+int LockOperation(LockMode mode) {
+  return mode == LockMode::Shared ? LOCK_SH : LOCK_EX;
+}
+
+// The system's name of a note.
+std::string NoteName(std::string_view name) {
+  return "user." + std::string(name);
+}
+
+// From this size on, a buffer asks for transparent huge pages: filling 64 MiB in 4 KiB
+// pages takes 16384 page faults, a good share of the time a large hide takes.
+constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
+constexpr std::uintptr_t kHugePageSize = std::uintptr_t{2} << 20;
+
+}  // namespace
+
+// The path is looked at first so that a device is never opened at all (opening some devices
+// has effects); the descriptor's own status decides, because the name may have been replaced
+// in between. O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is cleared
+// again once the file is known to be regular.
+Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Opening opening) {
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) return ErrorFromErrno("open", errno);
+  if (!S_ISREG(before.st_mode)) return NotRegularFileError(before.st_mode);
+
+  auto opened =
+      posix::OpenDescriptor(path.c_str(), AccessFlags(opening) | O_NONBLOCK | O_NOCTTY, "open");
+  if (!opened) return opened.error();
+  const int fd = opened.value().Get();
+  if (auto size = RegularSize(fd); !size) return size.error();
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return ErrorFromErrno("open", errno);
+  }
+  return opened;
+}
+
+// The file stays non-blocking, which reading a regular file does not heed.
+Result<UniqueNativeHandle> OpenListed(NativeHandle folder, const std::filesystem::path& path) {
+  const int at = folder == kNoFile ? AT_FDCWD : folder;
+  for (;;) {
+    const int fd = ::openat(at, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return UniqueNativeHandle(fd);
+    if (errno != EINTR) return ErrorFromErrno("open", errno);
+  }
+}
+
+Result<UniqueNativeHandle> OpenStream(const std::filesystem::path& path) {
+  // A folder is refused by the status of what was opened (LeftIfRegular).
+  return posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NOCTTY, "open");
+}
+
+NativeHandle StandardInput() {
+  return STDIN_FILENO;
+}
+
+Result<std::uint64_t> Size(NativeHandle handle) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return ErrorFromErrno("size", errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::uint64_t> RegularSize(NativeHandle handle) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return ErrorFromErrno("open", errno);
+  if (!S_ISREG(st.st_mode)) return NotRegularFileError(st.st_mode);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return ErrorFromErrno("open", errno);
+  if (S_ISDIR(st.st_mode)) return NotRegularFileError(st.st_mode);
+  if (!S_ISREG(st.st_mode)) return std::optional<std::uint64_t>();
+  const off_t position = ::lseek(handle, 0, SEEK_CUR);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const auto at = static_cast<std::uint64_t>(std::max<off_t>(position, 0));
+  return std::optional<std::uint64_t>(size > at ? size - at : 0);
+}
+
+Result<std::uint64_t> Position(NativeHandle handle) {
+  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
+  if (pos < 0) return ErrorFromErrno("seek", errno);
+  return static_cast<std::uint64_t>(pos);
+}
+
+Result<void> MoveTo(NativeHandle handle, std::uint64_t position) {
+  if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) {
+    return ErrorFromErrno("seek", errno);
+  }
+  return {};
+}
+
+Result<std::size_t> ReadSome(NativeHandle handle, std::span<std::uint8_t> buffer) {
+  return Repeated("read", [&] { return ::read(handle, buffer.data(), buffer.size()); });
+}
+
+Result<std::size_t> ReadSomeAt(NativeHandle handle, std::uint64_t offset,
+                               std::span<std::uint8_t> buffer) {
+  return Repeated("read", [&] {
+    return ::pread(handle, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+  });
+}
+
+Result<std::size_t> WriteSome(NativeHandle handle, std::span<const std::uint8_t> bytes) {
+  return Repeated("write", [&] { return ::write(handle, bytes.data(), bytes.size()); });
+}
+
+// The descriptor was opened with O_APPEND: every write goes to the end.
+Result<std::size_t> WriteSomeAtEnd(NativeHandle handle,
+                                   std::span<const std::span<const std::uint8_t>> pieces) {
+  std::vector<iovec> gathered;
+  for (const auto& piece : pieces.first(std::min<std::size_t>(pieces.size(), IOV_MAX))) {
+    // iovec's base is a non-const pointer by the system's declaration; writev only reads it.
+    gathered.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
+  }
+  return Repeated("write", [&] {
+    return ::writev(handle, gathered.data(), static_cast<int>(gathered.size()));
+  });
+}
+
+// With O_APPEND set, Linux's pwrite appends whatever the offset; the flag is cleared for the
+// write and put back after it. The system refuses to clear it on an append-only file.
+Result<std::size_t> WriteSomeAt(NativeHandle handle, std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) {
+  const int flags = ::fcntl(handle, F_GETFL);
+  if (flags < 0) return ErrorFromErrno("write", errno);
+  const bool appending = (flags & O_APPEND) != 0;
+  if (appending && ::fcntl(handle, F_SETFL, flags & ~O_APPEND) != 0) {
+    return ErrorFromErrno("write", errno);
+  }
+  auto written = Repeated("write", [&] {
+    return ::pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  });
+  if (appending) (void)::fcntl(handle, F_SETFL, flags);
+  return written;
+}
+
+Result<void> SetEnd(NativeHandle handle, std::uint64_t size) {
+  while (::ftruncate(handle, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return ErrorFromErrno("cut", errno);
+  }
+  return {};
+}
+
+Result<void> Sync(NativeHandle handle) {
+  while (::fsync(handle) != 0) {
+    if (errno != EINTR) return ErrorFromErrno("sync", errno);
+  }
+  return {};
+}
+
+Result<bool> TryLock(NativeHandle handle, LockMode mode) {
+  for (;;) {
+    if (::flock(handle, LockOperation(mode) | LOCK_NB) == 0) return true;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err == EWOULDBLOCK) return false;
+    if (LocksUnsupported(err)) return true;
+    return ErrorFromErrno("lock", err);
+  }
+}
+
+Result<void> LockWaiting(NativeHandle handle, LockMode mode) {
+  while (::flock(handle, LockOperation(mode)) != 0) {
+    if (errno != EINTR) return ErrorFromErrno("lock", errno);
+  }
+  return {};
+}
+
+void Unlock(NativeHandle handle) {
+  ::flock(handle, LOCK_UN);
+}
+
+Result<std::optional<ByteString>> ReadNote(NativeHandle handle, std::string_view name) {
+  const std::string systemName = NoteName(name);
+  for (;;) {
+    const ssize_t size = ::fgetxattr(handle, systemName.c_str(), nullptr, 0);
+    if (size < 0) {
+      if (errno == ENODATA) return std::optional<ByteString>();
+      return ErrorFromErrno("read note", errno);
+    }
+    ByteString bytes(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(handle, systemName.c_str(), bytes.data(), bytes.size());
+    // ERANGE: the note grew between the two calls; ask again.
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) {
+      if (errno == ENODATA) return std::optional<ByteString>();
+      return ErrorFromErrno("read note", errno);
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return std::optional<ByteString>(std::move(bytes));
+  }
+}
+
+Result<void> CreateNote(NativeHandle handle, std::string_view name,
+                        std::span<const std::uint8_t> bytes) {
+  if (::fsetxattr(handle, NoteName(name).c_str(), bytes.data(), bytes.size(), XATTR_CREATE) !=
+      0) {
+    return ErrorFromErrno("write note", errno);
+  }
+  return {};
+}
+
+Result<void> RemoveNote(NativeHandle handle, std::string_view name) {
+  if (::fremovexattr(handle, NoteName(name).c_str()) != 0 && errno != ENODATA) {
+    return ErrorFromErrno("remove note", errno);
+  }
+  return {};
+}
+
+Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
+                                                std::chrono::milliseconds most) {
+  pollfd waiting{handle, POLLIN, 0};
+  const int ready = ::poll(&waiting, 1, static_cast<int>(most.count()));
+  if (ready > 0) return std::optional<std::size_t>(std::numeric_limits<std::size_t>::max());
+  if (ready < 0 && errno != EINTR) return ErrorFromErrno("read", errno);
+  return std::optional<std::size_t>();
+}
+
+// Advises the kernel to back the buffer's whole huge pages with huge pages before anything
+// touches them. Advice only: ignored where the kernel has none.
+void AdviseLargeBuffer(std::span<std::uint8_t> buffer) {
+  if (buffer.size() < kHugePageThreshold) return;
+  // The whole huge pages inside the buffer, as offsets from its start.
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = ((start + kHugePageSize - 1) & ~(kHugePageSize - 1)) - start;
+  const std::uintptr_t last = ((start + buffer.size()) & ~(kHugePageSize - 1)) - start;
+  if (last > first) ::madvise(buffer.data() + first, last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace calls
+
+}  // namespace veyla::platform

@@ -1,0 +1,16 @@
+#include "platform/folder.h"
+
+#include <fcntl.h>
+
+#include "platform/posix/descriptor.h"
+
+namespace veyla::platform {
+
+Result<Folder> Folder::Open(const std::filesystem::path& path) {
+  auto opened =
+      posix::OpenDescriptor(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY, "open folder");
+  if (!opened) return opened.error();
+  return Folder(opened.value().Release());
+}
+
+}  // namespace veyla::platform

@@ -1,0 +1,381 @@
+#include "platform/file_calls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <string>
+
+#include "platform/read_loops.h"
+#include "platform/windows/device_name.h"
+#include "platform/windows/system_error.h"
+#include "platform/windows/wide_text.h"
+
+namespace veyla::platform {
+
+void CloseNative(NativeHandle handle) noexcept {
+  if (handle != kNoFile) ::CloseHandle(handle);
+}
+
+NativeHandle NoFileIfInvalid(NativeHandle handle) noexcept {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : handle;
+}
+
+void IgnoreFileSizeSignal() {
+  // Windows has no file-size signal: a write beyond a size limit fails with an error code,
+  // which the append reports.
+}
+
+namespace calls {
+
+namespace {
+
+using windows::ErrorFromWindows;
+using windows::LastError;
+using windows::NamesADevice;
+
+Error NotRegularFileError(bool folder) {
+  // A folder keeps the system's own wording; every other kind gets the generic one.
+  if (folder) return Error{ErrorKind::NotRegularFile, EISDIR, "open"};
+  return Error{ErrorKind::NotRegularFile, 0, "open"};
+}
+
+// The most one ReadFile or WriteFile call is asked to move.
+constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+
+DWORD CallSize(std::size_t left) {
+  return static_cast<DWORD>(std::min(left, kMostPerCall));
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return where;
+}
+
+// Both offset halves all ones: the system writes at the end of the file as it is at the
+// moment of the write, whatever the file position.
+constexpr std::uint64_t kAtEnd = 0xFFFFFFFFFFFFFFFFu;
+
+// Windows locks are mandatory on the bytes they cover: a lock on the file's data would make
+// readers fail while a block is appended. Lockers therefore lock one byte far beyond the end
+// of any real file, which orders them among themselves and never touches a byte anyone reads
+// or writes.
+constexpr std::uint64_t kLockOffset = 0x7FFFFFFFFFFFFFFEu;
+
+DWORD LockFlags(LockMode mode) {
+  return mode == LockMode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+}
+
+bool LocksUnsupported(DWORD code) {
+  return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
+}
+
+bool NoStream(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// Notes are alternate data streams ("FILE:NAME"), reached through the open file's own path.
+// A file system without them (FAT, exFAT, and Wine's view of a Unix folder, which would make
+// a file of that name beside the carrier) is told apart by its volume's flags, and every
+// call on it fails with ENOTSUP.
+Result<std::wstring> NoteStreamName(HANDLE file, std::string_view name, const char* operation) {
+  DWORD volumeFlags = 0;
+  if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr,
+                                       0)) {
+    return LastError(operation);
+  }
+  if ((volumeFlags & FILE_NAMED_STREAMS) == 0) return ErrorFromErrno(operation, ENOTSUP);
+  const DWORD needed = ::GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED);
+  if (needed == 0) return LastError(operation);
+  std::wstring path(needed, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), needed, FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= needed) return LastError(operation);
+  path.resize(length);
+  path += L':';
+  path += windows::Utf16FromUtf8(name);
+  return path;
+}
+
+// Runs `call`, one read or write at an offset, and puts back the position it moves (it does
+// on a synchronous handle).
+template <typename Call>
+Result<std::size_t> KeepingPosition(NativeHandle handle, Call call) {
+  auto position = Position(handle);
+  if (!position) return position.error();
+  auto outcome = call();
+  if (auto back = MoveTo(handle, position.value()); !back && outcome) return back.error();
+  return outcome;
+}
+
+// One WriteFile at `offset` (kAtEnd: the end); it moves the position of a synchronous handle.
+Result<std::size_t> WriteOnceAt(NativeHandle handle, std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) {
+  OVERLAPPED where = At(offset);
+  DWORD written = 0;
+  if (!::WriteFile(handle, bytes.data(), CallSize(bytes.size()), &written, &where)) {
+    return LastError("write");
+  }
+  return std::size_t{written};
+}
+
+Result<UniqueNativeHandle> Opened(HANDLE handle) {
+  UniqueNativeHandle opened(handle);
+  if (!opened.IsOpen()) return LastError("open");
+  return opened;
+}
+
+}  // namespace
+
+// The name is looked at first so that a device or a folder is never opened at all (opening
+// some devices has effects); the handle's own type decides at the end, because a link may
+// lead elsewhere or the name may have been replaced in between.
+Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Opening opening) {
+  const std::wstring& name = path.native();
+  if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
+  if (NamesADevice(name)) return NotRegularFileError(false);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError("open");
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NotRegularFileError(true);
+
+  DWORD access = GENERIC_READ;
+  if (opening == Opening::Append) access = GENERIC_READ | GENERIC_WRITE;
+  if (opening == Opening::AppendWriteOnly) access = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+  const DWORD share =
+      opening == Opening::ReadKeepingWritersOut ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  auto file = Opened(::CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return file.error();
+  if (::GetFileType(file.value().Get()) != FILE_TYPE_DISK) return NotRegularFileError(false);
+  if (auto size = RegularSize(file.value().Get()); !size) return size.error();
+  return file;
+}
+
+// Windows opens no name relative to an open folder: `path` is whole, and the folder's handle
+// only keeps the folder in place meanwhile.
+Result<UniqueNativeHandle> OpenListed(NativeHandle /*folder*/, const std::filesystem::path& path) {
+  const std::wstring& name = path.native();
+  if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
+  if (NamesADevice(name)) return NotRegularFileError(false);
+  UniqueNativeHandle opened(::CreateFileW(name.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!opened.IsOpen()) {
+    const DWORD code = ::GetLastError();
+    // A folder put in the file's place cannot be opened as a file: the system says access is
+    // denied, and the folder is named as what it is.
+    const DWORD attributes =
+        code == ERROR_ACCESS_DENIED ? ::GetFileAttributesW(name.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return NotRegularFileError(true);
+    }
+    return ErrorFromWindows("open", code);
+  }
+  if (::GetFileType(opened.Get()) != FILE_TYPE_DISK) return NotRegularFileError(false);
+  return opened;
+}
+
+// A folder is refused before it is opened. A device's attributes are not asked for: asking
+// would open it, and a pipe then serves that open instead of ours.
+Result<UniqueNativeHandle> OpenStream(const std::filesystem::path& path) {
+  const std::wstring& name = path.native();
+  if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
+  if (!NamesADevice(name)) {
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return NotRegularFileError(true);
+    }
+  }
+  return Opened(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+NativeHandle StandardInput() {
+  return NoFileIfInvalid(::GetStdHandle(STD_INPUT_HANDLE));
+}
+
+Result<std::uint64_t> Size(NativeHandle handle) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle, &size)) return LastError("size");
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Result<std::uint64_t> RegularSize(NativeHandle handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return LastError("open");
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NotRegularFileError(true);
+  return (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+}
+
+Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return std::optional<std::uint64_t>();
+  if (auto regular = RegularSize(handle); !regular) return regular.error();
+  // The size of the stream opened, which for a note is not the file's.
+  auto size = Size(handle);
+  if (!size) return size.error();
+  const std::uint64_t at = Position(handle).value_or(0);
+  return std::optional<std::uint64_t>(size.value() > at ? size.value() - at : 0);
+}
+
+Result<std::uint64_t> Position(NativeHandle handle) {
+  LARGE_INTEGER position{};
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    return LastError("seek");
+  }
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
+Result<void> MoveTo(NativeHandle handle, std::uint64_t position) {
+  LARGE_INTEGER target{};
+  target.QuadPart = static_cast<LONGLONG>(position);
+  if (!::SetFilePointerEx(handle, target, nullptr, FILE_BEGIN)) return LastError("seek");
+  return {};
+}
+
+Result<std::size_t> ReadSome(NativeHandle handle, std::span<std::uint8_t> buffer) {
+  DWORD got = 0;
+  if (!::ReadFile(handle, buffer.data(), CallSize(buffer.size()), &got, nullptr)) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return std::size_t{0};
+    return ErrorFromWindows("read", code);
+  }
+  return std::size_t{got};
+}
+
+Result<std::size_t> ReadSomeAt(NativeHandle handle, std::uint64_t offset,
+                               std::span<std::uint8_t> buffer) {
+  return KeepingPosition(handle, [&]() -> Result<std::size_t> {
+    OVERLAPPED where = At(offset);
+    DWORD got = 0;
+    if (::ReadFile(handle, buffer.data(), CallSize(buffer.size()), &got, &where)) {
+      return std::size_t{got};
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_HANDLE_EOF) return std::size_t{0};
+    return ErrorFromWindows("read", code);
+  });
+}
+
+Result<std::size_t> WriteSome(NativeHandle handle, std::span<const std::uint8_t> bytes) {
+  DWORD written = 0;
+  if (!::WriteFile(handle, bytes.data(), CallSize(bytes.size()), &written, nullptr)) {
+    return LastError("write");
+  }
+  return std::size_t{written};
+}
+
+Result<std::size_t> WriteSomeAtEnd(NativeHandle handle,
+                                   std::span<const std::span<const std::uint8_t>> pieces) {
+  if (pieces.empty()) return std::size_t{0};
+  return WriteOnceAt(handle, kAtEnd, pieces.front());
+}
+
+Result<std::size_t> WriteSomeAt(NativeHandle handle, std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) {
+  return KeepingPosition(handle, [&] { return WriteOnceAt(handle, offset, bytes); });
+}
+
+Result<void> SetEnd(NativeHandle handle, std::uint64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end)) {
+    return LastError("cut");
+  }
+  return {};
+}
+
+Result<void> Sync(NativeHandle handle) {
+  if (!::FlushFileBuffers(handle)) return LastError("sync");
+  return {};
+}
+
+Result<bool> TryLock(NativeHandle handle, LockMode mode) {
+  OVERLAPPED range = At(kLockOffset);
+  if (::LockFileEx(handle, LockFlags(mode) | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+    return true;
+  }
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return false;
+  if (LocksUnsupported(code)) return true;
+  return ErrorFromWindows("lock", code);
+}
+
+// A synchronous handle's LockFileEx returns once the lock is had.
+Result<void> LockWaiting(NativeHandle handle, LockMode mode) {
+  OVERLAPPED range = At(kLockOffset);
+  if (!::LockFileEx(handle, LockFlags(mode), 0, 1, 0, &range)) return LastError("lock");
+  return {};
+}
+
+void Unlock(NativeHandle handle) {
+  OVERLAPPED range = At(kLockOffset);
+  ::UnlockFileEx(handle, 0, 1, 0, &range);
+}
+
+Result<std::optional<ByteString>> ReadNote(NativeHandle handle, std::string_view name) {
+  auto stream = NoteStreamName(handle, name, "read note");
+  if (!stream) return stream.error();
+  UniqueNativeHandle note(::CreateFileW(stream.value().c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!note.IsOpen()) {
+    const DWORD code = ::GetLastError();
+    if (NoStream(code)) return std::optional<ByteString>();
+    return ErrorFromWindows("read note", code);
+  }
+  auto bytes = ReadToEndAtMost(note.Get(), std::numeric_limits<std::size_t>::max());
+  if (!bytes) return Error{bytes.error().kind, bytes.error().sysErrno, "read note"};
+  return std::optional<ByteString>(std::move(bytes).value());
+}
+
+Result<void> CreateNote(NativeHandle handle, std::string_view name,
+                        std::span<const std::uint8_t> bytes) {
+  auto stream = NoteStreamName(handle, name, "write note");
+  if (!stream) return stream.error();
+  UniqueNativeHandle note(::CreateFileW(stream.value().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!note.IsOpen()) return LastError("write note");
+  auto written = WriteAll(note.Get(), bytes, "write note");
+  if (written) written = Sync(note.Get());
+  if (!written) {
+    note.Reset();
+    ::DeleteFileW(stream.value().c_str());
+    return Error{written.error().kind, written.error().sysErrno, "write note"};
+  }
+  return {};
+}
+
+Result<void> RemoveNote(NativeHandle handle, std::string_view name) {
+  auto stream = NoteStreamName(handle, name, "remove note");
+  if (!stream) return stream.error();
+  if (!::DeleteFileW(stream.value().c_str())) {
+    const DWORD code = ::GetLastError();
+    if (!NoStream(code)) return ErrorFromWindows("remove note", code);
+  }
+  return {};
+}
+
+// Only a pipe can be looked at without a read; anything else (a file, a console, another
+// device) is read directly. A pipe whose writer is gone is ready: the read meets its end.
+Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
+                                                std::chrono::milliseconds most) {
+  constexpr auto kAny = std::numeric_limits<std::size_t>::max();
+  if (::GetFileType(handle) != FILE_TYPE_PIPE) return std::optional<std::size_t>(kAny);
+  DWORD available = 0;
+  if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_BROKEN_PIPE) return std::optional<std::size_t>(kAny);
+    return ErrorFromWindows("read", code);
+  }
+  if (available > 0) return std::optional<std::size_t>(available);
+  ::Sleep(static_cast<DWORD>(most.count()));
+  return std::optional<std::size_t>();
+}
+
+void AdviseLargeBuffer(std::span<std::uint8_t> /*buffer*/) {}
+
+}  // namespace calls
+
+}  // namespace veyla::platform
