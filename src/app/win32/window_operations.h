@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands/window.h"
+#include "app/shell/window_operations.h"
 
 namespace veyla::win32 {
 
 class MainWindow;
 
-class WindowOperations : public app::Window {
+class WindowOperations : public shell::WindowOperations {
  public:
   // `window` must outlive this object.
   explicit WindowOperations(MainWindow& window) : window_(window) {}
@@ -21,11 +21,12 @@ class WindowOperations : public app::Window {
   Result<std::string> GetText(app::EditBox box) override;
   void SetText(app::EditBox box, std::string_view utf8) override;
   void SetCaption(std::string_view utf8) override;
-  void SetPicture(const std::filesystem::path& file) override;
-  bool OpenFileDialog() override;
-  std::string DialogFileName() override;
 
  private:
+  void ShowPictureFile(const std::filesystem::path& file) override;
+  bool ChooseFileInDialog() override;
+  std::string ChosenFileName() override;
+
   MainWindow& window_;
 };
 

@@ -15,21 +15,7 @@
 namespace veyla::window {
 namespace {
 
-std::string_view ControlName(app::EditBox box) {
-  switch (box) {
-    case app::EditBox::Message:
-      return control::kMessage;
-    case app::EditBox::HidePassword:
-      return control::kHidePassword;
-    case app::EditBox::FileName:
-      return control::kFileName;
-    case app::EditBox::RevealedMessage:
-      return control::kRevealedMessage;
-    case app::EditBox::ReadPassword:
-      return control::kReadPassword;
-  }
-  return {};
-}
+using shell::ControlName;
 
 std::string Utf8FromQString(const QString& shown) {
   const QByteArray utf8 = shown.toUtf8();
@@ -69,20 +55,20 @@ void WindowOperations::SetCaption(std::string_view utf8) {
   }
 }
 
-void WindowOperations::SetPicture(const std::filesystem::path& file) {
+void WindowOperations::ShowPictureFile(const std::filesystem::path& file) {
   if (PictureBox* pictures = window_.Pictures()) {
     pictures->ShowPictureFile(file);
   }
 }
 
-bool WindowOperations::OpenFileDialog() {
+bool WindowOperations::ChooseFileInDialog() {
   FileDialogControl* dialog = window_.FileDialog();
   return dialog != nullptr && dialog->Open();
 }
 
-std::string WindowOperations::DialogFileName() {
+std::string WindowOperations::ChosenFileName() {
   const FileDialogControl* dialog = window_.FileDialog();
-  return dialog == nullptr ? std::string() : Utf8FromQString(dialog->FileName());
+  return dialog == nullptr ? std::string() : dialog->FileName().toStdString();
 }
 
 }  // namespace veyla::window

@@ -18,13 +18,18 @@
 #include "picture/windows/file_stream.h"
 #include "picture/windows/source_transform.h"
 #include "picture/windows/wic_decoder.h"
+#include "support/scratch_dir.h"
 #include "support/test_files.h"
+#include "support/whole_files.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+using veyla::testing::ReadFileBytes;
+using veyla::testing::ScratchDir;
+using veyla::testing::WriteFileBytes;
 using picture::DecodedPicture;
 using picture::FileStream;
 using picture::Pixels;
@@ -176,12 +181,12 @@ TEST(PictureDecoderTest, FittedIntoTheAreaAtTheDrawnSize) {
     int width, height;            // the picture's
     int drawnWidth, drawnHeight;  // in the 392 × 192 area
   };
-  TempFolder folder;
+  ScratchDir folder;
   for (const Case& test : {Case{200, 100, 200, 100}, Case{1600, 1200, 256, 192},
                            Case{800, 100, 392, 49}, Case{392, 192, 392, 192}}) {
     SCOPED_TRACE(std::to_string(test.width) + "x" + std::to_string(test.height));
-    WriteBytes(folder / L"p.jpg", MakeJpeg(test.width, test.height, Colour{200, 90, 30}));
-    const auto picture = DecodeFile(folder / L"p.jpg");
+    WriteFileBytes(folder / "p.jpg", MakeJpeg(test.width, test.height, Colour{200, 90, 30}));
+    const auto picture = DecodeFile(folder / "p.jpg");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->originalWidth, test.width);
     EXPECT_EQ(picture->originalHeight, test.height);
@@ -195,7 +200,7 @@ TEST(PictureDecoderTest, FittedIntoTheAreaAtTheDrawnSize) {
 // A camera's photo stands upright as its Exif block records, as on Linux: stored 40 × 20 with
 // red on the left and blue on the right, turned clockwise it is 20 × 40, red at the top.
 TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
-  TempFolder folder;
+  ScratchDir folder;
   const ByteString stored = MakeJpeg(40, 20, [](int x, int) {
     return x < 20 ? Colour{220, 30, 30} : Colour{30, 30, 220};
   });
@@ -208,8 +213,8 @@ TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
   turned.reserve(exif.size() + stored.size());
   turned.insert(turned.end(), exif.begin(), exif.end());
   turned.insert(turned.end(), stored.begin() + 2, stored.end());
-  WriteBytes(folder / L"turned.jpg", turned);
-  const auto picture = DecodeFile(folder / L"turned.jpg");
+  WriteFileBytes(folder / "turned.jpg", turned);
+  const auto picture = DecodeFile(folder / "turned.jpg");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->originalWidth, 20);
   EXPECT_EQ(picture->originalHeight, 40);
@@ -219,22 +224,22 @@ TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
 }
 
 TEST(PictureDecoderTest, ACarrierShowsThePictureItHolds) {
-  TempFolder folder;
+  ScratchDir folder;
   const ByteString jpeg = MakeJpeg(64, 48, DetailedPixel);
   ByteString carrier = jpeg;
   const ByteString block{0xDE, 0xAD, 0xBE, 0xEF, 1, 0, 0, 0, 4, 0, 0, 0, '1', '9', '7', '3'};
   carrier.insert(carrier.end(), block.begin(), block.end());
-  WriteBytes(folder / L"plain.jpg", jpeg);
-  WriteBytes(folder / L"carrier.jpg", carrier);
-  const auto plain = DecodeFile(folder / L"plain.jpg");
-  const auto held = DecodeFile(folder / L"carrier.jpg");
+  WriteFileBytes(folder / "plain.jpg", jpeg);
+  WriteFileBytes(folder / "carrier.jpg", carrier);
+  const auto plain = DecodeFile(folder / "plain.jpg");
+  const auto held = DecodeFile(folder / "carrier.jpg");
   ASSERT_TRUE(plain);
   ASSERT_TRUE(held);
   EXPECT_EQ(held->image, plain->image);
 }
 
 TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
-  TempFolder folder;
+  ScratchDir folder;
   ByteString damaged = MakeJpeg(64, 48, DetailedPixel);
   std::fill(damaged.begin() + 2, damaged.end(), std::uint8_t{0x5A});  // the JPEG start, then noise
   const std::vector<std::pair<const wchar_t*, ByteString>> files{
@@ -244,8 +249,8 @@ TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(Utf8FromWide(name));
-    WriteBytes(folder / name, bytes);
-    EXPECT_FALSE(DecodeFile(folder / name));
+    WriteFileBytes(folder.path() / name, bytes);
+    EXPECT_FALSE(DecodeFile(folder.path() / name));
   }
 }
 
@@ -289,12 +294,12 @@ TEST(PictureDecoderTest, AnAbsurdSizeIsNoPictureWhenItCannotBeReduced) {
 }
 
 TEST(PictureBoxTest, DrawsThePictureCentredOverTheBackground) {
-  TempFolder folder;
-  WriteBytes(folder / L"small.jpg", MakeJpeg(200, 100, Colour{200, 90, 30}));
+  ScratchDir folder;
+  WriteFileBytes(folder / "small.jpg", MakeJpeg(200, 100, Colour{200, 90, 30}));
   auto window = ShowWindow();
   ASSERT_NE(window, nullptr);
   PictureBox& box = *window->Pictures();
-  box.ShowPictureFile(folder / L"small.jpg");
+  box.ShowPictureFile(folder / "small.jpg");
   ASSERT_TRUE(box.HasPicture());
 
   const RECT inner = box.InnerArea();
@@ -321,9 +326,9 @@ TEST(PictureBoxTest, DrawsThePictureCentredOverTheBackground) {
 }
 
 TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
-  TempFolder folder;
-  WriteBytes(folder / L"data", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  auto file = platform::File::OpenForReading(folder / L"data");
+  ScratchDir folder;
+  WriteFileBytes(folder / "data", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  auto file = platform::File::OpenForReading(folder / "data");
   ASSERT_TRUE(file);
   ComPtr<FileStream> stream = FileStream::Create(std::move(file).value());
   ASSERT_NE(stream, nullptr);
@@ -357,7 +362,7 @@ TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
   EXPECT_EQ(stat.cbSize.QuadPart, 10U);
   ULONG written = 0;
   EXPECT_EQ(stream->Write("x", 1, &written), STG_E_ACCESSDENIED);
-  EXPECT_EQ(ReadBytes(folder / L"data").size(), 10U);
+  EXPECT_EQ(ReadFileBytes(folder / "data").size(), 10U);
 
   stream->CloseFile();
   EXPECT_EQ(seek(0, STREAM_SEEK_SET).first, S_OK);
@@ -366,10 +371,10 @@ TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
 
 // Hiding opens the file for writing right after it was shown: nothing may keep it open.
 TEST(PictureDecoderTest, TheFileIsClosedOnceThePictureIsDecoded) {
-  TempFolder folder;
-  WriteBytes(folder / L"p.jpg", MakeJpeg(64, 48, DetailedPixel));
-  ASSERT_TRUE(DecodeFile(folder / L"p.jpg"));
-  const HANDLE alone = CreateFileW((folder / L"p.jpg").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+  ScratchDir folder;
+  WriteFileBytes(folder / "p.jpg", MakeJpeg(64, 48, DetailedPixel));
+  ASSERT_TRUE(DecodeFile(folder / "p.jpg"));
+  const HANDLE alone = CreateFileW((folder / "p.jpg").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                    nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "still open, error " << GetLastError();
   CloseHandle(alone);
