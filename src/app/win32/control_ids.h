@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 
 namespace veyla::win32 {
 
@@ -16,7 +16,7 @@ inline constexpr int kFirstControlId = 1001;
 
 // 0 when `controls` holds no control of that name.
 constexpr int ControlId(std::string_view name,
-                        std::span<const window::ControlDefinition> controls = window::kControls) {
+                        std::span<const shell::ControlDefinition> controls = shell::kControls) {
   for (std::size_t row = 0; row < controls.size(); ++row) {
     if (controls[row].name == name) {
       return kFirstControlId + static_cast<int>(row);

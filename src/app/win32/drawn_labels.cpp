@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/control_table.h"
+#include "app/shell/gradient.h"
 #include "app/win32/event_guard.h"
 #include "app/win32/gdi_object.h"
 #include "app/win32/wrapped_text.h"
-#include "app/window/control_table.h"
-#include "app/window/gradient.h"
 
 namespace veyla::win32 {
 namespace {
 
-using window::ControlColours;
-using window::Rgb;
+using shell::ControlColours;
+using shell::Rgb;
 
 COLORREF ToColorRef(const Rgb& rgb) {
   return RGB(rgb.red, rgb.green, rgb.blue);
@@ -67,7 +67,7 @@ void PaintGradient(HDC dc, const RECT& area) {
   }
   std::vector<RGBQUAD> row(static_cast<std::size_t>(width));
   for (int x = 0; x < width; ++x) {
-    const Rgb colour = window::GradientColumnColour(x, width);
+    const Rgb colour = shell::GradientColumnColour(x, width);
     row[static_cast<std::size_t>(x)] = {colour.blue, colour.green, colour.red, 0};
   }
   BITMAPINFO info{};

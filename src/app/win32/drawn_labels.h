@@ -12,7 +12,7 @@
 // frame its window styles give it), teal text wrapped to the width from the top-left corner
 // down, one character height per line (wrapped_text.h).
 //
-// CreateWindowExW's last argument points to the label's colours (window::ControlColours); the
+// CreateWindowExW's last argument points to the label's colours (shell::ControlColours); the
 // label keeps a copy.
 
 #include <windows.h>

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace veyla::win32 {
@@ -64,7 +65,8 @@ std::optional<std::wstring> PromptWithOpenFileDialog(HWND owner, const std::wstr
 }
 
 bool FileDialogControl::Open() {
-  std::optional<std::wstring> chosen = prompt_(owner_, fileName_);
+  std::optional<std::wstring> chosen =
+      answer_ ? std::exchange(answer_, std::nullopt) : prompt_(owner_, fileName_);
   if (!chosen) {
     return false;
   }

@@ -40,6 +40,9 @@ class FileDialogControl {
   // Shows the dialog offering the current file name. True when the user confirmed a file,
   // whose full path becomes the file name; a cancelled dialog leaves the name alone.
   bool Open();
+  // Makes the next Open() confirm `path` at once, without showing anything, as if the user had
+  // chosen it; nullopt drops an answer that no Open() took.
+  void AnswerNextWith(std::optional<std::wstring> path) { answer_ = std::move(path); }
   // Empty until the first confirmed choice.
   const std::wstring& FileName() const { return fileName_; }
 
@@ -47,6 +50,7 @@ class FileDialogControl {
   FileDialogPrompt prompt_;
   HWND owner_;
   std::wstring fileName_;
+  std::optional<std::wstring> answer_;
 };
 
 }  // namespace veyla::win32

@@ -7,20 +7,21 @@
 #include <objbase.h>
 // clang-format on
 
-#include "app/win32/program.h"
-#include "app/win32/program_folder.h"
+#include "app/shell/program.h"
+#include "app/win32/win32_toolkit.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  veyla::win32::Win32Toolkit toolkit;
   // Relative file names typed into the file-name box resolve against the program's folder.
   // Where that fails they resolve against the folder the program was started in.
-  veyla::win32::MakeProgramFolderTheWorkingFolder();
+  veyla::shell::EnterProgramFolder(toolkit);
 
   // The file dialog and the picture decoders are COM components of this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  veyla::win32::Program program(veyla::win32::ProgramDefaultHooks());
+  veyla::shell::Program program(toolkit, veyla::shell::ProgramDefaultHooks());
   const int exitCode = program.Run();
   if (SUCCEEDED(com)) {
     CoUninitialize();

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <set>
 #include <utility>
 
 #include "app/win32/control_ids.h"
@@ -15,31 +14,8 @@
 namespace veyla::win32 {
 namespace {
 
-using window::ControlDefinition;
-using window::ControlKind;
-
-// Every container is the window or a group box of the window; no name is used twice.
-bool HoldsTogether(std::span<const ControlDefinition> controls) {
-  std::set<std::string_view> names;
-  std::set<std::string_view> groups;
-  for (const ControlDefinition& control : controls) {
-    if (control.name == window::kWindowName || !names.insert(control.name).second) {
-      return false;
-    }
-    if (control.kind == ControlKind::GroupBox) {
-      if (control.container != window::kWindowName) {
-        return false;
-      }
-      groups.insert(control.name);
-    }
-  }
-  for (const ControlDefinition& control : controls) {
-    if (control.container != window::kWindowName && !groups.contains(control.container)) {
-      return false;
-    }
-  }
-  return true;
-}
+using shell::ControlDefinition;
+using shell::ControlKind;
 
 // The window class and styles of each kind of control.
 struct KindStyle {
@@ -127,7 +103,7 @@ HICON LoadProgramIcon(HINSTANCE instance, int sizeMetric) {
 
 std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition> controls,
                                                FileDialogPrompt prompt) {
-  if (!HoldsTogether(controls)) {
+  if (!shell::HoldsTogether(controls)) {
     return nullptr;
   }
   std::unique_ptr<MainWindow> window(new MainWindow);
@@ -162,11 +138,11 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
 
   // The client area is the definition's; the frame around it is the system's.
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  RECT outer{0, 0, window::kClientWidth, window::kClientHeight};
+  RECT outer{0, 0, shell::kClientWidth, shell::kClientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
-  const std::wstring title = WideFromUtf8(window::kWindowTitle);
-  if (CreateWindowExW(0, kMainWindowClass, title.c_str(), style, window::kFirstShownX,
-                      window::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
+  const std::wstring title = WideFromUtf8(shell::kWindowTitle);
+  if (CreateWindowExW(0, kMainWindowClass, title.c_str(), style, shell::kFirstShownX,
+                      shell::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
                       nullptr, nullptr, instance, this) == nullptr) {
     return false;
   }
@@ -175,7 +151,7 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   dialog_ = std::make_unique<FileDialogControl>(std::move(prompt), handle_);
 
   // Containers first, so every control finds its parent.
-  std::map<std::string_view, HWND> containers{{window::kWindowName, handle_}};
+  std::map<std::string_view, HWND> containers{{shell::kWindowName, handle_}};
   for (std::size_t row = 0; row < controls.size(); ++row) {
     const ControlDefinition& control = controls[row];
     if (control.kind != ControlKind::GroupBox) {
@@ -212,11 +188,11 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
   if (kind.className == nullptr) {
     return nullptr;
   }
-  std::optional<window::ControlColours> colours = control.colours;
+  std::optional<shell::ControlColours> colours = control.colours;
   if (control.kind == ControlKind::StatusLine && !colours) {
-    colours = window::kStatusLineColours;
+    colours = shell::kStatusLineColours;
   } else if (control.kind == ControlKind::HelpText && !colours) {
-    colours = window::kHelpTextColours;
+    colours = shell::kHelpTextColours;
   }
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style | (control.visible ? WS_VISIBLE : 0);
   const std::wstring text = WideFromUtf8(control.text);
@@ -241,7 +217,7 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
     if (colours) {
       colours_[handle] = *colours;
       if (colours->background) {
-        const window::Rgb& rgb = *colours->background;
+        const shell::Rgb& rgb = *colours->background;
         backgrounds_[handle] =
             GdiObject<HBRUSH>(CreateSolidBrush(RGB(rgb.red, rgb.green, rgb.blue)));
       }
@@ -253,8 +229,8 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
 }
 
 void MainWindow::ShowFirstTime() {
-  focusWhenInactive_ = Control(window::kFocusCycle.front());
-  SetWindowPos(handle_, nullptr, window::kFirstShownX, window::kFirstShownY, 0, 0,
+  focusWhenInactive_ = Control(shell::kFocusCycle.front());
+  SetWindowPos(handle_, nullptr, shell::kFirstShownX, shell::kFirstShownY, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(handle_, SW_SHOW);
   UpdateWindow(handle_);
@@ -269,7 +245,7 @@ HWND MainWindow::Control(std::string_view name) const {
 }
 
 PictureBox* MainWindow::Pictures() const {
-  return PictureBox::FromHandle(Control(window::control::kPictureBox));
+  return PictureBox::FromHandle(Control(shell::control::kPictureBox));
 }
 
 bool MainWindow::TranslateKeyboard(const MSG& message) {
@@ -293,7 +269,7 @@ bool MainWindow::TranslateKeyboard(const MSG& message) {
 }
 
 void MainWindow::MoveFocus(bool backwards) {
-  const auto& cycle = window::kFocusCycle;
+  const auto& cycle = shell::kFocusCycle;
   const std::size_t count = cycle.size();
   const HWND focused = GetFocus();
   // From outside the cycle, Tab goes to its first control and Shift+Tab to its last.
@@ -320,7 +296,7 @@ void MainWindow::FocusRemembered() {
   HWND target = focusWhenInactive_;
   if (target == nullptr || !IsWindow(target) || !IsWindowVisible(target) ||
       !IsWindowEnabled(target)) {
-    target = Control(window::kFocusCycle.front());
+    target = Control(shell::kFocusCycle.front());
   }
   if (target != nullptr) {
     SetFocus(target);
@@ -329,10 +305,10 @@ void MainWindow::FocusRemembered() {
 
 LRESULT MainWindow::ControlColours(UINT message, HDC dc, HWND control) {
   if (const auto own = colours_.find(control); own != colours_.end()) {
-    const window::Rgb& text = own->second.text;
+    const shell::Rgb& text = own->second.text;
     SetTextColor(dc, RGB(text.red, text.green, text.blue));
     if (const auto brush = backgrounds_.find(control); brush != backgrounds_.end()) {
-      const window::Rgb& background = *own->second.background;
+      const shell::Rgb& background = *own->second.background;
       SetBkColor(dc, RGB(background.red, background.green, background.blue));
       return reinterpret_cast<LRESULT>(brush->second.get());
     }

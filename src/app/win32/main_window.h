@@ -1,5 +1,5 @@
 #pragma once
-// The main window (窗口), built from its definition (app/window/control_table.h): a fixed
+// The main window (窗口), built from its definition (app/shell/control_table.h): a fixed
 // dialog-style frame with the system menu and close button but no minimise or maximise box,
 // the button-face background, the program's icon. Controls inside a group box are children of
 // it, placed relative to it. Every control's ID is its row's (control_ids.h).
@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/shell/control_table.h"
 #include "app/win32/file_dialog.h"
 #include "app/win32/gdi_object.h"
-#include "app/window/control_table.h"
 
 namespace veyla::win32 {
 
@@ -39,7 +39,7 @@ class MainWindow {
   // yet shown. nullptr when the definition does not hold together (a name used twice, a
   // container that is neither the window nor one of its group boxes) or the system refuses a
   // window.
-  static std::unique_ptr<MainWindow> Create(std::span<const window::ControlDefinition> controls,
+  static std::unique_ptr<MainWindow> Create(std::span<const shell::ControlDefinition> controls,
                                             FileDialogPrompt prompt);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -67,8 +67,8 @@ class MainWindow {
 
  private:
   MainWindow() = default;
-  bool Build(std::span<const window::ControlDefinition> controls, FileDialogPrompt prompt);
-  HWND CreateControl(const window::ControlDefinition& control, HWND container, int id);
+  bool Build(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);
+  HWND CreateControl(const shell::ControlDefinition& control, HWND container, int id);
   static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT ControlColours(UINT message, HDC dc, HWND control);
@@ -79,8 +79,8 @@ class MainWindow {
   bool quitWhenDestroyed_ = true;
   std::map<std::string, HWND, std::less<>> controls_;
   std::map<HWND, std::string> names_;
-  std::map<HWND, window::ControlColours> colours_;  // edit boxes with colours of their own
-  std::map<HWND, GdiObject<HBRUSH>> backgrounds_;   // their background brushes
+  std::map<HWND, shell::ControlColours> colours_;  // edit boxes with colours of their own
+  std::map<HWND, GdiObject<HBRUSH>> backgrounds_;  // their background brushes
   GdiObject<HFONT> windowFont_;
   GdiObject<HFONT> statusFont_;
   HWND focusWhenInactive_ = nullptr;

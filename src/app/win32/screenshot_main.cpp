@@ -90,7 +90,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  auto window = veyla::win32::MainWindow::Create(veyla::window::kControls,
+  auto window = veyla::win32::MainWindow::Create(veyla::shell::kControls,
                                                  veyla::win32::PromptWithOpenFileDialog);
   if (!window) {
     std::fprintf(stderr, "the window could not be built\n");

@@ -5,10 +5,6 @@
 #include "text/encoding.h"
 
 namespace veyla::win32 {
-Text StoredFromWide(std::wstring_view wide) {
-  return text::Gb18030FromUtf8(Utf8FromWide(wide));
-}
-
 Result<Text> CheckedStoredFromWide(std::wstring_view wide) {
   // An unpaired surrogate would become U+FFFD on its way to UTF-8, which GB18030 stores: it is
   // refused here instead, so that nothing but what was typed is stored.

@@ -20,10 +20,9 @@ inline std::string Utf8FromWide(std::wstring_view wide) {
   return platform::windows::Utf8FromUtf16(wide);
 }
 
-// The stored text of what a control shows.
-Text StoredFromWide(std::wstring_view wide);
-// The same, or the error when the text cannot be stored unchanged: ErrorKind::InvalidText for
-// an unpaired surrogate, ErrorKind::Unrepresentable for a character GB18030 cannot carry.
+// The stored text of what a control shows, or the error when the text cannot be stored
+// unchanged: ErrorKind::InvalidText for an unpaired surrogate, ErrorKind::Unrepresentable for a
+// character GB18030 cannot carry.
 Result<Text> CheckedStoredFromWide(std::wstring_view wide);
 // What a control shows for a stored text: the text up to its first zero byte.
 std::wstring WideFromStored(const Text& stored);

@@ -5,29 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/shell/control_table.h"
 #include "app/win32/main_window.h"
 #include "app/win32/picture_box.h"
 #include "app/win32/wide_text.h"
-#include "app/window/control_table.h"
 
 namespace veyla::win32 {
 namespace {
 
-std::string_view ControlName(app::EditBox box) {
-  switch (box) {
-    case app::EditBox::Message:
-      return window::control::kMessage;
-    case app::EditBox::HidePassword:
-      return window::control::kHidePassword;
-    case app::EditBox::FileName:
-      return window::control::kFileName;
-    case app::EditBox::RevealedMessage:
-      return window::control::kRevealedMessage;
-    case app::EditBox::ReadPassword:
-      return window::control::kReadPassword;
-  }
-  return {};
-}
+using shell::ControlName;
 
 bool IsMultiLine(HWND box) {
   return (GetWindowLongPtrW(box, GWL_STYLE) & ES_MULTILINE) != 0;
@@ -75,24 +61,24 @@ void WindowOperations::SetText(app::EditBox box, const Text& text) {
 }
 
 void WindowOperations::SetCaption(const Text& text) {
-  if (HWND status = window_.Control(window::control::kStatusLine)) {
+  if (HWND status = window_.Control(shell::control::kStatusLine)) {
     SetWindowTextW(status, WideFromStored(text).c_str());
     UpdateWindow(status);  // at once, not when the handler has returned
   }
 }
 
-void WindowOperations::SetPicture(const std::filesystem::path& file) {
+void WindowOperations::ShowPictureFile(const std::filesystem::path& file) {
   if (PictureBox* pictures = window_.Pictures()) {
     pictures->ShowPictureFile(file);
   }
 }
 
-bool WindowOperations::OpenFileDialog() {
+bool WindowOperations::ChooseFileInDialog() {
   return window_.FileDialog().Open();
 }
 
-Text WindowOperations::DialogFileName() {
-  return StoredFromWide(window_.FileDialog().FileName());
+std::string WindowOperations::ChosenFileName() {
+  return Utf8FromWide(window_.FileDialog().FileName());
 }
 
 }  // namespace veyla::win32

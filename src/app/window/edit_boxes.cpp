@@ -70,7 +70,7 @@ void ShowSelectionOnlyWhileFocused(QWidget& box) {
   box.setPalette(palette);
 }
 
-void ApplyEditColours(QWidget& box, const ControlColours& colours) {
+void ApplyEditColours(QWidget& box, const shell::ControlColours& colours) {
   QPalette palette = box.palette();
   palette.setColor(QPalette::Text, ToQColor(colours.text));
   if (colours.background) {

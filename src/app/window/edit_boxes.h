@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 
 namespace veyla::window {
 
@@ -25,7 +25,7 @@ class MultiLineEdit : public QPlainTextEdit {
 QLineEdit* MakeLineEdit(bool masked, QWidget* parent);
 
 // Text and background colours of an edit box.
-void ApplyEditColours(QWidget& box, const ControlColours& colours);
+void ApplyEditColours(QWidget& box, const shell::ControlColours& colours);
 
 // An edit box shows its selection only while it has the focus; the selection itself stays and
 // shows again when the focus comes back. Qt draws an unfocused selection (a multi-line box

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QFileDialog;
 class QWidget;
@@ -50,9 +51,8 @@ class FileDialogControl : public QObject {
   bool Open();
   // Makes the next Open() confirm `path` at once, without showing anything, as if the user had
   // chosen it: how a picture given on the command line or dropped on the window is chosen.
-  void AnswerNextWith(const QString& path) { answer_ = path; }
-  // Drops an answer that no Open() took.
-  void ForgetAnswer() { answer_.reset(); }
+  // nullopt drops an answer that no Open() took.
+  void AnswerNextWith(std::optional<QString> path) { answer_ = std::move(path); }
   // Empty until the first confirmed choice.
   const QString& FileName() const { return fileName_; }
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/gradient.h"
 #include "app/window/framed_border.h"
-#include "app/window/gradient.h"
 
 namespace veyla::window {
 
-QColor ToQColor(const Rgb& rgb) {
+QColor ToQColor(const shell::Rgb& rgb) {
   return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
@@ -25,7 +25,7 @@ QFont StatusLineFont() {
   return font;
 }
 
-StatusLine::StatusLine(const ControlColours& colours, QWidget* parent)
+StatusLine::StatusLine(const shell::ControlColours& colours, QWidget* parent)
     : QLabel(parent), colours_(colours) {
   setTextFormat(Qt::PlainText);
   setFont(StatusLineFont());
@@ -48,7 +48,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
   painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
-HelpText::HelpText(const ControlColours& colours, QWidget* parent)
+HelpText::HelpText(const shell::ControlColours& colours, QWidget* parent)
     : QLabel(parent), colours_(colours) {
   setTextFormat(Qt::PlainText);
 }
@@ -62,7 +62,7 @@ void HelpText::paintEvent(QPaintEvent*) {
       std::max(static_cast<int>(std::lround(inner.width() * devicePixelRatioF())), 1);
   QImage gradient(columns, 1, QImage::Format_RGB32);
   for (int x = 0; x < columns; ++x) {
-    gradient.setPixelColor(x, 0, ToQColor(GradientColumnColour(x, columns)));
+    gradient.setPixelColor(x, 0, ToQColor(shell::GradientColumnColour(x, columns)));
   }
   painter.drawImage(QRectF(inner), gradient);
   PaintFramedBorder(painter, rect(), palette());

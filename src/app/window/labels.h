@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 
 namespace veyla::window {
 
@@ -15,13 +15,13 @@ class StatusLine : public QLabel {
   Q_OBJECT
 
  public:
-  StatusLine(const ControlColours& colours, QWidget* parent);
+  StatusLine(const shell::ControlColours& colours, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  ControlColours colours_;
+  shell::ControlColours colours_;
 };
 
 // Framed; the silver-pink-grey gradient (gradient.h) behind teal text wrapped to the width,
@@ -30,19 +30,19 @@ class HelpText : public QLabel {
   Q_OBJECT
 
  public:
-  HelpText(const ControlColours& colours, QWidget* parent);
+  HelpText(const shell::ControlColours& colours, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  ControlColours colours_;
+  shell::ControlColours colours_;
 };
 
 // The status line's font: "宋体" (SimSun) at a character height of 14 pixels, normal weight;
 // where SimSun is not installed, a Simplified Chinese Song (serif) face, then a sans one.
 QFont StatusLineFont();
 
-QColor ToQColor(const Rgb& rgb);
+QColor ToQColor(const shell::Rgb& rgb);
 
 }  // namespace veyla::window

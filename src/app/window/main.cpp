@@ -2,14 +2,16 @@
 
 #include <QDir>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app/shell/program.h"
 #include "app/window/command_line.h"
-#include "app/window/program.h"
+#include "app/window/qt_toolkit.h"
 #include "app/window/qt_translations.h"
 #include "app/window/start_up_messages.h"
 #include "app/window/veyla_application.h"
@@ -32,7 +34,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
 
 int RunWindow(const StartWindow& start, char* programName) {
   // Taken before the working folder changes below, so a relative FILE names what the user meant.
-  std::optional<QString> picture;
+  std::optional<std::filesystem::path> picture;
   if (start.picture) {
     picture = veyla::window::PicturePathFromArgument(*start.picture, QDir::currentPath());
   }
@@ -43,11 +45,11 @@ int RunWindow(const StartWindow& start, char* programName) {
   veyla::window::VeylaApplication application(qtArgc, qtArgv);
   startUp.reset();
   veyla::window::InstallQtChineseTranslations();
+  veyla::window::QtToolkit toolkit;
   // Relative file names typed into the file-name box resolve against the program's folder.
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  veyla::shell::EnterProgramFolder(toolkit);
 
-  veyla::window::Program program(veyla::window::ProgramDefaultHooks());
-  application.SetOutOfStorageHandler([&program] { program.FailForLackOfStorage(); });
+  veyla::shell::Program program(toolkit, veyla::shell::ProgramDefaultHooks());
   return program.Run(picture);
 }
 

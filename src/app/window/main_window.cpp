@@ -8,7 +8,6 @@
 #include <QShortcut>
 #include <QUrl>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "app/window/edit_boxes.h"
@@ -24,38 +23,10 @@
 namespace veyla::window {
 namespace {
 
-// Every container is the window or a group box of the window; no name is used twice; there is
-// at most one file dialog.
-bool HoldsTogether(std::span<const ControlDefinition> controls) {
-  std::set<std::string_view> names;
-  std::set<std::string_view> groups;
-  int dialogs = 0;
-  for (const ControlDefinition& control : controls) {
-    if (control.name == kWindowName || !names.insert(control.name).second) {
-      return false;
-    }
-    if (control.kind == ControlKind::FileDialog && ++dialogs > 1) {
-      return false;
-    }
-    if (control.kind == ControlKind::GroupBox) {
-      if (control.container != kWindowName) {
-        return false;
-      }
-      groups.insert(control.name);
-    }
-  }
-  for (const ControlDefinition& control : controls) {
-    if (control.container != kWindowName && !groups.contains(control.container)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
+QWidget* MakeWidget(const shell::ControlDefinition& control, QWidget* container) {
   const QString text = QStringFromUtf8(control.text);
   switch (control.kind) {
-    case ControlKind::Label: {
+    case shell::ControlKind::Label: {
       auto* label = new QLabel(text, container);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -64,34 +35,34 @@ QWidget* MakeWidget(const ControlDefinition& control, QWidget* container) {
       label->setBackgroundRole(QPalette::Window);
       return label;
     }
-    case ControlKind::StatusLine: {
-      auto* label = new StatusLine(control.colours.value_or(kStatusLineColours), container);
+    case shell::ControlKind::StatusLine: {
+      auto* label = new StatusLine(control.colours.value_or(shell::kStatusLineColours), container);
       label->setText(text);
       return label;
     }
-    case ControlKind::HelpText: {
-      auto* label = new HelpText(control.colours.value_or(kHelpTextColours), container);
+    case shell::ControlKind::HelpText: {
+      auto* label = new HelpText(control.colours.value_or(shell::kHelpTextColours), container);
       label->setText(text);
       return label;
     }
-    case ControlKind::MultiLineEdit: {
+    case shell::ControlKind::MultiLineEdit: {
       auto* box = new MultiLineEdit(container);
       box->setPlainText(text);
       return box;
     }
-    case ControlKind::LineEdit:
-    case ControlKind::MaskedLineEdit: {
-      QLineEdit* box = MakeLineEdit(control.kind == ControlKind::MaskedLineEdit, container);
+    case shell::ControlKind::LineEdit:
+    case shell::ControlKind::MaskedLineEdit: {
+      QLineEdit* box = MakeLineEdit(control.kind == shell::ControlKind::MaskedLineEdit, container);
       box->setText(text);
       return box;
     }
-    case ControlKind::PushButton:
+    case shell::ControlKind::PushButton:
       return new PushButton(text, container);
-    case ControlKind::GroupBox:
+    case shell::ControlKind::GroupBox:
       return new GroupBox(container);
-    case ControlKind::PictureBox:
+    case shell::ControlKind::PictureBox:
       return new PictureBox(container);
-    case ControlKind::FileDialog:
+    case shell::ControlKind::FileDialog:
       return nullptr;
   }
   return nullptr;
@@ -109,11 +80,11 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
   return urls.front().toLocalFile();
 }
 
-void PlaceAndColour(QWidget& widget, const ControlDefinition& control) {
+void PlaceAndColour(QWidget& widget, const shell::ControlDefinition& control) {
   widget.setGeometry(control.x, control.y, control.width, control.height);
-  const bool editBox = control.kind == ControlKind::MultiLineEdit ||
-                       control.kind == ControlKind::LineEdit ||
-                       control.kind == ControlKind::MaskedLineEdit;
+  const bool editBox = control.kind == shell::ControlKind::MultiLineEdit ||
+                       control.kind == shell::ControlKind::LineEdit ||
+                       control.kind == shell::ControlKind::MaskedLineEdit;
   if (editBox && control.colours) {
     ApplyEditColours(widget, *control.colours);
   }
@@ -129,9 +100,9 @@ void PlaceAndColour(QWidget& widget, const ControlDefinition& control) {
 
 MainWindow::MainWindow() : QWidget(nullptr) {}
 
-std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition> controls,
+std::unique_ptr<MainWindow> MainWindow::Create(std::span<const shell::ControlDefinition> controls,
                                                FileDialogPrompt prompt) {
-  if (!HoldsTogether(controls)) {
+  if (!shell::HoldsTogether(controls)) {
     return nullptr;
   }
   std::unique_ptr<MainWindow> window(new MainWindow);
@@ -141,7 +112,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition
   return window;
 }
 
-bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt) {
+bool MainWindow::Build(std::span<const shell::ControlDefinition> controls,
+                       FileDialogPrompt prompt) {
   SetWindowProperties();
   if (!CreateControls(controls, std::move(prompt))) {
     return false;
@@ -154,11 +126,11 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
 }
 
 void MainWindow::SetWindowProperties() {
-  setObjectName(QStringFromUtf8(kWindowName));
-  setWindowTitle(QStringFromUtf8(kWindowTitle));
+  setObjectName(QStringFromUtf8(shell::kWindowName));
+  setWindowTitle(QStringFromUtf8(shell::kWindowTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(shell::kClientWidth, shell::kClientHeight);
   setFont(WindowDefaultFont());
   QIcon icon;
   for (const char* size : {"48", "128", "256"}) {
@@ -169,20 +141,20 @@ void MainWindow::SetWindowProperties() {
   setAutoFillBackground(true);
 }
 
-bool MainWindow::CreateControls(std::span<const ControlDefinition> controls,
+bool MainWindow::CreateControls(std::span<const shell::ControlDefinition> controls,
                                 FileDialogPrompt prompt) {
   // Group boxes first, so that every control finds its container whatever the row order.
-  std::map<std::string_view, QWidget*> containers{{kWindowName, this}};
-  for (const ControlDefinition& control : controls) {
-    if (control.kind == ControlKind::GroupBox) {
+  std::map<std::string_view, QWidget*> containers{{shell::kWindowName, this}};
+  for (const shell::ControlDefinition& control : controls) {
+    if (control.kind == shell::ControlKind::GroupBox) {
       containers[control.name] = MakeWidget(control, this);
     }
   }
-  for (const ControlDefinition& control : controls) {
+  for (const shell::ControlDefinition& control : controls) {
     QObject* made = nullptr;
-    if (control.kind == ControlKind::GroupBox) {
+    if (control.kind == shell::ControlKind::GroupBox) {
       made = containers.at(control.name);
-    } else if (control.kind == ControlKind::FileDialog) {
+    } else if (control.kind == shell::ControlKind::FileDialog) {
       // HoldsTogether allows one dialog, so the prompt is needed only here.
       made = new FileDialogControl(std::exchange(prompt, nullptr), this,
                                    containers.at(control.container));
@@ -201,10 +173,10 @@ bool MainWindow::CreateControls(std::span<const ControlDefinition> controls,
   return true;
 }
 
-void MainWindow::StackInDefinitionOrder(std::span<const ControlDefinition> controls) {
+void MainWindow::StackInDefinitionOrder(std::span<const shell::ControlDefinition> controls) {
   // Within a container the first control is on top: lowering each in turn leaves the last
   // one at the bottom.
-  for (const ControlDefinition& control : controls) {
+  for (const shell::ControlDefinition& control : controls) {
     if (auto* widget = qobject_cast<QWidget*>(Control(control.name))) {
       widget->lower();
     }
@@ -213,7 +185,7 @@ void MainWindow::StackInDefinitionOrder(std::span<const ControlDefinition> contr
 
 void MainWindow::ChainFocusCycle() {
   QWidget* previous = nullptr;
-  for (std::string_view name : kFocusCycle) {
+  for (std::string_view name : shell::kFocusCycle) {
     auto* widget = qobject_cast<QWidget*>(Control(name));
     if (widget == nullptr) {
       continue;
@@ -269,8 +241,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::ShowFirstTime() {
-  move(kFirstShownX, kFirstShownY);
-  if (auto* first = qobject_cast<QWidget*>(Control(kFocusCycle.front()))) {
+  move(shell::kFirstShownX, shell::kFirstShownY);
+  if (auto* first = qobject_cast<QWidget*>(Control(shell::kFocusCycle.front()))) {
     first->setFocus(Qt::OtherFocusReason);
   }
   show();
@@ -294,15 +266,15 @@ QAbstractButton* MainWindow::Button(std::string_view name) const {
 }
 
 StatusLine* MainWindow::Status() const {
-  return qobject_cast<StatusLine*>(Control(control::kStatusLine));
+  return qobject_cast<StatusLine*>(Control(shell::control::kStatusLine));
 }
 
 PictureBox* MainWindow::Pictures() const {
-  return qobject_cast<PictureBox*>(Control(control::kPictureBox));
+  return qobject_cast<PictureBox*>(Control(shell::control::kPictureBox));
 }
 
 FileDialogControl* MainWindow::FileDialog() const {
-  return qobject_cast<FileDialogControl*>(Control(control::kFileDialog));
+  return qobject_cast<FileDialogControl*>(Control(shell::control::kFileDialog));
 }
 
 }  // namespace veyla::window

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 #include "app/window/file_dialog.h"
 
 class QAbstractButton;
@@ -32,7 +32,7 @@ class MainWindow : public QWidget {
   // Builds the window and every control of `controls`, each visible or hidden as defined, not
   // yet shown. nullptr when the definition does not hold together: a name used twice, a
   // container that is neither the window nor one of its group boxes, or a second file dialog.
-  static std::unique_ptr<MainWindow> Create(std::span<const ControlDefinition> controls,
+  static std::unique_ptr<MainWindow> Create(std::span<const shell::ControlDefinition> controls,
                                             FileDialogPrompt prompt);
 
   // Shows the window for the first time at its place, the focus on the first control of the
@@ -58,10 +58,10 @@ class MainWindow : public QWidget {
 
  private:
   MainWindow();
-  bool Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt);
+  bool Build(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);
   void SetWindowProperties();
-  bool CreateControls(std::span<const ControlDefinition> controls, FileDialogPrompt prompt);
-  void StackInDefinitionOrder(std::span<const ControlDefinition> controls);
+  bool CreateControls(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);
+  void StackInDefinitionOrder(std::span<const shell::ControlDefinition> controls);
   void ChainFocusCycle();
   void CloseOnEscape();
   void AcceptFileDrops();

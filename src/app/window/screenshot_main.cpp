@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 #include "app/window/file_dialog.h"
 #include "app/window/main_window.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: veyla-screenshot OUTPUT.png\n");
     return 2;
   }
-  auto window = veyla::window::MainWindow::Create(veyla::window::kControls,
+  auto window = veyla::window::MainWindow::Create(veyla::shell::kControls,
                                                   veyla::window::PromptWithFileDialog);
   if (!window) {
     std::fprintf(stderr, "the window could not be built\n");

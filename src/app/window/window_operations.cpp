@@ -15,28 +15,10 @@
 namespace veyla::window {
 namespace {
 
-std::string_view ControlName(app::EditBox box) {
-  switch (box) {
-    case app::EditBox::Message:
-      return control::kMessage;
-    case app::EditBox::HidePassword:
-      return control::kHidePassword;
-    case app::EditBox::FileName:
-      return control::kFileName;
-    case app::EditBox::RevealedMessage:
-      return control::kRevealedMessage;
-    case app::EditBox::ReadPassword:
-      return control::kReadPassword;
-  }
-  return {};
-}
+using shell::ControlName;
 
 std::string_view Utf8View(const QByteArray& utf8) {
   return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-}
-
-Text StoredFromQString(const QString& shown) {
-  return text::Gb18030FromUtf8(Utf8View(shown.toUtf8()));
 }
 
 // What was typed, or the error when GB18030 cannot carry it unchanged.
@@ -81,20 +63,20 @@ void WindowOperations::SetCaption(const Text& text) {
   }
 }
 
-void WindowOperations::SetPicture(const std::filesystem::path& file) {
+void WindowOperations::ShowPictureFile(const std::filesystem::path& file) {
   if (PictureBox* pictures = window_.Pictures()) {
     pictures->ShowPictureFile(file);
   }
 }
 
-bool WindowOperations::OpenFileDialog() {
+bool WindowOperations::ChooseFileInDialog() {
   FileDialogControl* dialog = window_.FileDialog();
   return dialog != nullptr && dialog->Open();
 }
 
-Text WindowOperations::DialogFileName() {
+std::string WindowOperations::ChosenFileName() {
   const FileDialogControl* dialog = window_.FileDialog();
-  return dialog == nullptr ? Text() : StoredFromQString(dialog->FileName());
+  return dialog == nullptr ? std::string() : dialog->FileName().toStdString();
 }
 
 }  // namespace veyla::window

@@ -3,13 +3,13 @@
 // the window holds Qt strings, the handlers stored text (GB18030); multi-line boxes give and
 // take their lines joined by "\r\n".
 
-#include "app/commands/window.h"
+#include "app/shell/window_operations.h"
 
 namespace veyla::window {
 
 class MainWindow;
 
-class WindowOperations : public app::Window {
+class WindowOperations : public shell::WindowOperations {
  public:
   // `window` must outlive this object.
   explicit WindowOperations(MainWindow& window) : window_(window) {}
@@ -17,11 +17,12 @@ class WindowOperations : public app::Window {
   Result<Text> GetText(app::EditBox box) override;
   void SetText(app::EditBox box, const Text& text) override;
   void SetCaption(const Text& text) override;
-  void SetPicture(const std::filesystem::path& file) override;
-  bool OpenFileDialog() override;
-  Text DialogFileName() override;
 
  private:
+  void ShowPictureFile(const std::filesystem::path& file) override;
+  bool ChooseFileInDialog() override;
+  std::string ChosenFileName() override;
+
   MainWindow& window_;
 };
 

@@ -13,9 +13,13 @@
 #include "support/cli_runner.h"
 #include "support/running_window.h"
 #include "support/test_files.h"
+#include "support/whole_files.h"
 
 namespace veyla::win32::testing {
 namespace {
+
+using veyla::testing::ReadFileBytes;
+using veyla::testing::WriteFileBytes;
 
 const std::wstring kMessage = L"今晚八点，老地方见\r\n别迟到 😊";
 const std::wstring kPassword = L"密码";
@@ -47,10 +51,10 @@ class AcrossSystemsTest : public ::testing::Test {
 
 TEST_F(AcrossSystemsTest, HideInTheWindow) {
   const ByteString picture = MakeJpeg(96, 64, DetailedPixel);
-  WriteBytes(folder_ / L"picture.jpg", picture);
-  WriteBytes(folder_ / L"window.jpg", picture);
-  WriteBytes(folder_ / L"message.txt", BytesOf(Utf8FromWide(kMessage)));
-  WriteBytes(folder_ / L"password.txt", BytesOf(Utf8FromWide(kPassword)));
+  WriteFileBytes(folder_ / L"picture.jpg", picture);
+  WriteFileBytes(folder_ / L"window.jpg", picture);
+  WriteFileBytes(folder_ / L"message.txt", BytesOf(Utf8FromWide(kMessage)));
+  WriteFileBytes(folder_ / L"password.txt", BytesOf(Utf8FromWide(kPassword)));
 
   RunningWindow window(ProgramFolder() / L"veyla.exe", folder_);
   window.Click("浏览按钮");
@@ -74,7 +78,7 @@ TEST_F(AcrossSystemsTest, HideInTheWindow) {
 TEST_F(AcrossSystemsTest, ReadInTheWindow) {
   const auto carrier = folder_ / L"linux.jpg";
   ASSERT_TRUE(std::filesystem::exists(carrier)) << "the Linux side hid nothing";
-  const ByteString before = ReadBytes(carrier);
+  const ByteString before = ReadFileBytes(carrier);
 
   RunningWindow window(ProgramFolder() / L"veyla.exe", folder_);
   window.Type("文件名编辑框", carrier.wstring());
@@ -93,7 +97,7 @@ TEST_F(AcrossSystemsTest, ReadInTheWindow) {
       veyla::testing::RunCli({"read", Utf8(carrier), "--password", Utf8FromWide(kPassword)});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, Utf8FromWide(kMessage) + "\n");
-  EXPECT_EQ(ReadBytes(carrier), before);
+  EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {

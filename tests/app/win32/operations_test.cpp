@@ -11,11 +11,16 @@
 
 #include "app/win32/picture_box.h"
 #include "app/win32/window_operations.h"
+#include "support/scratch_dir.h"
 #include "support/test_files.h"
+#include "support/whole_files.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
 namespace {
+
+using veyla::testing::ScratchDir;
+using veyla::testing::WriteFileBytes;
 
 using app::EditBox;
 
@@ -127,17 +132,17 @@ TEST_F(OperationsTest, CaptionIsDrawnBeforeTheHandlerReturns) {
 }
 
 TEST_F(OperationsTest, PictureFromAFileAndNoneFromAnythingElse) {
-  TempFolder folder;
-  WriteBytes(folder / L"照片.jpg", MakeJpeg(40, 30, DetailedPixel));
-  WriteBytes(folder / L"notes.jpg", {'h', 'e', 'l', 'l', 'o'});
+  ScratchDir folder;
+  WriteFileBytes(folder / "照片.jpg", MakeJpeg(40, 30, DetailedPixel));
+  WriteFileBytes(folder / "notes.jpg", {'h', 'e', 'l', 'l', 'o'});
   PictureBox& box = *window_->Pictures();
 
-  operations_->SetPicture(folder / L"照片.jpg");
+  operations_->SetPicture(folder / "照片.jpg");
   EXPECT_TRUE(box.HasPicture());
-  operations_->SetPicture(folder / L"notes.jpg");
+  operations_->SetPicture(folder / "notes.jpg");
   EXPECT_FALSE(box.HasPicture());  // the picture before is gone too
-  operations_->SetPicture(folder / L"照片.jpg");
-  operations_->SetPicture(folder / L"missing.jpg");
+  operations_->SetPicture(folder / "照片.jpg");
+  operations_->SetPicture(folder / "missing.jpg");
   EXPECT_FALSE(box.HasPicture());
   operations_->SetPicture(folder.path());  // a folder is no file
   EXPECT_FALSE(box.HasPicture());

@@ -19,13 +19,18 @@
 #include "picture/windows/file_stream.h"
 #include "picture/windows/source_transform.h"
 #include "picture/windows/wic_decoder.h"
+#include "support/scratch_dir.h"
 #include "support/test_files.h"
+#include "support/whole_files.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+using veyla::testing::ReadFileBytes;
+using veyla::testing::ScratchDir;
+using veyla::testing::WriteFileBytes;
 using picture::DecodedPicture;
 using picture::FileStream;
 using picture::Pixels;
@@ -177,12 +182,12 @@ TEST(PictureDecoderTest, FittedIntoTheAreaAtTheDrawnSize) {
     int width, height;            // the picture's
     int drawnWidth, drawnHeight;  // in the 392 × 192 area
   };
-  TempFolder folder;
+  ScratchDir folder;
   for (const Case& test : {Case{200, 100, 200, 100}, Case{1600, 1200, 256, 192},
                            Case{800, 100, 392, 49}, Case{392, 192, 392, 192}}) {
     SCOPED_TRACE(std::to_string(test.width) + "x" + std::to_string(test.height));
-    WriteBytes(folder / L"p.jpg", MakeJpeg(test.width, test.height, Colour{200, 90, 30}));
-    const auto picture = DecodeFile(folder / L"p.jpg");
+    WriteFileBytes(folder / "p.jpg", MakeJpeg(test.width, test.height, Colour{200, 90, 30}));
+    const auto picture = DecodeFile(folder / "p.jpg");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->originalWidth, test.width);
     EXPECT_EQ(picture->originalHeight, test.height);
@@ -254,7 +259,7 @@ TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
        "RGBY"},
       {"Exif directory past the end", pastTheEnd, false, "RGBY"},
   };
-  TempFolder folder;
+  ScratchDir folder;
   const ByteString stored = MakeJpeg(40, 20, [](int x, int y) {
     return QuadrantColour(y < 10 ? (x < 20 ? 'R' : 'G') : (x < 20 ? 'B' : 'Y'));
   });
@@ -265,8 +270,8 @@ TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
     std::copy(stored.begin() + 2, stored.end(),
               std::copy(test.app1.begin(), test.app1.end(), turned.begin() + 2));
     std::copy(stored.begin(), stored.begin() + 2, turned.begin());
-    WriteBytes(folder / L"turned.jpg", turned);
-    const auto picture = DecodeFile(folder / L"turned.jpg");
+    WriteFileBytes(folder / "turned.jpg", turned);
+    const auto picture = DecodeFile(folder / "turned.jpg");
     ASSERT_TRUE(picture);
     const int width = test.tall ? 20 : 40;
     const int height = test.tall ? 40 : 20;
@@ -284,22 +289,22 @@ TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
 }
 
 TEST(PictureDecoderTest, ACarrierShowsThePictureItHolds) {
-  TempFolder folder;
+  ScratchDir folder;
   const ByteString jpeg = MakeJpeg(64, 48, DetailedPixel);
   ByteString carrier = jpeg;
   const ByteString block{0xDE, 0xAD, 0xBE, 0xEF, 1, 0, 0, 0, 4, 0, 0, 0, '1', '9', '7', '3'};
   carrier.insert(carrier.end(), block.begin(), block.end());
-  WriteBytes(folder / L"plain.jpg", jpeg);
-  WriteBytes(folder / L"carrier.jpg", carrier);
-  const auto plain = DecodeFile(folder / L"plain.jpg");
-  const auto held = DecodeFile(folder / L"carrier.jpg");
+  WriteFileBytes(folder / "plain.jpg", jpeg);
+  WriteFileBytes(folder / "carrier.jpg", carrier);
+  const auto plain = DecodeFile(folder / "plain.jpg");
+  const auto held = DecodeFile(folder / "carrier.jpg");
   ASSERT_TRUE(plain);
   ASSERT_TRUE(held);
   EXPECT_EQ(held->image, plain->image);
 }
 
 TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
-  TempFolder folder;
+  ScratchDir folder;
   ByteString damaged = MakeJpeg(64, 48, DetailedPixel);
   std::fill(damaged.begin() + 2, damaged.end(), std::uint8_t{0x5A});  // the JPEG start, then noise
   const std::vector<std::pair<const wchar_t*, ByteString>> files{
@@ -309,8 +314,8 @@ TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(Utf8FromWide(name));
-    WriteBytes(folder / name, bytes);
-    EXPECT_FALSE(DecodeFile(folder / name));
+    WriteFileBytes(folder.path() / name, bytes);
+    EXPECT_FALSE(DecodeFile(folder.path() / name));
   }
 }
 
@@ -354,12 +359,12 @@ TEST(PictureDecoderTest, AnAbsurdSizeIsNoPictureWhenItCannotBeReduced) {
 }
 
 TEST(PictureBoxTest, DrawsThePictureCentredOverTheBackground) {
-  TempFolder folder;
-  WriteBytes(folder / L"small.jpg", MakeJpeg(200, 100, Colour{200, 90, 30}));
+  ScratchDir folder;
+  WriteFileBytes(folder / "small.jpg", MakeJpeg(200, 100, Colour{200, 90, 30}));
   auto window = ShowWindow();
   ASSERT_NE(window, nullptr);
   PictureBox& box = *window->Pictures();
-  box.ShowPictureFile(folder / L"small.jpg");
+  box.ShowPictureFile(folder / "small.jpg");
   ASSERT_TRUE(box.HasPicture());
 
   const RECT inner = box.InnerArea();
@@ -386,9 +391,9 @@ TEST(PictureBoxTest, DrawsThePictureCentredOverTheBackground) {
 }
 
 TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
-  TempFolder folder;
-  WriteBytes(folder / L"data", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  auto file = platform::File::OpenForReading(folder / L"data");
+  ScratchDir folder;
+  WriteFileBytes(folder / "data", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  auto file = platform::File::OpenForReading(folder / "data");
   ASSERT_TRUE(file);
   ComPtr<FileStream> stream = FileStream::Create(std::move(file).value());
   ASSERT_NE(stream, nullptr);
@@ -422,7 +427,7 @@ TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
   EXPECT_EQ(stat.cbSize.QuadPart, 10U);
   ULONG written = 0;
   EXPECT_EQ(stream->Write("x", 1, &written), STG_E_ACCESSDENIED);
-  EXPECT_EQ(ReadBytes(folder / L"data").size(), 10U);
+  EXPECT_EQ(ReadFileBytes(folder / "data").size(), 10U);
 
   stream->CloseFile();
   EXPECT_EQ(seek(0, STREAM_SEEK_SET).first, S_OK);
@@ -431,10 +436,10 @@ TEST(FileStreamTest, ReadsAndSeeksLikeAFileAndRefusesToWrite) {
 
 // Hiding opens the file for writing right after it was shown: nothing may keep it open.
 TEST(PictureDecoderTest, TheFileIsClosedOnceThePictureIsDecoded) {
-  TempFolder folder;
-  WriteBytes(folder / L"p.jpg", MakeJpeg(64, 48, DetailedPixel));
-  ASSERT_TRUE(DecodeFile(folder / L"p.jpg"));
-  const HANDLE alone = CreateFileW((folder / L"p.jpg").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+  ScratchDir folder;
+  WriteFileBytes(folder / "p.jpg", MakeJpeg(64, 48, DetailedPixel));
+  ASSERT_TRUE(DecodeFile(folder / "p.jpg"));
+  const HANDLE alone = CreateFileW((folder / "p.jpg").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                    nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "still open, error " << GetLastError();
   CloseHandle(alone);

@@ -15,10 +15,16 @@
 #include "common/bytes.h"
 #include "support/cli_runner.h"
 #include "support/running_window.h"
+#include "support/scratch_dir.h"
 #include "support/test_files.h"
+#include "support/whole_files.h"
 
 namespace veyla::win32::testing {
 namespace {
+
+using veyla::testing::ReadFileBytes;
+using veyla::testing::ScratchDir;
+using veyla::testing::WriteFileBytes;
 
 using veyla::testing::RunCli;
 
@@ -46,10 +52,10 @@ void ChooseByTyping(const RunningWindow& window, const std::wstring& file) {
 }
 
 TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLineTool) {
-  TempFolder folder;
-  const auto picture = folder / L"照片.jpg";
-  WriteBytes(picture, MakeJpeg(64, 48, DetailedPixel));
-  const ByteString original = ReadBytes(picture);
+  ScratchDir folder;
+  const auto picture = folder / "照片.jpg";
+  WriteFileBytes(picture, MakeJpeg(64, 48, DetailedPixel));
+  const ByteString original = ReadFileBytes(picture);
 
   RunningWindow window(Veyla(), folder.path());
   window.Click("浏览按钮");
@@ -75,7 +81,7 @@ TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLine
       << "status: " << Utf8FromWide(window.Text("标签6"));
 
   // The picture's bytes, then exactly one block: ciphertext, flag 1, its length, "1973".
-  const ByteString after = ReadBytes(picture);
+  const ByteString after = ReadFileBytes(picture);
   ASSERT_GT(after.size(), original.size() + 12);
   EXPECT_TRUE(std::equal(original.begin(), original.end(), after.begin()));
   const auto trailer = std::span<const std::uint8_t>(after).last<12>();
@@ -105,12 +111,12 @@ TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLine
 }
 
 TEST(RealProgramTest, HiddenByTheCommandLineToolReadsInTheWindow) {
-  TempFolder folder;
-  const auto picture = folder / L"card.jpg";
-  WriteBytes(picture, MakeJpeg(64, 48, DetailedPixel));
+  ScratchDir folder;
+  const auto picture = folder / "card.jpg";
+  WriteFileBytes(picture, MakeJpeg(64, 48, DetailedPixel));
   const auto hide = RunCli({"hide", Utf8(picture), "--message", "第一行\r\n第二行 😊"});
   ASSERT_EQ(hide.status, 0) << hide.err;
-  const ByteString carrier = ReadBytes(picture);
+  const ByteString carrier = ReadFileBytes(picture);
 
   RunningWindow window(Veyla(), folder.path());
   ChooseByTyping(window, picture.wstring());
@@ -118,19 +124,19 @@ TEST(RealProgramTest, HiddenByTheCommandLineToolReadsInTheWindow) {
   window.Type("编辑框4", L"anything");  // hidden without a password: the default one reads it
   window.Click("按钮4");
   EXPECT_TRUE(window.WaitForText("编辑框3", L"第一行\r\n第二行 😊"));
-  EXPECT_EQ(ReadBytes(picture), carrier);  // reading never writes
+  EXPECT_EQ(ReadFileBytes(picture), carrier);  // reading never writes
 
   SendMessageW(window.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the close button
   EXPECT_EQ(window.WaitForExit(), 0U);
 }
 
 TEST(RealProgramTest, TheDialogTakesOnlyAFileThatExists) {
-  TempFolder folder;
+  ScratchDir folder;
   RunningWindow window(Veyla(), folder.path());
   window.Click("浏览按钮");
   const HWND dialog = window.WaitForFileDialog();
   ASSERT_NE(dialog, nullptr);
-  ConfirmInDialog(dialog, (folder / L"missing.jpg").wstring());
+  ConfirmInDialog(dialog, (folder / "missing.jpg").wstring());
   const HWND complaint = WaitForMessageBoxOver(dialog);
   ASSERT_NE(complaint, nullptr) << "the dialog took a file that does not exist";
   PostMessageW(complaint, WM_COMMAND, IDOK, 0);
@@ -145,15 +151,15 @@ TEST(RealProgramTest, TheDialogTakesOnlyAFileThatExists) {
 }
 
 TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog) {
-  TempFolder programFolder;
-  TempFolder elsewhere;
-  std::filesystem::copy_file(Veyla(), programFolder / L"veyla.exe");
-  WriteBytes(programFolder / L"card.jpg", MakeJpeg(32, 32, DetailedPixel));
-  const auto hide = RunCli({"hide", Utf8(programFolder / L"card.jpg"), "--message", "hi"});
+  ScratchDir programFolder;
+  ScratchDir elsewhere;
+  std::filesystem::copy_file(Veyla(), programFolder / "veyla.exe");
+  WriteFileBytes(programFolder / "card.jpg", MakeJpeg(32, 32, DetailedPixel));
+  const auto hide = RunCli({"hide", Utf8(programFolder / "card.jpg"), "--message", "hi"});
   ASSERT_EQ(hide.status, 0) << hide.err;
-  WriteBytes(elsewhere / L"card.jpg", MakeJpeg(32, 32, DetailedPixel));  // no message
+  WriteFileBytes(elsewhere / "card.jpg", MakeJpeg(32, 32, DetailedPixel));  // no message
 
-  RunningWindow window(programFolder / L"veyla.exe", elsewhere.path());
+  RunningWindow window(programFolder / "veyla.exe", elsewhere.path());
   ChooseByTyping(window, L"card.jpg");
   EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromWide(window.Text("标签6"));
 
@@ -161,7 +167,7 @@ TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog)
   window.Click("浏览按钮");
   const HWND dialog = window.WaitForFileDialog();
   ASSERT_NE(dialog, nullptr);
-  ConfirmInDialog(dialog, (elsewhere / L"card.jpg").wstring());
+  ConfirmInDialog(dialog, (elsewhere / "card.jpg").wstring());
   ASSERT_TRUE(window.WaitForText("标签6", kOrdinary));
   window.Clear("文件名编辑框");
   ChooseByTyping(window, L"card.jpg");

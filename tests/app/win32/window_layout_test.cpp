@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/control_table.h"
+#include "app/shell/gradient.h"
 #include "app/win32/control_ids.h"
 #include "app/win32/fonts.h"
 #include "app/win32/main_window.h"
 #include "app/win32/picture_box.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/wrapped_text.h"
-#include "app/window/control_table.h"
-#include "app/window/gradient.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
 namespace {
 
-using window::ControlDefinition;
-using window::ControlKind;
+using shell::ControlDefinition;
+using shell::ControlKind;
 
 // A control's rectangle in its parent's client coordinates.
 RECT PlaceInParent(HWND control) {
@@ -86,7 +86,7 @@ Capture CaptureClient(HWND control) {
   return capture;
 }
 
-COLORREF ToColorRef(const window::Rgb& rgb) {
+COLORREF ToColorRef(const shell::Rgb& rgb) {
   return RGB(rgb.red, rgb.green, rgb.blue);
 }
 
@@ -121,7 +121,7 @@ TEST_F(WindowLayoutTest, FixedFrameAtItsPlaceWithSystemMenuAndCloseButtonOnly) {
   EXPECT_EQ(client.right, 843);
   EXPECT_EQ(client.bottom, 527);
 
-  EXPECT_EQ(TextOf(main), WideFromUtf8(window::kWindowTitle));
+  EXPECT_EQ(TextOf(main), WideFromUtf8(shell::kWindowTitle));
   EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrW(main, GCLP_HBRBACKGROUND)),
             GetSysColorBrush(COLOR_BTNFACE));
   // The program's icon, large and small (this test program carries the same icon resource).
@@ -133,8 +133,8 @@ TEST_F(WindowLayoutTest, FixedFrameAtItsPlaceWithSystemMenuAndCloseButtonOnly) {
 }
 
 TEST_F(WindowLayoutTest, EveryControlInItsContainerAtItsPlace) {
-  for (std::size_t row = 0; row < window::kControls.size(); ++row) {
-    const ControlDefinition& control = window::kControls[row];
+  for (std::size_t row = 0; row < shell::kControls.size(); ++row) {
+    const ControlDefinition& control = shell::kControls[row];
     SCOPED_TRACE(std::string(control.name));
     const HWND handle = Control(control.name);
     if (control.kind == ControlKind::FileDialog) {
@@ -144,7 +144,7 @@ TEST_F(WindowLayoutTest, EveryControlInItsContainerAtItsPlace) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GetDlgCtrlID(handle), kFirstControlId + static_cast<int>(row));
     const HWND container =
-        control.container == window::kWindowName ? window_->Handle() : Control(control.container);
+        control.container == shell::kWindowName ? window_->Handle() : Control(control.container);
     EXPECT_EQ(GetParent(handle), container);
     const RECT place = PlaceInParent(handle);
     EXPECT_EQ(place.left, control.x);
@@ -196,7 +196,7 @@ TEST_F(WindowLayoutTest, EachKindHasItsClassStylesAndBorder) {
       {ControlKind::GroupBox, {L"Button", BS_GROUPBOX, WS_TABSTOP, 0}},
       {ControlKind::PictureBox, {L"Veyla.PictureBox", 0, WS_TABSTOP, kFramed}},
   };
-  for (const ControlDefinition& control : window::kControls) {
+  for (const ControlDefinition& control : shell::kControls) {
     const auto expected = kinds.find(control.kind);
     if (expected == kinds.end()) {
       continue;
@@ -217,14 +217,14 @@ TEST_F(WindowLayoutTest, EachKindHasItsClassStylesAndBorder) {
 
 TEST_F(WindowLayoutTest, WithinAContainerTheFirstDefinedIsOnTop) {
   std::map<std::string_view, std::vector<HWND>> defined;
-  for (const ControlDefinition& control : window::kControls) {
+  for (const ControlDefinition& control : shell::kControls) {
     if (const HWND handle = Control(control.name)) {
       defined[control.container].push_back(handle);
     }
   }
   for (const auto& [container, controls] : defined) {
     SCOPED_TRACE(std::string(container));
-    const HWND parent = container == window::kWindowName ? window_->Handle() : Control(container);
+    const HWND parent = container == shell::kWindowName ? window_->Handle() : Control(container);
     std::vector<HWND> stacked;  // top first
     for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -257,7 +257,7 @@ TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheWindowFont) 
     EXPECT_EQ(std::wstring(window.lfFaceName), song);
     EXPECT_EQ(window.lfHeight, -12);
   }
-  for (const ControlDefinition& control : window::kControls) {
+  for (const ControlDefinition& control : shell::kControls) {
     const bool showsText = control.kind != ControlKind::StatusLine &&
                            control.kind != ControlKind::PictureBox &&
                            control.kind != ControlKind::FileDialog;
@@ -325,7 +325,7 @@ TEST_F(WindowLayoutTest, HelpTextDrawnOverTheGradientInsideItsFrame) {
   SetWindowTextW(help, L"");  // the gradient alone
   const Capture plain = CaptureClient(help);
   for (int x = 0; x < plain.width; ++x) {
-    ASSERT_EQ(plain.At(x, 0), ToColorRef(window::GradientColumnColour(x, plain.width))) << x;
+    ASSERT_EQ(plain.At(x, 0), ToColorRef(shell::GradientColumnColour(x, plain.width))) << x;
     ASSERT_EQ(plain.At(x, plain.height - 1), plain.At(x, 0)) << x;
   }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/program.h"
+#include "app/window/qt_toolkit.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -95,7 +95,8 @@ class CommandLineTest : public QObject {
   void fileBecomesAFullPath() {
     QFETCH(QString, argument);
     QFETCH(QString, path);
-    QCOMPARE(PicturePathFromArgument(argument.toStdString(), Q("/home/user/图片")), path);
+    QCOMPARE(QStringFromPath(PicturePathFromArgument(argument.toStdString(), Q("/home/user/图片"))),
+             path);
   }
 
   // The program answers --help on standard output and a command line it does not take with

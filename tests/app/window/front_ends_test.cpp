@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/window/program.h"
 #include "common/byte_string.h"
 #include "common/bytes.h"
 #include "support/cli_runner.h"
@@ -38,10 +37,9 @@ QString PathText(const std::filesystem::path& path) {
 }
 
 // The program with its own handlers, a file dialog the user always cancels, and no fatal box.
-ProgramHooks CancellingProgram() {
-  ProgramHooks hooks = ProgramDefaultHooks();
-  hooks.prompt = [](QWidget*, const QString&) { return std::optional<QString>(); };
-  hooks.showFatalErrorBox = [](const QString& text) { QFAIL(qPrintable(text)); };
+shell::ProgramHooks CancellingHooks() {
+  shell::ProgramHooks hooks = shell::ProgramDefaultHooks();
+  hooks.showFatalErrorBox = [](const std::string& text) { QFAIL(text.c_str()); };
   hooks.endProcess = [](int) {};
   return hooks;
 }
@@ -81,7 +79,7 @@ class FrontEndsTest : public QObject {
     const auto picture = WritePicture(dir, "照片.jpg");
     const ByteString original = ReadFileBytes(picture);
 
-    Program program(CancellingProgram());
+    QtProgram program(CancellingHooks(), CancellingPrompt);
     QStringList statuses;
     QTimer::singleShot(0, [&] {
       MainWindow& window = *program.Window();
@@ -122,7 +120,7 @@ class FrontEndsTest : public QObject {
     QCOMPARE(RunCli({"hide", picture.string(), "--message", "第一行\r\n第二行 😊"}).status, 0);
     const ByteString carrier = ReadFileBytes(picture);
 
-    Program program(CancellingProgram());
+    QtProgram program(CancellingHooks(), CancellingPrompt);
     QStringList statuses;
     QString revealed;
     QTimer::singleShot(0, [&] {

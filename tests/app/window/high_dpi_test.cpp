@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include "app/shell/gradient.h"
 #include "app/window/framed_border.h"
-#include "app/window/gradient.h"
 #include "app/window/picture_box.h"
 #include "support/jpeg_writer.h"
 #include "support/scratch_dir.h"
@@ -52,7 +52,7 @@ class HighDpiTest : public QObject {
     const int row = (inner.bottom() - 1) * kRatio;  // below the last line of text
     int differing = 0;
     for (int x = 0; x < columns; ++x) {
-      const Rgb expected = GradientColumnColour(x, columns);
+      const shell::Rgb expected = shell::GradientColumnColour(x, columns);
       if (shot.pixel(inner.left() * kRatio + x, row) !=
           qRgb(expected.red, expected.green, expected.blue)) {
         ++differing;

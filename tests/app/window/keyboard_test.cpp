@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -41,7 +41,7 @@ class KeyboardTest : public QObject {
 
   void escapeClosesFromEveryControl_data() {
     QTest::addColumn<QString>("control");
-    for (std::string_view name : kFocusCycle) {
+    for (std::string_view name : shell::kFocusCycle) {
       QTest::newRow(std::string(name).c_str()) << Q(name);
     }
   }

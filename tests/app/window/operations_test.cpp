@@ -131,7 +131,7 @@ class OperationsTest : public QObject {
     std::deque<std::optional<QString>> answers{std::nullopt, Q("/照片/a.jpg"), std::nullopt,
                                                QString("/b.jpg")};
     QStringList offered;
-    auto window = MainWindow::Create(kControls, [&](QWidget* owner, const QString& name) {
+    auto window = MainWindow::Create(shell::kControls, [&](QWidget* owner, const QString& name) {
       offered << name;
       [&] { QCOMPARE(owner, static_cast<QWidget*>(window_)); }();
       auto answer = answers.front();
@@ -241,7 +241,7 @@ class OperationsTest : public QObject {
     const EnvironmentOverride configIs("XDG_CONFIG_HOME",
                                        QFile::encodeName(home.filePath(".config")));
 
-    auto window = MainWindow::Create(kControls, PromptWithFileDialog);
+    auto window = MainWindow::Create(shell::kControls, PromptWithFileDialog);
     QStringList openedIn;
     QString offeredName;
     // Answers each dialog the program opens: records where it opened, then chooses `pick` or

@@ -1,11 +1,10 @@
-// The picture box: the gradient, the formats Qt's readers decode, and what the box draws.
+// The picture box: the formats Qt's readers decode, and what the box draws.
 
 #include <QBuffer>
 #include <QTest>
 #include <filesystem>
 
 #include "app/window/framed_border.h"
-#include "app/window/gradient.h"
 #include "app/window/picture_box.h"
 #include "app/window/shown_picture.h"
 #include "platform/file.h"
@@ -43,26 +42,6 @@ class PictureTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void gradient_data() {
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QColor>("colour");
-    QTest::newRow("left edge: silver") << 0 << 328 << QColor(192, 192, 192);
-    QTest::newRow("halfway to pink: cut, not rounded") << 82 << 328 << QColor(223, 160, 192);
-    QTest::newRow("middle: pink") << 164 << 328 << QColor(255, 128, 192);
-    QTest::newRow("right edge: grey") << 327 << 328 << QColor(128, 128, 128);
-    QTest::newRow("odd width: last column past both segments") << 4 << 5 << QColor(128, 128, 128);
-    QTest::newRow("one column: no segment") << 0 << 1 << QColor(192, 192, 192);
-  }
-
-  void gradient() {
-    QFETCH(int, x);
-    QFETCH(int, width);
-    QFETCH(QColor, colour);
-    const Rgb rgb = GradientColumnColour(x, width);
-    QCOMPARE(QColor(rgb.red, rgb.green, rgb.blue), colour);
-  }
-
   void otherFormats_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size");

@@ -1,8 +1,6 @@
-// The program's life: the created handler before the window shows, clicks reaching their
-// handlers, the exit routine once after the window is gone and exit code 0; the fatal paths
-// (window not built, storage out) with the box, exit code -1 and no exit routine.
-
-#include "app/window/program.h"
+// The program's life on the Qt toolkit (the life itself is tested on a fake toolkit in
+// tests/app/shell): the real buttons and Esc, hiding and reading through the widgets, a
+// picture given at start-up or dropped, and storage running out in any Qt event.
 
 #include <QAbstractButton>
 #include <QDropEvent>
@@ -19,6 +17,7 @@
 #include "app/commands/handlers.h"
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
+#include "app/window/qt_toolkit.h"
 #include "app/window/veyla_application.h"
 #include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
@@ -35,22 +34,16 @@ struct Recorder {
   std::vector<QString> events;
   QStringList boxes;
   std::vector<int> endCodes;
-  Program* program = nullptr;
+  const QtProgram* program = nullptr;
 
-  ProgramHooks Hooks() {
-    ProgramHooks hooks = ProgramDefaultHooks();
-    hooks.onMainWindowCreated = [this](app::ProgramState& state) {
-      events.emplace_back(program->Window() && !program->Window()->isVisible() ? "created, hidden"
-                                                                               : "created, shown");
-      app::OnMainWindowCreated(state);
-    };
+  shell::ProgramHooks Hooks() {
+    shell::ProgramHooks hooks = shell::ProgramDefaultHooks();
     hooks.releaseGlobals = [this](app::ProgramState& state) {
       events.emplace_back(program->Window() == nullptr ? "released, window gone"
                                                        : "released, window alive");
       app::ReleaseGlobals(state);
     };
-    hooks.prompt = [](QWidget*, const QString&) { return std::optional<QString>(); };
-    hooks.showFatalErrorBox = [this](const QString& text) { boxes << text; };
+    hooks.showFatalErrorBox = [this](const std::string& text) { boxes << Q(text); };
     hooks.endProcess = [this](int code) { endCodes.push_back(code); };
     return hooks;
   }
@@ -60,7 +53,7 @@ void Later(std::function<void()> step) {
   QTimer::singleShot(0, std::move(step));
 }
 
-QAbstractButton* ButtonOf(Program& program, const char* name) {
+QAbstractButton* ButtonOf(const QtProgram& program, const char* name) {
   return program.Window()->Button(Q(name).toStdString());
 }
 
@@ -86,10 +79,10 @@ struct Choice {
   friend bool operator==(const Choice&, const Choice&) = default;
 };
 
-Choice ChoiceShownBy(const Program& program) {
+Choice ChoiceShownBy(const QtProgram& program) {
   const MainWindow& window = *program.Window();
   return {Find<QLineEdit>(window, "文件名编辑框")->text(), Find<QLabel>(window, "标签6")->text(),
-          window.Pictures()->Picture(), program.State().pictureChosen};
+          window.Pictures()->Picture(), program.program.State().pictureChosen};
 }
 
 // Sends a drag of `urls` over `target` and drops it there; true when the drop was taken.
@@ -111,23 +104,24 @@ class ProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void startUpAndNormalClose() {
+  // Each real button's click reaches its handler by the button's name; Esc closes the window,
+  // which is gone before the exit routine runs.
+  void realButtonsReachTheirHandlersAndEscapeCloses() {
     Recorder recorder;
-    ProgramHooks hooks = recorder.Hooks();
-    hooks.clicks.hideMessage = [&](app::ProgramState& state, app::Window&) {
-      recorder.events.emplace_back("hide");
-      state.hidePassword = "kvb";
-      state.lastCipherBytes = {1, 2, 3};
+    shell::ProgramHooks hooks = recorder.Hooks();
+    QStringList ran;
+    const auto record = [&ran](const char* name) {
+      return [&ran, name](app::ProgramState&, app::Window&) { ran << name; };
     };
-    Program program(std::move(hooks));
+    hooks.clicks = {record("SelectPicture"), record("HideMessage"), record("ReadMessage"),
+                    record("LoadTestPicture"), record("DecryptLastBlock")};
+    QtProgram program(std::move(hooks), CancellingPrompt);
     recorder.program = &program;
-    bool shownAtStart = false;
-    int pictureChosenAtStart = -1;
     bool closedByEscape = false;
     Later([&] {
-      shownAtStart = program.Window()->isVisible();
-      pictureChosenAtStart = program.State().pictureChosen;
-      ButtonOf(program, "按钮1")->click();
+      for (const char* button : {"按钮2", "浏览按钮", "按钮4", "按钮3", "按钮1"}) {
+        ButtonOf(program, button)->click();  // the hidden two as their handlers would be reached
+      }
       MainWindow* window = program.Window();
       closedByEscape =
           QTest::qWaitForWindowActive(window) &&
@@ -136,13 +130,10 @@ class ProgramTest : public QObject {
     });
 
     QCOMPARE(program.Run(), 0);
-    QVERIFY(shownAtStart);
     QVERIFY(closedByEscape);
-    QCOMPARE(pictureChosenAtStart, 0);
-    QCOMPARE(recorder.events,
-             (std::vector<QString>{"created, hidden", "hide", "released, window gone"}));
-    QVERIFY(program.State().hidePassword.empty());
-    QVERIFY(program.State().lastCipherBytes.empty());
+    QCOMPARE(ran, QStringList({"DecryptLastBlock", "SelectPicture", "ReadMessage",
+                               "LoadTestPicture", "HideMessage"}));
+    QCOMPARE(recorder.events, std::vector<QString>{"released, window gone"});
     QVERIFY(recorder.boxes.isEmpty());
   }
 
@@ -155,10 +146,8 @@ class ProgramTest : public QObject {
         path, veyla::testing::MakeJpeg({120, 80}, veyla::testing::DetailedPixel));
     const QString picture = QString::fromStdString(path.string());
     Recorder recorder;
-    ProgramHooks hooks = recorder.Hooks();
-    hooks.clicks = ProgramClickHandlers();
-    hooks.prompt = [&](QWidget*, const QString&) { return std::optional<QString>(picture); };
-    Program program(std::move(hooks));
+    QtProgram program(recorder.Hooks(),
+                      [&](QWidget*, const QString&) { return std::optional<QString>(picture); });
     recorder.program = &program;
 
     QStringList statuses;
@@ -199,9 +188,9 @@ class ProgramTest : public QObject {
     const QString carrier = WriteCarrier(dir, "带消息.jpg");
 
     Recorder throughDialog;
-    ProgramHooks hooks = throughDialog.Hooks();
-    hooks.prompt = [&](QWidget*, const QString&) { return std::optional<QString>(carrier); };
-    Program chosenInDialog(std::move(hooks));
+    QtProgram chosenInDialog(throughDialog.Hooks(), [&](QWidget*, const QString&) {
+      return std::optional<QString>(carrier);
+    });
     throughDialog.program = &chosenInDialog;
     Choice byDialog;
     Later([&] {
@@ -214,13 +203,11 @@ class ProgramTest : public QObject {
     const QString missing = PathIn(dir, "missing.jpg");
     for (const QString& given : {carrier, missing}) {
       Recorder recorder;
-      ProgramHooks startHooks = recorder.Hooks();
       QStringList offered;
-      startHooks.prompt = [&](QWidget*, const QString& name) {
+      QtProgram program(recorder.Hooks(), [&](QWidget*, const QString& name) {
         offered << name;
         return std::optional<QString>();
-      };
-      Program program(std::move(startHooks));
+      });
       recorder.program = &program;
       Choice atStart;
       Later([&] {
@@ -228,7 +215,7 @@ class ProgramTest : public QObject {
         ButtonOf(program, "浏览按钮")->click();
         program.Window()->close();
       });
-      QCOMPARE(program.Run(given), 0);
+      QCOMPARE(program.Run(PathFromQString(given)), 0);
       QCOMPARE(offered, QStringList(given));  // only the later click showed the dialog
       if (given == carrier) {
         QVERIFY(!byDialog.picture.isNull());
@@ -247,13 +234,11 @@ class ProgramTest : public QObject {
     const veyla::testing::ScratchDir dir;
     const QString carrier = WriteCarrier(dir, "dropped.jpg");
     Recorder recorder;
-    ProgramHooks hooks = recorder.Hooks();
     int dialogs = 0;
-    hooks.prompt = [&](QWidget*, const QString&) {
+    QtProgram program(recorder.Hooks(), [&](QWidget*, const QString&) {
       ++dialogs;
       return std::optional<QString>();
-    };
-    Program program(std::move(hooks));
+    });
     recorder.program = &program;
     QStringList wronglyTaken;
     QStringList notTaken;
@@ -302,116 +287,26 @@ class ProgramTest : public QObject {
     QCOMPARE(dialogs, 0);
   }
 
-  void everyButtonRunsItsHandler_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("handler");
-    QTest::newRow("浏览按钮") << Q("浏览按钮") << "SelectPicture";
-    QTest::newRow("按钮1") << Q("按钮1") << "HideMessage";
-    QTest::newRow("按钮4") << Q("按钮4") << "ReadMessage";
-    QTest::newRow("按钮3") << Q("按钮3") << "LoadTestPicture";
-    QTest::newRow("按钮2") << Q("按钮2") << "DecryptLastBlock";
-  }
-
-  void everyButtonRunsItsHandler() {
-    QFETCH(QString, button);
-    QFETCH(QString, handler);
+  // Outside the handlers, storage running out while any Qt event is handled reaches the
+  // program through the application: the fatal error, and the event loop ends with -1.
+  void storageFailureInAnyEventIsFatal() {
+    QVERIFY(qobject_cast<VeylaApplication*>(QCoreApplication::instance()) != nullptr);
     Recorder recorder;
-    ProgramHooks hooks = recorder.Hooks();
-    QStringList ran;
-    const auto record = [&ran](const char* name) {
-      return [&ran, name](app::ProgramState&, app::Window& window) {
-        ran << name;
-        window.SetCaption("ran");  // the handler works on this program's window
-      };
-    };
-    hooks.clicks = {record("SelectPicture"), record("HideMessage"), record("ReadMessage"),
-                    record("LoadTestPicture"), record("DecryptLastBlock")};
-    Program program(std::move(hooks));
+    QtProgram program(recorder.Hooks(), CancellingPrompt);
     recorder.program = &program;
-    QString caption;
-    Later([&] {
-      program.Window()->Button(button.toStdString())->click();
-      caption = program.Window()->findChild<QLabel*>(Q("标签6"))->text();
-      program.Window()->close();
-    });
-    QCOMPARE(program.Run(), 0);
-    QCOMPARE(ran, QStringList(handler));
-    QCOMPARE(caption, QString("ran"));
-  }
-
-  // Storage running out in a handler: the box names the bytes asked for where the program's
-  // allocator saw the request; no handler runs afterwards; exit code -1 without the routine.
-  void storageFailureInAHandlerIsFatal() {
-    Recorder recorder;
-    ProgramHooks hooks = recorder.Hooks();
-    int reads = 0;
-    hooks.clicks.hideMessage = [](app::ProgramState&, app::Window&) {
-#ifdef VEYLA_TEST_PROGRAM_ALLOCATOR
-      std::vector<char> huge;
-      huge.reserve(std::size_t{1} << 62);
-#else
-      throw std::bad_alloc();
-#endif
-    };
-    hooks.clicks.readMessage = [&reads](app::ProgramState&, app::Window&) { ++reads; };
-    Program program(std::move(hooks));
-    recorder.program = &program;
-    Later([&] {
-      ButtonOf(program, "按钮1")->click();
-      ButtonOf(program, "按钮4")->click();  // after the fatal error: ignored
-    });
-
-    QCOMPARE(program.Run(), -1);
-    QCOMPARE(recorder.boxes.size(), 1);
-    QVERIFY(recorder.boxes.front().contains(Q("内存不足")));
-#ifdef VEYLA_TEST_PROGRAM_ALLOCATOR
-    QVERIFY(recorder.boxes.front().contains("4611686018427387904"));
-#endif
-    QCOMPARE(recorder.endCodes, std::vector<int>{-1});
-    QCOMPARE(reads, 0);
-    QCOMPARE(recorder.events, std::vector<QString>{"created, hidden"});
-  }
-
-  void windowThatCannotBeBuiltIsFatal() {
-    Recorder recorder;
-    ProgramHooks hooks = recorder.Hooks();
-    // A control whose container is no group box of the window.
-    static constexpr std::array<ControlDefinition, 2> kBroken{{
-        {"分组框1", ControlKind::GroupBox, kWindowName, 0, 0, 10, 10, "", true, {}},
-        {"按钮9", ControlKind::PushButton, "分组框7", 0, 0, 10, 10, "x", true, {}},
-    }};
-    hooks.controls = kBroken;
-    Program program(std::move(hooks));
-    recorder.program = &program;
-    QCOMPARE(program.Run(), -1);
-    QCOMPARE(recorder.boxes.size(), 1);
-    QVERIFY(recorder.boxes.front().contains(Q("主窗口无法载入")));
-    QCOMPARE(recorder.endCodes, std::vector<int>{-1});
-    QVERIFY(recorder.events.empty());  // neither the created handler nor the exit routine
-  }
-
-  // Outside the handlers, storage running out while an event is handled reaches the program
-  // through the application instead of ending the process.
-  void storageFailureInAnyEventReachesTheProgram() {
-    auto* application = qobject_cast<VeylaApplication*>(QCoreApplication::instance());
-    QVERIFY(application != nullptr);
-    int failures = 0;
-    application->SetOutOfStorageHandler([&failures] { ++failures; });
     class Greedy : public QObject {
      public:
       bool event(QEvent*) override { throw std::bad_alloc(); }
     } greedy;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&greedy, &event);
-    application->SetOutOfStorageHandler(nullptr);
-    QCOMPARE(failures, 1);
-  }
-
-  void fatalErrorTexts() {
-    QVERIFY(FatalErrorText(FatalCause::OutOfStorage, 1234567).contains("1234567"));
-    QVERIFY(!FatalErrorText(FatalCause::OutOfStorage, std::nullopt).contains("0"));
-    QVERIFY(FatalErrorText(FatalCause::WindowNotBuilt, std::nullopt) !=
-            FatalErrorText(FatalCause::OutOfStorage, std::nullopt));
+    Later([&] {
+      QEvent event(QEvent::User);
+      QCoreApplication::sendEvent(&greedy, &event);
+    });
+    QCOMPARE(program.Run(), -1);
+    QCOMPARE(recorder.boxes.size(), 1);
+    QVERIFY(recorder.boxes.front().contains(Q("内存不足")));
+    QCOMPARE(recorder.endCodes, std::vector<int>{-1});
+    QVERIFY(recorder.events.empty());  // no exit routine
   }
 };
 

@@ -2,15 +2,18 @@
 
 #include <QTest>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 #include "app/window/utf8_text.h"
 #include "text/encoding.h"
 
 namespace veyla::window::testing {
 
+std::optional<QString> CancellingPrompt(QWidget*, const QString&) {
+  return std::nullopt;
+}
+
 std::unique_ptr<MainWindow> BuildWindow() {
-  return MainWindow::Create(
-      kControls, [](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; });
+  return MainWindow::Create(shell::kControls, CancellingPrompt);
 }
 
 std::unique_ptr<MainWindow> ShowWindow() {

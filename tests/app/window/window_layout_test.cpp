@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
 #include "app/window/file_dialog.h"
 #include "app/window/framed_border.h"
 #include "app/window/labels.h"
@@ -40,43 +40,43 @@ QString ShownText(QObject* control) {
   return {};
 }
 
-bool IsBuiltAs(QObject* control, ControlKind kind) {
+bool IsBuiltAs(QObject* control, shell::ControlKind kind) {
   switch (kind) {
-    case ControlKind::Label:
+    case shell::ControlKind::Label:
       return qobject_cast<QLabel*>(control) != nullptr &&
              qobject_cast<StatusLine*>(control) == nullptr &&
              qobject_cast<HelpText*>(control) == nullptr;
-    case ControlKind::StatusLine:
+    case shell::ControlKind::StatusLine:
       return qobject_cast<StatusLine*>(control) != nullptr;
-    case ControlKind::HelpText:
+    case shell::ControlKind::HelpText:
       return qobject_cast<HelpText*>(control) != nullptr;
-    case ControlKind::MultiLineEdit:
+    case shell::ControlKind::MultiLineEdit:
       return qobject_cast<QPlainTextEdit*>(control) != nullptr;
-    case ControlKind::LineEdit:
-    case ControlKind::MaskedLineEdit: {
+    case shell::ControlKind::LineEdit:
+    case shell::ControlKind::MaskedLineEdit: {
       auto* line = qobject_cast<QLineEdit*>(control);
       const auto echo =
-          kind == ControlKind::MaskedLineEdit ? QLineEdit::Password : QLineEdit::Normal;
+          kind == shell::ControlKind::MaskedLineEdit ? QLineEdit::Password : QLineEdit::Normal;
       return line != nullptr && line->echoMode() == echo;
     }
-    case ControlKind::PushButton:
+    case shell::ControlKind::PushButton:
       return qobject_cast<QAbstractButton*>(control) != nullptr;
-    case ControlKind::GroupBox:
+    case shell::ControlKind::GroupBox:
       return qobject_cast<QGroupBox*>(control) != nullptr;
-    case ControlKind::PictureBox: {
+    case shell::ControlKind::PictureBox: {
       auto* box = qobject_cast<PictureBox*>(control);
       return box != nullptr && !box->HasPicture();
     }
-    case ControlKind::FileDialog:
+    case shell::ControlKind::FileDialog:
       // No widget until it is opened.
       return qobject_cast<FileDialogControl*>(control) != nullptr && !control->isWidgetType();
   }
   return false;
 }
 
-bool TakesFocus(ControlKind kind) {
-  return kind == ControlKind::MultiLineEdit || kind == ControlKind::LineEdit ||
-         kind == ControlKind::MaskedLineEdit || kind == ControlKind::PushButton;
+bool TakesFocus(shell::ControlKind kind) {
+  return kind == shell::ControlKind::MultiLineEdit || kind == shell::ControlKind::LineEdit ||
+         kind == shell::ControlKind::MaskedLineEdit || kind == shell::ControlKind::PushButton;
 }
 
 // The widgets the window was built with, found without the definition: the window's own
@@ -150,22 +150,22 @@ class WindowLayoutTest : public QObject {
     QSet<QString> built;
     for (const QWidget* control : BuiltControls(*window)) built << control->objectName();
     QSet<QString> defined;
-    for (const ControlDefinition& row : kControls) {
-      if (row.kind != ControlKind::FileDialog) defined << Q(row.name);
+    for (const shell::ControlDefinition& row : shell::kControls) {
+      if (row.kind != shell::ControlKind::FileDialog) defined << Q(row.name);
     }
     QCOMPARE(built, defined);
   }
 
   void controlsAreBuiltAsDefined_data() {
     QTest::addColumn<int>("row");
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-      QTest::newRow(std::string(kControls[i].name).c_str()) << static_cast<int>(i);
+    for (std::size_t i = 0; i < shell::kControls.size(); ++i) {
+      QTest::newRow(std::string(shell::kControls[i].name).c_str()) << static_cast<int>(i);
     }
   }
 
   void controlsAreBuiltAsDefined() {
     QFETCH(int, row);
-    const ControlDefinition& defined = kControls.at(static_cast<std::size_t>(row));
+    const shell::ControlDefinition& defined = shell::kControls.at(static_cast<std::size_t>(row));
     auto window = ShowWindow();
     QVERIFY(window);
     QObject* control = window->Control(defined.name);
@@ -201,40 +201,19 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!credit.chopped(2).contains('\n'));
   }
 
-  // A definition that does not hold together builds no window at all; the same definition
-  // with the fault taken out does.
+  // A definition that does not hold together (the rules: tests/app/shell) builds no window at
+  // all; the same definition with the fault taken out does.
   void brokenDefinitionsBuildNoWindow() {
-    using K = ControlKind;
-    const ControlDefinition group{"分组框1", K::GroupBox, kWindowName, 0, 0, 10, 10, "", true, {}};
-    const ControlDefinition button{"按钮9", K::PushButton, "分组框1", 0, 0, 10, 10, "x", true, {}};
-    const ControlDefinition dialog{"对话框1", K::FileDialog, "分组框1", 0, 0, 0, 0, "", false, {}};
-    const auto withContainer = [](ControlDefinition control, std::string_view container) {
-      control.container = container;
-      return control;
-    };
-    const auto withName = [](ControlDefinition control, std::string_view name) {
-      control.name = name;
-      return control;
-    };
-    const auto asGroup = [](ControlDefinition control) {
-      control.kind = K::GroupBox;
-      return control;
-    };
-    const struct {
-      const char* fault;
-      std::vector<ControlDefinition> faulty;
-    } cases[] = {
-        {"container is no group box", {group, withContainer(button, "分组框7")}},
-        {"name used twice", {group, button, withContainer(button, kWindowName)}},
-        {"group box inside a group box", {group, asGroup(withName(button, "分组框2"))}},
-        {"two file dialogs", {group, dialog, withName(dialog, "对话框2")}},
-        {"a control named like the window", {group, withName(button, kWindowName)}},
-    };
+    using K = shell::ControlKind;
+    const shell::ControlDefinition group{
+        "分组框1", K::GroupBox, shell::kWindowName, 0, 0, 10, 10, "", true, {}};
+    const shell::ControlDefinition button{"按钮9", K::PushButton, "分组框1", 0, 0, 10,
+                                          10,      "x",           true,      {}};
+    shell::ControlDefinition stray = button;
+    stray.container = "分组框7";
     const auto answerNothing = [](QWidget*, const QString&) { return std::optional<QString>(); };
-    QVERIFY(MainWindow::Create(std::vector{group, button, dialog}, answerNothing));
-    for (const auto& [fault, faulty] : cases) {
-      QVERIFY2(!MainWindow::Create(faulty, answerNothing), fault);
-    }
+    QVERIFY(MainWindow::Create(std::vector{group, button}, answerNothing));
+    QVERIFY(!MainWindow::Create(std::vector{group, stray}, answerNothing));
   }
 
   void windowProperties() {
@@ -366,13 +345,13 @@ class WindowLayoutTest : public QObject {
   void stacking() {
     auto window = BuildWindow();
     QVERIFY(window);
-    const auto depth = [&](const ControlDefinition& row) {
+    const auto depth = [&](const shell::ControlDefinition& row) {
       auto* widget = qobject_cast<QWidget*>(window->Control(row.name));
       return widget == nullptr ? -1 : widget->parentWidget()->children().indexOf(widget);
     };
     int pairs = 0;
-    for (auto upper = kControls.begin(); upper != kControls.end(); ++upper) {
-      for (auto lower = upper + 1; lower != kControls.end(); ++lower) {
+    for (auto upper = shell::kControls.begin(); upper != shell::kControls.end(); ++upper) {
+      for (auto lower = upper + 1; lower != shell::kControls.end(); ++lower) {
         if (upper->container != lower->container || depth(*upper) < 0 || depth(*lower) < 0) {
           continue;
         }

@@ -4,9 +4,6 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include <atomic>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,34 +20,6 @@ void Check(HRESULT result, const char* step) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  static std::atomic<int> made{0};
-  path_ = std::filesystem::temp_directory_path() /
-          (L"veyla-win32-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(made++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteBytes(const std::filesystem::path& path, const ByteString& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    throw std::runtime_error("cannot write a test file");
-  }
-}
-
-ByteString ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 ByteString MakeJpeg(int width, int height, const PixelAt& pixel) {
   ComPtr<IWICImagingFactory> factory;

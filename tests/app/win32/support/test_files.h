@@ -1,33 +1,13 @@
 #pragma once
-// Files for the window's tests on Windows: a private folder removed afterwards, whole-file
-// reads and writes that bypass the code under test, and pictures made with the system's own
-// JPEG encoder.
+// Pictures for the window's tests on Windows, made with the system's own JPEG encoder (the
+// folders and whole-file reads and writes are tests/support's).
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <string_view>
 
 #include "common/byte_string.h"
 
 namespace veyla::win32::testing {
-
-class TempFolder {
- public:
-  TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::wstring_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteBytes(const std::filesystem::path& path, const ByteString& bytes);
-ByteString ReadBytes(const std::filesystem::path& path);
 
 struct Colour {
   std::uint8_t red = 0;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/win32/program.h"
-#include "app/window/control_table.h"
+#include "app/shell/control_table.h"
+#include "app/win32/win32_toolkit.h"
 
 namespace veyla::win32::testing {
 namespace {
@@ -28,7 +28,7 @@ FileDialogPrompt CancellingPrompt() {
 }
 
 std::unique_ptr<MainWindow> ShowWindow(FileDialogPrompt prompt) {
-  auto window = MainWindow::Create(window::kControls, std::move(prompt));
+  auto window = MainWindow::Create(shell::kControls, std::move(prompt));
   if (window) {
     window->ShowFirstTime();
     Pump(*window);
@@ -82,7 +82,7 @@ std::wstring TextOf(HWND control) {
 
 std::string FocusedName(const MainWindow& window) {
   const HWND focused = GetFocus();
-  for (const window::ControlDefinition& control : window::kControls) {
+  for (const shell::ControlDefinition& control : shell::kControls) {
     if (focused != nullptr && window.Control(control.name) == focused) {
       return std::string(control.name);
     }

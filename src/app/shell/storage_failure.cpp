@@ -1,8 +1,8 @@
-#include "app/window/storage_failure.h"
+#include "app/shell/storage_failure.h"
 
 #include <atomic>
 
-namespace veyla::window {
+namespace veyla::shell {
 namespace {
 
 // 0: nothing recorded (a request for 0 bytes is served as 1 and never fails for its size).
@@ -22,4 +22,4 @@ std::optional<std::size_t> LastFailedAllocationSize() noexcept {
   return bytes;
 }
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

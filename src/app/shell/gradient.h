@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace veyla::window {
+namespace veyla::shell {
 
 struct Rgb {
   std::uint8_t red = 0;
@@ -25,4 +25,4 @@ inline constexpr Rgb kGradientGrey{128, 128, 128};
 // zero; columns past the two segments have the last stop.
 Rgb GradientColumnColour(int x, int width);
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

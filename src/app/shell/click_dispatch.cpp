@@ -1,21 +1,18 @@
-#include "app/window/click_handlers.h"
+#include "app/shell/click_dispatch.h"
 
-#include <QAbstractButton>
-#include <string_view>
 #include <utility>
 
 #include "app/commands/handlers.h"
-#include "app/window/main_window.h"
+#include "app/shell/control_table.h"
 
-namespace veyla::window {
+namespace veyla::shell {
 
 ClickHandlers ProgramClickHandlers() {
   return {app::SelectPicture, app::HideMessage, app::ReadMessage, app::LoadTestPicture,
           app::DecryptLastBlock};
 }
 
-void BindClickHandlers(const MainWindow& window, const ClickHandlers& handlers,
-                       const std::function<void(const ClickHandler&)>& run) {
+const ClickHandler* HandlerOfButton(const ClickHandlers& handlers, std::string_view button) {
   const std::pair<std::string_view, const ClickHandler*> bindings[] = {
       {control::kBrowseButton, &handlers.selectPicture},
       {control::kHideButton, &handlers.hideMessage},
@@ -24,13 +21,11 @@ void BindClickHandlers(const MainWindow& window, const ClickHandlers& handlers,
       {control::kDecryptLastButton, &handlers.decryptLastBlock},
   };
   for (const auto& [name, handler] : bindings) {
-    QAbstractButton* button = window.Button(name);
-    if (button == nullptr || !*handler) {
-      continue;
+    if (name == button) {
+      return *handler ? handler : nullptr;
     }
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [run, handler = *handler] { run(handler); });
   }
+  return nullptr;
 }
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/window/storage_failure.h"
+#include "app/shell/storage_failure.h"
 
 void* operator new(std::size_t size) {
   if (size == 0) {
@@ -18,7 +18,7 @@ void* operator new(std::size_t size) {
     }
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) {
-      veyla::window::RecordFailedAllocation(size);
+      veyla::shell::RecordFailedAllocation(size);
       throw std::bad_alloc();
     }
     handler();

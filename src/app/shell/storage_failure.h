@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <optional>
 
-namespace veyla::window {
+namespace veyla::shell {
 
 void RecordFailedAllocation(std::size_t bytes) noexcept;
 
 // nullopt when no failure has been recorded.
 std::optional<std::size_t> LastFailedAllocationSize() noexcept;
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

@@ -1,14 +1,13 @@
 #pragma once
-// Which handler a click on each button runs.
+// Which handler a click on each push button runs, by the button's role.
 
 #include <functional>
+#include <string_view>
 
 #include "app/commands/program_state.h"
 #include "app/commands/window.h"
 
-namespace veyla::window {
-
-class MainWindow;
+namespace veyla::shell {
 
 using ClickHandler = std::function<void(app::ProgramState&, app::Window&)>;
 
@@ -23,9 +22,8 @@ struct ClickHandlers {
 // The program's own handlers (app/commands/handlers.h).
 ClickHandlers ProgramClickHandlers();
 
-// Connects each button's click to its handler. `run` is called with the handler on every
-// click and decides whether and how it runs.
-void BindClickHandlers(const MainWindow& window, const ClickHandlers& handlers,
-                       const std::function<void(const ClickHandler&)>& run);
+// The handler the button of that name runs; nullptr for a name that is no button's, or a
+// button without a handler.
+const ClickHandler* HandlerOfButton(const ClickHandlers& handlers, std::string_view button);
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

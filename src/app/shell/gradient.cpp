@@ -1,8 +1,8 @@
-#include "app/window/gradient.h"
+#include "app/shell/gradient.h"
 
 #include <array>
 
-namespace veyla::window {
+namespace veyla::shell {
 namespace {
 
 // The stops in order; the segments lie between neighbours.
@@ -31,4 +31,4 @@ Rgb GradientColumnColour(int x, int width) {
   return {Blend(from.red, to.red, t), Blend(from.green, to.green, t), Blend(from.blue, to.blue, t)};
 }
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

@@ -9,11 +9,12 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include "app/window/gradient.h"
+#include "app/shell/gradient.h"
 
-namespace veyla::window {
+namespace veyla::shell {
 
 inline constexpr std::string_view kWindowName = "窗口";
 inline constexpr std::string_view kWindowTitle = "Veyla1.0V — 由 Veyla 开发组制作";
@@ -41,7 +42,7 @@ struct ControlColours {
 };
 
 struct ControlDefinition {
-  std::string_view name;  // the Qt object name
+  std::string_view name;  // the control's name (Qt: its object name)
   ControlKind kind;
   std::string_view container;  // kWindowName or a group box's name
   int x = 0;                   // place in the container
@@ -94,6 +95,10 @@ inline constexpr std::array<ControlDefinition, 21> kControls{{
 }};
 // clang-format on
 
+// Whether a definition can be built: every container is the window or a group box of the
+// window, no name is used twice (nor the window's own), and there is at most one file dialog.
+bool HoldsTogether(std::span<const ControlDefinition> controls);
+
 // The keyboard focus cycle, in Tab order; Shift+Tab walks it backwards. The first control
 // takes the focus when the window is first shown.
 inline constexpr std::array<std::string_view, 8> kFocusCycle{
@@ -116,4 +121,4 @@ inline constexpr std::string_view kTestPictureButton = "按钮3";
 inline constexpr std::string_view kDecryptLastButton = "按钮2";
 }  // namespace control
 
-}  // namespace veyla::window
+}  // namespace veyla::shell

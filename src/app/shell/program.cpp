@@ -1,0 +1,153 @@
+#include "app/shell/program.h"
+
+#include <cstdlib>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "app/commands/handlers.h"
+#include "app/shell/storage_failure.h"
+
+namespace veyla::shell {
+
+std::string FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes) {
+  std::string text = "程序遇到了运行时错误，即将退出。\n\n";
+  switch (cause) {
+    case FatalCause::WindowNotBuilt:
+      text += "主窗口无法载入。";
+      break;
+    case FatalCause::OutOfStorage:
+      text += bytes ? "内存不足：无法取得 " + std::to_string(*bytes) + " 字节的存储空间。"
+                    : std::string("内存不足：无法取得所需的存储空间。");
+      break;
+  }
+  return text;
+}
+
+void EndProcessNow(int exitCode) {
+  std::_Exit(exitCode);
+}
+
+bool EnterProgramFolder(Toolkit& toolkit) {
+  const std::optional<std::filesystem::path> folder = toolkit.ProgramFolder();
+  if (!folder) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::current_path(*folder, error);
+  return !error;
+}
+
+ProgramHooks ProgramDefaultHooks() {
+  ProgramHooks hooks;
+  hooks.onMainWindowCreated = app::OnMainWindowCreated;
+  hooks.releaseGlobals = app::ReleaseGlobals;
+  hooks.clicks = ProgramClickHandlers();
+  return hooks;
+}
+
+Program::Program(Toolkit& toolkit, ProgramHooks hooks)
+    : toolkit_(toolkit), hooks_(std::move(hooks)) {}
+
+Program::~Program() {
+  toolkit_.ReportStorageFailuresTo(nullptr);
+}
+
+int Program::Run(const std::optional<std::filesystem::path>& startingPicture) {
+  toolkit_.ReportStorageFailuresTo([this] { FailForLackOfStorage(); });
+  exitRoutine_ = [this] {
+    if (hooks_.releaseGlobals) {
+      hooks_.releaseGlobals(state_);
+    }
+  };
+  if (!BuildWindow()) {
+    Fail(FatalCause::WindowNotBuilt, std::nullopt);
+    return -1;
+  }
+  if (!StartUp(startingPicture)) {
+    return -1;
+  }
+
+  looping_ = true;
+  const int exitCode = toolkit_.RunEventLoop();
+  looping_ = false;
+
+  // The window is gone before the exit routine runs; the slot is read once and cleared.
+  toolkit_.DestroyWindow();
+  if (std::function<void()> routine = std::exchange(exitRoutine_, nullptr)) {
+    routine();
+  }
+  return exitCode;
+}
+
+bool Program::BuildWindow() {
+  try {
+    return toolkit_.BuildWindow(hooks_.controls);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool Program::StartUp(const std::optional<std::filesystem::path>& startingPicture) {
+  try {
+    toolkit_.ListenForClicks([this](std::string_view button) { RunClickHandler(button); });
+    toolkit_.ListenForDroppedFiles(
+        [this](const std::filesystem::path& file) { ChoosePicture(file); });
+    if (hooks_.onMainWindowCreated) {
+      hooks_.onMainWindowCreated(state_);
+    }
+  } catch (const std::bad_alloc&) {
+    FailForLackOfStorage();
+    return false;
+  }
+  toolkit_.ShowWindowFirstTime();
+  if (startingPicture) {
+    ChoosePicture(*startingPicture);
+  }
+  return !failed_;
+}
+
+void Program::RunClickHandler(std::string_view button) {
+  if (failed_) {
+    return;
+  }
+  const ClickHandler* handler = HandlerOfButton(hooks_.clicks, button);
+  if (handler == nullptr) {
+    return;
+  }
+  try {
+    (*handler)(state_, toolkit_.Operations());
+  } catch (const std::bad_alloc&) {
+    FailForLackOfStorage();
+  }
+}
+
+void Program::ChoosePicture(const std::filesystem::path& file) {
+  toolkit_.AnswerFileDialogWith(file);
+  RunClickHandler(control::kBrowseButton);
+  toolkit_.AnswerFileDialogWith(std::nullopt);
+}
+
+void Program::FailForLackOfStorage() {
+  Fail(FatalCause::OutOfStorage, LastFailedAllocationSize());
+}
+
+void Program::Fail(FatalCause cause, std::optional<std::size_t> bytes) {
+  if (failed_) {
+    return;
+  }
+  failed_ = true;
+  exitRoutine_ = nullptr;
+  const std::string text = FatalErrorText(cause, bytes);
+  if (hooks_.showFatalErrorBox) {
+    hooks_.showFatalErrorBox(text);
+  } else {
+    toolkit_.ShowFatalErrorBox(text);
+  }
+  hooks_.endProcess(-1);
+  if (looping_) {
+    toolkit_.EndEventLoop(-1);
+  }
+}
+
+}  // namespace veyla::shell

@@ -1,0 +1,55 @@
+#pragma once
+// What a window toolkit (Qt, Win32) does for the program; everything else about the program's
+// life is the shell's (program.h). A toolkit builds the main window from its definition,
+// reports button clicks by name, runs its event loop and shows the fatal error box; its
+// window's six operations are the handlers' app::Window.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/commands/window.h"
+#include "app/shell/control_table.h"
+
+namespace veyla::shell {
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+
+  // Builds the main window and every control of `controls`, each visible or hidden as
+  // defined, not yet shown. False when the definition does not hold together or the system
+  // refuses a window.
+  virtual bool BuildWindow(std::span<const ControlDefinition> controls) = 0;
+  // The built window's six operations; valid until DestroyWindow().
+  virtual app::Window& Operations() = 0;
+  // Called with the button's name on every click of a push button of the built window.
+  virtual void ListenForClicks(std::function<void(std::string_view button)> clicked) = 0;
+  // Called with the full path of a single local file dropped on the window; a toolkit that
+  // takes no drops never calls it.
+  virtual void ListenForDroppedFiles(
+      std::function<void(const std::filesystem::path& file)> dropped) = 0;
+  // Makes the file dialog's next opening confirm `file` at once, showing nothing, as if the
+  // user had chosen it; nullopt drops an answer that no opening took.
+  virtual void AnswerFileDialogWith(std::optional<std::filesystem::path> file) = 0;
+  // Shows the window for the first time at its place, the focus on the first control of the
+  // focus cycle.
+  virtual void ShowWindowFirstTime() = 0;
+  // Runs the event loop until the window is closed (0) or EndEventLoop is called (its code).
+  virtual int RunEventLoop() = 0;
+  // Ends the running event loop with `exitCode`.
+  virtual void EndEventLoop(int exitCode) = 0;
+  virtual void DestroyWindow() = 0;
+
+  // Storage that runs out while the toolkit handles any event calls `handler` instead of
+  // ending the process; an empty handler stops that.
+  virtual void ReportStorageFailuresTo(std::function<void()> handler) = 0;
+  // A modal box owned by no window, with the stop icon and a single OK button; `text` UTF-8.
+  virtual void ShowFatalErrorBox(std::string_view text) = 0;
+  // The folder that holds the program file; nullopt when the system cannot say.
+  virtual std::optional<std::filesystem::path> ProgramFolder() = 0;
+};
+
+}  // namespace veyla::shell
