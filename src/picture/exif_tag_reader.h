@@ -3,7 +3,9 @@
 // of the Orientation tag (0x0112) in the first directory of an Exif block. Only the raw value
 // crosses; what it means is decided once, above (exif_orientation.h).
 //   POSIX systems: libexif (posix/libexif_tag_reader.cpp).
-//   Windows: the Windows Imaging Component's metadata query reader (windows/wic_tag_reader.cpp).
+//   Windows: the Windows Imaging Component's IFD metadata reader (windows/wic_tag_reader.cpp);
+//   a codec's frame that hands out its metadata is asked through WIC's metadata query reader
+//   as well (windows/wic_decoder.cpp).
 
 #include <cstdint>
 #include <optional>
