@@ -26,8 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEYLA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The linked libraries (libc, exempi for motion photos' XMP, and for the window Qt and libjpeg)
-# come from dpkg-shlibdeps.
+# The linked libraries (libc, exempi for motion photos' XMP, and for the window Qt, libjpeg and
+# libexif) come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the linked libraries: the CJK font the Chinese texts need and, for the window, Qt's
 # platform plugins (libqt6gui6 only recommends them, and without one no window can open), the

@@ -9,9 +9,9 @@ set -euo pipefail
 build_tools=(build-essential cmake ninja-build pkg-config git)
 
 linux_packages=(
-  # window and picture decoding; the window's Ming face and the status line's fallback; Qt's own
-  # texts in Chinese (the file dialog)
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev
+  # window, picture decoding and the camera's orientation; the window's Ming face and the status
+  # line's fallback; Qt's own texts in Chinese (the file dialog)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libjpeg62-turbo-dev libexif-dev
   fonts-arphic-uming fonts-noto-cjk qt6-translations-l10n
   # the XMP fields of motion photos
   libexempi-dev

@@ -1,11 +1,12 @@
 #pragma once
 // How a camera's picture must be turned to stand upright: the orientation recorded in its Exif
 // block (JPEG APP1 segment). Cameras and phones store the sensor's rows as they were and only
-// record how the camera was held. The block is TIFF data; only the first directory's
-// Orientation entry (tag 0x0112, one or more SHORT values) is read.
+// record how the camera was held. The block is read by the system's own library
+// (exif_tag_reader.h); what its value means is decided here, once for every system.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace veyla::picture {
@@ -28,6 +29,9 @@ inline constexpr std::size_t kExifMarkerLength = 6;
 
 // True when an APP1 payload is an Exif block (an APP1 segment may also hold XMP and others).
 bool IsExifBlock(std::span<const std::uint8_t> app1);
+
+// The orientation a recorded value names: Upright for none or a value outside 1..8.
+Orientation OrientationFromTag(std::optional<std::uint16_t> value);
 
 // The orientation an Exif block records. Upright when it records none, records a value outside
 // 1..8, or cannot be read (a damaged block shows the picture as it is stored).

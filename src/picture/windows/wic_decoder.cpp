@@ -8,6 +8,7 @@
 #include "picture/decoded_picture.h"
 #include "picture/system_decoder.h"
 #include "picture/windows/file_stream.h"
+#include "picture/windows/orientation_query.h"
 #include "picture/windows/source_transform.h"
 
 namespace veyla::picture {
@@ -118,6 +119,17 @@ std::optional<StoredPicture> DecodeFrame(IWICImagingFactory& factory, IWICBitmap
   return StoredPicture{std::move(*pixels), original, orientation};
 }
 
+// The orientation the frame's metadata records (its Exif block, else its XMP packet), where the
+// codec hands its metadata out; else `header`, what the Exif block read before the codec says.
+Orientation FrameOrientation(IWICBitmapFrameDecode& frame, Orientation header) {
+  ComPtr<IWICMetadataQueryReader> query;
+  if (FAILED(frame.GetMetadataQueryReader(&query))) {
+    return header;
+  }
+  const std::optional<std::uint16_t> value = QueryOrientation(*query.Get());
+  return value ? OrientationFromTag(value) : header;
+}
+
 }  // namespace
 
 std::optional<Pixels> DecodeWicSource(IWICImagingFactory& factory, IWICBitmapSource& source,
@@ -138,7 +150,8 @@ std::optional<Pixels> DecodeWicSource(IWICImagingFactory& factory, IWICBitmapSou
 }
 
 std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
-                                           double devicePixelRatio, Orientation orientation) {
+                                           double devicePixelRatio,
+                                           std::optional<Orientation> header) {
   ComPtr<FileStream> stream = FileStream::Create(std::move(file));
   ComPtr<IWICImagingFactory> factory;
   ComPtr<IWICBitmapDecoder> decoder;
@@ -150,6 +163,8 @@ std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
       SUCCEEDED(factory->CreateDecoderFromStream(stream.Get(), nullptr,
                                                  WICDecodeMetadataCacheOnDemand, &decoder)) &&
       SUCCEEDED(decoder->GetFrame(0, &frame))) {
+    const Orientation orientation =
+        header ? FrameOrientation(*frame.Get(), *header) : Orientation::Upright;
     picture = DecodeFrame(*factory.Get(), *frame.Get(), area, devicePixelRatio, orientation);
   }
   if (stream) {
@@ -158,8 +173,7 @@ std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
   return picture;
 }
 
-// The JPEG pictures the DC scan reader leaves: WIC reads no Exif block, so the header's record
-// of the orientation stands.
+// The JPEG pictures the DC scan reader leaves.
 std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegRequest& request) {
   return DecodeWithWic(input.file, request.area, request.devicePixelRatio, input.headerOrientation);
 }
@@ -167,7 +181,7 @@ std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegReq
 std::optional<StoredPicture> DecodeOtherWithSystem(platform::File& file, FileChunks&,
                                                    PixelSize area, double devicePixelRatio,
                                                    const ToolkitReader&) {
-  return DecodeWithWic(file, area, devicePixelRatio, Orientation::Upright);
+  return DecodeWithWic(file, area, devicePixelRatio, std::nullopt);
 }
 
 }  // namespace veyla::picture

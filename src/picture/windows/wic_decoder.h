@@ -20,10 +20,13 @@
 
 namespace veyla::picture {
 
-// The picture `file` holds, read from its start; `orientation`: how it must be turned, as its
-// header records. The file is closed before this returns.
+// The picture `file` holds, read from its start. For a JPEG, `header` is the orientation its
+// header's Exif block records, which the frame's own metadata overrides where the codec hands
+// it out; without `header` the picture is shown as stored. The file is closed before this
+// returns.
 std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
-                                           double devicePixelRatio, Orientation orientation);
+                                           double devicePixelRatio,
+                                           std::optional<Orientation> header);
 
 // A codec's frame as stored, reduced as above so that it still covers `target`.
 std::optional<Pixels> DecodeWicSource(IWICImagingFactory& factory, IWICBitmapSource& source,
