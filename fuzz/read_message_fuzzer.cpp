@@ -5,34 +5,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/commands/handlers.h"
 #include "input_file.h"
-#include "text/encoding.h"
 
 namespace {
 
 class QuietWindow : public veyla::app::Window {
  public:
-  veyla::Result<veyla::Text> GetText(veyla::app::EditBox box) override {
+  veyla::Result<std::string> GetText(veyla::app::EditBox box) override {
     switch (box) {
-      case veyla::app::EditBox::FileName: return fileName;
-      case veyla::app::EditBox::ReadPassword: return password;
-      default: return veyla::Text();
+      case veyla::app::EditBox::FileName:
+        return fileName;
+      case veyla::app::EditBox::ReadPassword:
+        return password;
+      default:
+        return std::string();
     }
   }
-  void SetText(veyla::app::EditBox, const veyla::Text& text) override {
-    // What the window would show: the stored text decoded for display.
-    shown = veyla::text::Utf8FromGb18030(text);
-  }
-  void SetCaption(const veyla::Text& text) override { caption = text; }
+  void SetText(veyla::app::EditBox, std::string_view text) override { shown = text; }
+  void SetCaption(std::string_view text) override { caption = text; }
   void SetPicture(const std::filesystem::path&) override {}
   bool OpenFileDialog() override { return false; }
-  veyla::Text DialogFileName() override { return {}; }
+  std::string DialogFileName() override { return {}; }
 
-  veyla::Text fileName;
-  veyla::Text password;
-  veyla::Text caption;
+  std::string fileName;
+  std::string password;
+  std::string caption;
   std::string shown;
 };
 

@@ -96,9 +96,7 @@ Result<bool> HeadAgrees(platform::File& file, const AppendRecord& r, std::uint64
 Result<bool> WholeBlockAtEnd(platform::File& file, const AppendRecord& r) {
   auto tail = BytesAt(file, r.to - kTrailerSize, kTrailerSize);
   if (!tail) return tail.error();
-  return HasMarker(tail.value()) &&
-         static_cast<std::uint64_t>(ParseTrailer(tail.value()).cipherLength) ==
-             r.to - r.from - kTrailerSize;
+  return HasMarker(tail.value()) && BlockStart(ParseTrailer(tail.value()), r.to) == r.from;
 }
 
 // Which state a record leaves the file of `size` bytes in.

@@ -1,5 +1,7 @@
 #include "carrier/block_walk.h"
 
+#include "carrier/carrier_file.h"
+
 namespace veyla::carrier {
 
 Result<std::optional<BlockPlace>> BlockWalk::Next() {
@@ -10,19 +12,13 @@ Result<std::optional<BlockPlace>> BlockWalk::Next() {
   };
   if (stopped_) return std::optional<BlockPlace>();
   if (end_ == 0) return stopAt(WalkStop::StartOfFile);
-  if (end_ < kTrailerSize) return stopAt(WalkStop::NoTrailer);
-
-  ByteString tail(kTrailerSize);
-  auto got = file_.ReadAt(end_ - kTrailerSize, tail);
-  if (!got) return got.error();
-  tail.resize(got.value());
-  if (!HasMarker(tail)) return stopAt(WalkStop::NoTrailer);
-  const Trailer trailer = ParseTrailer(tail);
-  if (trailer.cipherLength < 0 ||
-      static_cast<std::uint64_t>(trailer.cipherLength) > end_ - kTrailerSize) {
-    return stopAt(WalkStop::LengthMisfit);
-  }
-  end_ -= kTrailerSize + static_cast<std::uint64_t>(trailer.cipherLength);
+  auto tail = ReadTail(file_, end_);
+  if (!tail) return tail.error();
+  if (!HasMarker(tail.value())) return stopAt(WalkStop::NoTrailer);
+  const Trailer trailer = ParseTrailer(tail.value());
+  const std::optional<std::uint64_t> start = BlockStart(trailer, end_);
+  if (!start) return stopAt(WalkStop::LengthMisfit);
+  end_ = *start;
   return std::optional<BlockPlace>(BlockPlace{end_, trailer});
 }
 

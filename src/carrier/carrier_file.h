@@ -28,19 +28,10 @@ Result<ByteString> ReadTail(platform::File& file, std::uint64_t size);
 Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLength);
 
 // Appends one block (ciphertext, flag, length, marker) to a file opened with
-// File::OpenForAppending, in as few write requests as the system allows, and syncs it. On any
-// failure the file holds exactly the bytes it held before (or the error's undoLeft says what
-// stayed at its end). A ciphertext of 2^31 bytes or more, whose length the trailer cannot
-// hold, is refused with ErrorKind::FileTooLarge before anything is written.
-//
-// The append works under the file's exclusive lock, taken as `wait` says (another program
-// that holds it past the patience fails the append with ErrorKind::Busy, the file unchanged),
-// and under a SignalHold: a request to end the process waits until the block is whole and
-// synced, or stops the writing and cuts the block back (ErrorKind::Interrupted), and ends the
-// process afterwards. While it writes, the append leaves a record with the file so that one
-// cut short by SIGKILL or a power cut can be recognised; a torn tail that such an append
-// left is cut off before the new block is added (a caller that wants to say so calls
-// RepairTail first). The file stays open, and locked.
+// File::OpenForAppending: AppendStreamedBlock for a ciphertext held whole, with all of its
+// promises. A ciphertext of 2^31 bytes or more, whose length the trailer cannot hold, is
+// refused with ErrorKind::FileTooLarge before anything is written; it must be at least 8
+// bytes. The file stays open, and locked.
 Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
                          std::int32_t passwordFlag, const platform::LockWait& wait);
 
@@ -65,13 +56,34 @@ class CiphertextPieces {
   virtual std::array<std::uint8_t, 8> FirstBlock() const = 0;
 };
 
-// AppendBlock for a ciphertext that arrives in pieces, with all of its promises: the lock for
-// the whole append, held signals, the record left before the first byte and removed after the
-// sync, and on any failure (the pieces' own included, and a held signal while they are
-// awaited) the file cut back to the bytes it held before. A ciphertext of 2^31 bytes or more
-// fails with ErrorKind::FileTooLarge. When the length is not known at the start, the first 8
-// bytes are written in place at the end: a file that may only be appended to then fails
-// before anything is written.
+// A ciphertext held whole in memory, given as its only piece. It must outlive the pieces.
+class WholeCiphertext final : public CiphertextPieces {
+ public:
+  explicit WholeCiphertext(const ByteString& ciphertext) : ciphertext_(ciphertext) {}
+  Result<std::span<const std::uint8_t>> NextPiece() override;
+  std::optional<std::uint64_t> KnownLength() const override { return ciphertext_.size(); }
+  std::array<std::uint8_t, 8> FirstBlock() const override { return {}; }
+
+ private:
+  const ByteString& ciphertext_;
+  bool given_ = false;
+};
+
+// Appends one block whose ciphertext arrives in pieces, and syncs it. On any failure (the
+// pieces' own included) the file holds exactly the bytes it held before, or the error's
+// undoLeft says what stayed at its end. A ciphertext of 2^31 bytes or more fails with
+// ErrorKind::FileTooLarge.
+//
+// The append works under the file's exclusive lock, taken as `wait` says (another program
+// that holds it past the patience fails the append with ErrorKind::Busy, the file unchanged),
+// and under a SignalHold: a request to end the process waits until the block is whole and
+// synced, or stops the writing and cuts the block back (ErrorKind::Interrupted), and ends the
+// process afterwards. While it writes, the append leaves a record with the file so that one
+// cut short by SIGKILL or a power cut can be recognised; a torn tail that such an append
+// left is cut off before the new block is added (a caller that wants to say so calls
+// RepairTail first). When the length is not known at the start, the first 8 bytes are written
+// in place at the end: a file that may only be appended to then fails before anything is
+// written. The file stays open, and locked.
 Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
                                  std::int32_t passwordFlag, const platform::LockWait& wait);
 

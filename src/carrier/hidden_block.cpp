@@ -27,6 +27,14 @@ Trailer ParseTrailer(const ByteString& tail) {
                  LoadLeInt32(bytes.subspan<kLengthOffset, 4>())};
 }
 
+std::optional<std::uint64_t> BlockStart(const Trailer& trailer, std::uint64_t end) {
+  // In 64 bits: L + 12 overflows no int32 and is compared with the real offset.
+  if (trailer.cipherLength < 0 || end < kTrailerSize) return std::nullopt;
+  const auto length = static_cast<std::uint64_t>(trailer.cipherLength);
+  if (length > end - kTrailerSize) return std::nullopt;
+  return end - kTrailerSize - length;
+}
+
 TrailerBytes EncodeTrailer(const Trailer& trailer) {
   TrailerBytes bytes{};
   const std::span<std::uint8_t, kTrailerSize> out(bytes);

@@ -82,9 +82,11 @@ Result<CheckFinding> Examine(const FoundFile& file) {
     if (auto got = windows.Read(report.size - tail.size(), tail); !got) {
       return Concerning(got.error(), file.path);
     }
-    if (carrier::HasMarker(tail)) {
+    // A trailer whose ciphertext cannot fit in front of it ends no readable block.
+    const carrier::Trailer trailer = carrier::ParseTrailer(tail);
+    if (carrier::HasMarker(tail) && carrier::BlockStart(trailer, report.size)) {
       finding.state = CheckState::Message;
-      finding.trailer = carrier::ParseTrailer(tail);
+      finding.trailer = trailer;
     }
     // The picture ends where its blocks begin (the file's end when it has none); the windows
     // serve the look for a motion photo there.

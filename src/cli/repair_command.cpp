@@ -19,8 +19,7 @@ Result<bool> EndsInBlock(platform::File& file, std::uint64_t size) {
   auto tail = carrier::ReadTail(file);
   if (!tail) return tail.error();
   if (!carrier::HasMarker(tail.value())) return false;
-  const std::int32_t length = carrier::ParseTrailer(tail.value()).cipherLength;
-  return length >= 0 && static_cast<std::uint64_t>(length) <= size - carrier::kTrailerSize;
+  return carrier::BlockStart(carrier::ParseTrailer(tail.value()), size).has_value();
 }
 
 ExitStatus Refuse(const std::string& path, const std::string& why) {

@@ -108,7 +108,8 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
   const std::string trailerOnly = (dir / "odd.jpg").string();
   WriteFileBytes(odd, kPassword);
   WriteFileBytes(plain, kPictureStandIn);
-  WriteFileBytes(trailerOnly, Concat({kPictureStandIn, HandTrailer(-7, -2)}));
+  // An empty block whose flag is neither 0 nor 1.
+  WriteFileBytes(trailerOnly, Concat({kPictureStandIn, HandTrailer(-7, 0)}));
   const std::string motion = (dir / "motion.jpg").string();
   WriteFileBytes(
       motion, Concat({MotionPhotoFile(MotionLayout::Samsung), HiddenBlock(Bytes("m"), "kvb", 0)}));
@@ -133,7 +134,7 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
                 "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
                 "{\"path\":\"" +
                 trailerOnly +
-                "\",\"state\":\"message\",\"password\":true,\"length\":-2,\"motionPhoto\":false}\n"
+                "\",\"state\":\"message\",\"password\":true,\"length\":0,\"motionPhoto\":false}\n"
                 "{\"path\":\"" +
                 motion +
                 "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true}\n"

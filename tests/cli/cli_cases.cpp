@@ -10,6 +10,12 @@ std::string AsString(const ByteString& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+ByteString Data(std::size_t size) {
+  ByteString data(size);
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 131 + i / 977);
+  return data;
+}
+
 ByteString Stored(std::string_view utf8) {
   return BytesFromText(text::Gb18030FromUtf8(utf8));
 }

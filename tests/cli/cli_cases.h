@@ -3,6 +3,7 @@
 // that name files in the scratch folder, and hides that must fail without touching the
 // carrier.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ inline constexpr int kUsage = 1, kFile = 2, kNoMessage = 3, kPasswordNeeded = 4,
 
 // All the bytes as a string, zero bytes included.
 std::string AsString(const ByteString& bytes);
+
+// The size of the pieces hide and read go through a message in.
+inline constexpr std::size_t kPiece = std::size_t{4} << 20;
+// A message of `size` bytes whose bytes differ from piece to piece.
+ByteString Data(std::size_t size);
 
 // A UTF-8 text as it is stored: GB18030.
 ByteString Stored(std::string_view utf8);

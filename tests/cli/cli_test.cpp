@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "cipher/message_cipher.h"
 #include "cli_cases.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
 #include "support/sanitizers.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
-#include "cipher/message_cipher.h"
 #include "text/encoding.h"
 
 namespace veyla::testing {
@@ -162,18 +162,24 @@ TEST(Cli, CheckPrintsOneLinePerFileAndFailsForFilesItCannotOpen) {
   const auto odd = (dir / "odd.jpg").string();
   const auto plain = (dir / "plain.jpg").string();
   const auto tiny = (dir / "tiny").string();
+  const auto misfit = (dir / "misfit.jpg").string();
   WriteFileBytes(none, Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)}));
+  // A trailer whose ciphertext would begin before the start of the file ends no block: check
+  // says so as list does.
+  WriteFileBytes(misfit, Concat({Bytes("xx"), HandTrailer(0, 8)}));
   WriteFileBytes(withPassword, Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "p", 1)}));
   WriteFileBytes(odd, Concat({kPictureStandIn, HandTrailer(7, 0)}));
   WriteFileBytes(plain, kPictureStandIn);
   WriteFileBytes(tiny, Bytes("1973"));
 
-  const CliRun all = RunCli({"check", none, withPassword, odd, plain, tiny});
+  const CliRun all = RunCli({"check", none, withPassword, odd, plain, tiny, misfit});
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.out, none + ": message, no password\n" + withPassword +
                          ": message, password set\n" + odd + ": message, password set\n" + plain +
-                         ": no message\n" + tiny + ": no message\n");
+                         ": no message\n" + tiny + ": no message\n" + misfit + ": no message\n");
   EXPECT_EQ(all.err, "");
+  EXPECT_EQ(RunCli({"list", misfit}).out,
+            misfit + ": not a block from 0 to 14 (its trailer's length does not fit)\n");
 
   const auto missing = (dir / "missing.jpg").string();
   const CliRun some = RunCli({"check", missing, none, dir.path().string()});
@@ -317,12 +323,13 @@ TEST(Cli, FailedHidesLeaveTheCarrierUnchanged) {
        {"--data-file", "-", "--password-file", "-"},
        WithInput("secret"),
        kUsage},
-      // Text is stored exactly as given, or not at all.
+  // Text is stored exactly as given, or not at all.
 #ifndef _WIN32
       // Windows hands arguments and the environment over as UTF-16: they are always text.
       {"--message not UTF-8",
-       {"--message", "a\xFF"
-                     "b"},
+       {"--message",
+        "a\xFF"
+        "b"},
        {},
        kUsage,
        "veyla-cli: the message given with --message, UTF-8 text at byte 1: not valid UTF-8"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "cli_cases.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
 #include "support/scratch_dir.h"
@@ -19,19 +20,6 @@
 
 namespace veyla::testing {
 namespace {
-
-constexpr std::size_t kPiece = std::size_t{4} << 20;
-constexpr int kFile = 2;
-
-ByteString Data(std::size_t size) {
-  ByteString data(size);
-  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 131 + i / 977);
-  return data;
-}
-
-std::string AsString(const ByteString& b) {
-  return std::string(b.begin(), b.end());
-}
 
 // A pipe that stops giving bytes part-way keeps the hide waiting under held signals; a signal
 // then still ends it at once, the pieces written so far cut off.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_cases.h"
 #include "platform/file.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
@@ -19,19 +20,6 @@
 
 namespace veyla::testing {
 namespace {
-
-constexpr std::size_t kPiece = std::size_t{4} << 20;
-constexpr int kFile = 2;
-
-ByteString Data(std::size_t size) {
-  ByteString data(size);
-  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 131 + i / 977);
-  return data;
-}
-
-std::string AsString(const ByteString& b) {
-  return std::string(b.begin(), b.end());
-}
 
 TEST(CliStreaming, HidesTheBlockTheWholeMessageGivesAndReadsItBack) {
   ScratchDir dir;

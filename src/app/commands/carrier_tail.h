@@ -9,11 +9,19 @@
 
 namespace veyla::app {
 
+// A carrier opened for choosing or reading.
+struct ChosenCarrier {
+  platform::File file;    // open for reading, share-locked until it closes
+  bool tornTail = false;  // it ends in the torn tail of an interrupted hide
+};
+
 // Opens the file for reading only (a read-only carrier is still recognised and read) and puts
 // its last 12 bytes, none for a shorter file, into state.readBuffer; state.readFileNumber
-// records the file. The file is given back open and share-locked, for the ciphertext; a writer
-// that holds the lock longer than a click waits gives ErrorKind::Busy. When it cannot be opened
+// records the file. The file is given back open and share-locked, for the ciphertext, with
+// whether it ends in a torn tail (which no trailer of its own ends: it must not be taken for
+// an ordinary picture); a writer that holds the lock longer than a click waits gives
+// ErrorKind::Busy. When it cannot be opened
 // or read, readBuffer is empty, the file is closed again and the error says why.
-Result<platform::File> OpenCarrier(ProgramState& state, const std::filesystem::path& path);
+Result<ChosenCarrier> OpenCarrier(ProgramState& state, const std::filesystem::path& path);
 
 }  // namespace veyla::app

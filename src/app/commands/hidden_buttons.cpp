@@ -1,4 +1,5 @@
 #include "app/commands/handlers.h"
+#include "app/commands/stored_text.h"
 #include "carrier/password_rules.h"
 #include "cipher/message_cipher.h"
 
@@ -21,7 +22,7 @@ void DecryptLastBlock(ProgramState& state, Window& window) {
   // Always the default password, whatever the last hide used, so a hide under a typed
   // password does not show its message here.
   const ByteString message = cipher::DecryptData(state.lastCipherBytes, carrier::kDefaultPassword);
-  window.SetText(EditBox::RevealedMessage, TextFromBytes(message));
+  ShowStoredText(window, EditBox::RevealedMessage, TextFromBytes(message));
 }
 
 }  // namespace veyla::app

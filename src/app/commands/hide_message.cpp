@@ -1,41 +1,50 @@
 #include "app/commands/file_locks.h"
 #include "app/commands/handlers.h"
+#include "app/commands/message_operation.h"
 #include "app/commands/status_texts.h"
 #include "app/commands/stored_text.h"
 #include "carrier/carrier_file.h"
 #include "carrier/password_rules.h"
 #include "cipher/message_cipher.h"
 #include "platform/file.h"
+#include "platform/file_name.h"
 
 namespace veyla::app {
 
 namespace {
 
-// Opens the named file (existing, never created) and appends the whole block; on failure the
-// file holds exactly what it held before. Another program writing the file is waited for
-// briefly. The file closes when `file` goes.
-Result<void> AppendHiddenBlock(ProgramState& state, const Text& fileName) {
-  auto opened = platform::File::OpenForAppending(PathFromText(fileName));
+// Opens the named file (existing, never created) and appends the whole block, as every hide
+// does: a motion photo is refused, a torn tail is cut off first, and on failure the file holds
+// exactly what it held before. Another program writing the file is waited for briefly. The
+// file closes when `file` goes. Gives false, having written nothing, for a motion photo.
+Result<bool> AppendHiddenBlock(ProgramState& state, const std::filesystem::path& path) {
+  auto opened = platform::File::OpenForAppending(path);
   if (!opened) return opened.error();
   platform::File file = std::move(opened).value();
   state.writeFileNumber = file.Handle();
-  return carrier::AppendBlock(file, state.lastCipherBytes, state.passwordFlag, ClickLockWait());
+  auto motion = IsMotionPhoto(path);
+  if (!motion) return motion.error();
+  if (motion.value()) return false;
+  carrier::WholeCiphertext pieces(state.lastCipherBytes);
+  auto appended = AppendMessage(file, pieces, state.passwordFlag, ClickLockWait(), {});
+  if (!appended) return appended.error();
+  return true;
 }
 
 void ShowNotHidden(Window& window, EditBox unstorable) {
-  window.SetCaption(StoredText(status::NotHidden(status::UnstorableText(unstorable))));
+  window.SetCaption(status::NotHidden(status::UnstorableText(unstorable)));
 }
 
 }  // namespace
 
 void HideMessage(ProgramState& state, Window& window) {
   if (state.pictureChosen == 0) {
-    window.SetCaption(StoredText(status::kChoosePictureFirst));
+    window.SetCaption(status::kChoosePictureFirst);
     return;
   }
-  const auto message = window.GetText(EditBox::Message);
+  const auto message = StoredTextOf(window, EditBox::Message);
   if (message && message.value().empty()) {
-    window.SetCaption(StoredText(status::kNoMessage));
+    window.SetCaption(status::kNoMessage);
     return;
   }
   // Text that cannot be stored as typed is refused like an empty message: the state keeps the
@@ -44,7 +53,7 @@ void HideMessage(ProgramState& state, Window& window) {
     ShowNotHidden(window, EditBox::Message);
     return;
   }
-  const auto typedPassword = window.GetText(EditBox::HidePassword);
+  const auto typedPassword = StoredTextOf(window, EditBox::HidePassword);
   if (!typedPassword) {
     ShowNotHidden(window, EditBox::HidePassword);
     return;
@@ -58,7 +67,7 @@ void HideMessage(ProgramState& state, Window& window) {
     // No ciphertext, no block: a trailer alone would announce a message that is not there.
     state.lastCipherBytes = ByteString();
     state.cipherLength = 0;
-    window.SetCaption(StoredText(status::HideFailed(ciphertext.error())));
+    window.SetCaption(status::HideFailed(ciphertext.error()));
     return;
   }
   state.lastCipherBytes = std::move(ciphertext).value();
@@ -70,10 +79,13 @@ void HideMessage(ProgramState& state, Window& window) {
     ShowNotHidden(window, EditBox::FileName);
     return;
   }
-  const auto appended = AppendHiddenBlock(state, fileName.value());
+  const auto appended = AppendHiddenBlock(state, platform::PathFromUtf8(fileName.value()));
   // A failure is never reported as success.
-  window.SetCaption(
-      StoredText(appended ? std::string(status::kHidden) : status::HideFailed(appended.error())));
+  if (!appended) {
+    window.SetCaption(status::HideFailed(appended.error()));
+  } else {
+    window.SetCaption(appended.value() ? status::kHidden : status::kMotionPhotoRefused);
+  }
 }
 
 }  // namespace veyla::app

@@ -1,71 +1,55 @@
 #include "app/commands/carrier_tail.h"
 #include "app/commands/handlers.h"
+#include "app/commands/message_operation.h"
 #include "app/commands/status_texts.h"
 #include "app/commands/stored_text.h"
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
-#include "carrier/password_rules.h"
 #include "cipher/message_cipher.h"
+#include "platform/file_name.h"
 
 namespace veyla::app {
 
-namespace {
-
-void ShowCaption(Window& window, std::string_view utf8) {
-  window.SetCaption(StoredText(utf8));
-}
-
-// The password the block decrypts with. A block hidden without a password ignores the box,
-// whatever it holds. Fails with ErrorKind::PasswordNeeded, or with the box's error when its
-// text cannot be stored.
-Result<Text> ReadPassword(Window& window, std::int32_t passwordFlag) {
-  Text typed;
-  if (passwordFlag != 0) {
-    auto typedText = window.GetText(EditBox::ReadPassword);
-    if (!typedText) return typedText.error();
-    typed = std::move(typedText).value();
-  }
-  auto password = carrier::ChooseReadPassword(passwordFlag, typed);
-  if (!password) return Error{ErrorKind::PasswordNeeded};
-  return std::move(*password);
-}
-
-}  // namespace
-
 void ReadMessage(ProgramState& state, Window& window) {
-  window.SetText(EditBox::RevealedMessage, Text());
+  window.SetText(EditBox::RevealedMessage, {});
 
   // The box may have been emptied since the picture was chosen.
   const auto name = window.GetText(EditBox::FileName);
   if (state.pictureChosen == 0 || (name && name.value().empty())) {
-    ShowCaption(window, status::kChoosePictureFirst);
+    window.SetCaption(status::kChoosePictureFirst);
     return;
   }
   if (!name) {
-    ShowCaption(window, status::PictureUnreadable(status::UnstorableText(EditBox::FileName)));
+    window.SetCaption(status::PictureUnreadable(status::UnstorableText(EditBox::FileName)));
     return;
   }
 
   // A file that cannot be opened or read is said to be so, never taken for an ordinary
-  // picture. The file closes when `file` goes, on every path.
-  auto file = OpenCarrier(state, PathFromText(name.value()));
-  if (!file) {
-    ShowCaption(window, status::PictureUnreadable(file.error()));
+  // picture. The file closes when `opened` goes, on every path.
+  auto opened = OpenCarrier(state, platform::PathFromUtf8(name.value()));
+  if (!opened) {
+    window.SetCaption(status::PictureUnreadable(opened.error()));
+    return;
+  }
+  if (opened.value().tornTail) {
+    window.SetCaption(status::kTornTail);
     return;
   }
   if (!carrier::HasMarker(state.readBuffer)) {
-    ShowCaption(window, status::kNothingHidden);
+    window.SetCaption(status::kNothingHidden);
     return;
   }
-  ShowCaption(window, status::kCarrierChosen);
+  window.SetCaption(status::kCarrierChosen);
 
   const carrier::Trailer trailer = carrier::ParseTrailer(state.readBuffer);
   state.passwordFlag = trailer.passwordFlag;
-  auto password = ReadPassword(window, state.passwordFlag);
+  // A block hidden without a password ignores the box, whatever it holds.
+  auto password = PasswordToRead(state.passwordFlag,
+                                 [&] { return StoredTextOf(window, EditBox::ReadPassword); });
   if (!password) {
-    ShowCaption(window, password.error().kind == ErrorKind::PasswordNeeded
-                            ? std::string(status::kPasswordNeeded)
-                            : status::UnstorableText(EditBox::ReadPassword));
+    window.SetCaption(password.error().kind == ErrorKind::PasswordNeeded
+                          ? std::string(status::kPasswordNeeded)
+                          : status::UnstorableText(EditBox::ReadPassword));
     return;
   }
   state.readPassword = std::move(password).value();
@@ -77,19 +61,19 @@ void ReadMessage(ProgramState& state, Window& window) {
     return;
   }
   // A length that does not fit the file gives no ciphertext, which decrypts to nothing.
-  auto ciphertext = carrier::ReadCiphertext(file.value(), state.cipherLength);
+  auto ciphertext = carrier::ReadCiphertext(opened.value().file, state.cipherLength);
   if (!ciphertext) {
     state.readBuffer = ByteString();
-    ShowCaption(window, status::PictureUnreadable(ciphertext.error()));
+    window.SetCaption(status::PictureUnreadable(ciphertext.error()));
     return;
   }
   state.readBuffer = std::move(ciphertext).value();
   const auto message = cipher::DecryptMessage(state.readBuffer, state.readPassword);
   if (!message) {
-    ShowCaption(window, status::kWrongPasswordOrDamaged);
+    window.SetCaption(status::kWrongPasswordOrDamaged);
     return;
   }
-  window.SetText(EditBox::RevealedMessage, TextFromBytes(message.value()));
+  ShowStoredText(window, EditBox::RevealedMessage, TextFromBytes(message.value()));
 }
 
 }  // namespace veyla::app

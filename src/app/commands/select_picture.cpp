@@ -1,8 +1,8 @@
 #include "app/commands/carrier_tail.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
-#include "app/commands/stored_text.h"
 #include "carrier/hidden_block.h"
+#include "platform/file_name.h"
 
 namespace veyla::app {
 
@@ -19,24 +19,25 @@ void SelectPicture(ProgramState& state, Window& window) {
   if (!name) {
     window.SetPicture({});
     state.pictureChosen = 1;
-    window.SetCaption(
-        StoredText(status::PictureUnreadable(status::UnstorableText(EditBox::FileName))));
+    window.SetCaption(status::PictureUnreadable(status::UnstorableText(EditBox::FileName)));
     return;
   }
-  const auto path = PathFromText(name.value());
+  const auto path = platform::PathFromUtf8(name.value());
   window.SetPicture(path);
   state.pictureChosen = 1;
 
   // A file that cannot be opened or read (missing, not a regular file, not readable) is said
   // to be so: it is no ordinary picture, nor known to hold nothing. The file closes when
-  // `carrierFile` goes.
-  const auto carrierFile = OpenCarrier(state, path);
-  if (!carrierFile) {
-    window.SetCaption(StoredText(status::PictureUnreadable(carrierFile.error())));
-    return;
+  // `opened` goes.
+  const auto opened = OpenCarrier(state, path);
+  if (!opened) {
+    window.SetCaption(status::PictureUnreadable(opened.error()));
+  } else if (opened.value().tornTail) {
+    window.SetCaption(status::kTornTail);
+  } else {
+    window.SetCaption(carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
+                                                           : status::kOrdinaryPicture);
   }
-  window.SetCaption(StoredText(carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
-                                                                    : status::kOrdinaryPicture));
 }
 
 }  // namespace veyla::app

@@ -1,6 +1,5 @@
 #pragma once
-// What the status line (标签6) says, in the window's own words (UTF-8 here; handlers store
-// them as text through StoredText).
+// What the status line (标签6) says, in the window's own words (UTF-8).
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +19,14 @@ inline constexpr std::string_view kNoMessage = "您没有要说的Veyla吗？";
 inline constexpr std::string_view kHidden = "您的Veyla已经隐藏在图片中了，将它发给心上人吧！";
 inline constexpr std::string_view kNothingHidden = "这是一张普通图片，没有隐藏的Veyla哦~";
 inline constexpr std::string_view kPasswordNeeded = "Veyla藏在密码中哦，如果知道密码请输入-->";
+// A picture whose end is the torn tail of a hide that was interrupted (when chosen or read):
+// no message can be read from it, and the next hide cuts the tail off first.
+inline constexpr std::string_view kTornTail =
+    "图片末尾有一次中断的隐藏留下的残缺数据，再隐藏时会先切掉它";
+// A hide refused because the picture is a motion photo: a block behind it would keep its video
+// from playing.
+inline constexpr std::string_view kMotionPhotoRefused =
+    "Veyla没有藏进去：这是动态照片，藏进去会让它的视频无法播放，图片未改动";
 // A block that decrypts to nothing: the typed password is not its password, or the block was
 // damaged. The format cannot tell the two apart.
 inline constexpr std::string_view kWrongPasswordOrDamaged = "密码不对，或者隐藏的Veyla已损坏";

@@ -1,14 +1,17 @@
 #include "app/commands/stored_text.h"
 
-#include "platform/file_name.h"
 #include "text/encoding.h"
 
 namespace veyla::app {
 
-Text StoredText(std::string_view utf8) { return text::Gb18030FromUtf8(utf8); }
+Result<Text> StoredTextOf(Window& window, EditBox box) {
+  auto typed = window.GetText(box);
+  if (!typed) return typed.error();
+  return text::EncodeGb18030(typed.value());
+}
 
-std::filesystem::path PathFromText(const Text& name) {
-  return platform::PathFromUtf8(text::Utf8FromGb18030(name));
+void ShowStoredText(Window& window, EditBox box, const Text& stored) {
+  window.SetText(box, text::Utf8FromGb18030(TextUpToZero(stored)));
 }
 
 }  // namespace veyla::app

@@ -1,17 +1,19 @@
 #pragma once
-// Bridges between the handlers' UTF-8 constants and file names and the window's stored text.
+// Where the window's text meets the stored encoding (GB18030): only the message and the
+// passwords are stored; every other text stays UTF-8.
 
-#include <filesystem>
-#include <string_view>
-
+#include "app/commands/window.h"
 #include "common/byte_string.h"
+#include "common/error.h"
 
 namespace veyla::app {
 
-// A UTF-8 text as the window stores it.
-Text StoredText(std::string_view utf8);
+// What the box holds as stored text. Text that GB18030 cannot carry unchanged (a character
+// whose code would read back as another) fails with ErrorKind::Unrepresentable, text that is
+// not UTF-8 with ErrorKind::InvalidText, as the window's own refusal does.
+Result<Text> StoredTextOf(Window& window, EditBox box);
 
-// The file named by a stored text, in any language (see platform/file_name.h).
-std::filesystem::path PathFromText(const Text& name);
+// Shows a stored text in the box, up to its first zero byte.
+void ShowStoredText(Window& window, EditBox box, const Text& stored);
 
 }  // namespace veyla::app

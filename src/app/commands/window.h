@@ -1,10 +1,12 @@
 #pragma once
-// The six operations the main window offers its click handlers. The Qt window implements it;
-// tests use a fake. No operation runs a handler.
+// The six operations the main window offers its click handlers. The Qt and Win32 windows
+// implement it; tests use a fake. No operation runs a handler. Texts cross it as UTF-8: the
+// stored encoding is the handlers' business alone.
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
-#include "common/byte_string.h"
 #include "common/error.h"
 
 namespace veyla::app {
@@ -22,24 +24,23 @@ class Window {
  public:
   virtual ~Window() = default;
 
-  // The box's whole text as stored text (GB18030); the lines of a multi-line box are joined
-  // by "\r\n"; an empty box gives the empty text. Text that GB18030 cannot carry unchanged
-  // (a character whose code would read back as another) is not given at all: the call fails
-  // with ErrorKind::Unrepresentable or ErrorKind::InvalidText, so that no handler hides or
-  // uses anything but what was typed.
-  virtual Result<Text> GetText(EditBox box) = 0;
-  // Replaces the box's whole text; shown up to its first zero byte.
-  virtual void SetText(EditBox box, const Text& text) = 0;
-  // Replaces the status line's (标签6) text and redraws it at once.
-  virtual void SetCaption(const Text& text) = 0;
+  // The box's whole text as UTF-8; the lines of a multi-line box are joined by "\r\n"; an
+  // empty box gives the empty text. Text that UTF-8 cannot carry (an unpaired UTF-16
+  // surrogate) is not given at all: the call fails with ErrorKind::InvalidText, so that no
+  // handler hides or uses anything but what was typed.
+  virtual Result<std::string> GetText(EditBox box) = 0;
+  // Replaces the box's whole text (UTF-8).
+  virtual void SetText(EditBox box, std::string_view utf8) = 0;
+  // Replaces the status line's (标签6) text (UTF-8) and redraws it at once.
+  virtual void SetCaption(std::string_view utf8) = 0;
   // Shows the picture held in the file (图片框2). A file that cannot be opened or holds no
   // recognised picture, or the empty path, leaves the box without a picture.
   virtual void SetPicture(const std::filesystem::path& file) = 0;
   // Shows the file dialog (通用对话框1) modally: true when the user confirmed a file.
   virtual bool OpenFileDialog() = 0;
-  // The dialog's file name: the full path after a confirmed choice, otherwise what it held
-  // before (empty until the first confirmed choice).
-  virtual Text DialogFileName() = 0;
+  // The dialog's file name (UTF-8): the full path after a confirmed choice, otherwise what it
+  // held before (empty until the first confirmed choice).
+  virtual std::string DialogFileName() = 0;
 };
 
 }  // namespace veyla::app

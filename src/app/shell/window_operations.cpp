@@ -1,7 +1,6 @@
 #include "app/shell/window_operations.h"
 
 #include "app/shell/control_table.h"
-#include "text/encoding.h"
 
 namespace veyla::shell {
 
@@ -29,8 +28,8 @@ bool WindowOperations::OpenFileDialog() {
   return ChooseFileInDialog();
 }
 
-Text WindowOperations::DialogFileName() {
-  return text::Gb18030FromUtf8(ChosenFileName());
+std::string WindowOperations::DialogFileName() {
+  return ChosenFileName();
 }
 
 }  // namespace veyla::shell

@@ -19,7 +19,7 @@ class WindowOperations : public app::Window {
  public:
   void SetPicture(const std::filesystem::path& file) override;
   bool OpenFileDialog() override;
-  Text DialogFileName() override;
+  std::string DialogFileName() override;
 
  protected:
   // The picture box shows the picture held in `file` (none for the empty path or a file

@@ -1,12 +1,11 @@
 #pragma once
-// Texts between the Windows API (UTF-16) and the program: UTF-8 for the program's own words
-// and file names, stored text (GB18030) for what the handlers read and write. No direction
-// fails: what does not convert becomes U+FFFD.
+// Texts between the Windows API (UTF-16) and the program (UTF-8). What does not convert
+// becomes U+FFFD, except where the text typed into a box must be given unchanged or not at
+// all.
 
 #include <string>
 #include <string_view>
 
-#include "common/byte_string.h"
 #include "common/error.h"
 #include "platform/windows/wide_text.h"
 
@@ -20,11 +19,8 @@ inline std::string Utf8FromWide(std::wstring_view wide) {
   return platform::windows::Utf8FromUtf16(wide);
 }
 
-// The stored text of what a control shows, or the error when the text cannot be stored
-// unchanged: ErrorKind::InvalidText for an unpaired surrogate, ErrorKind::Unrepresentable for a
-// character GB18030 cannot carry.
-Result<Text> CheckedStoredFromWide(std::wstring_view wide);
-// What a control shows for a stored text: the text up to its first zero byte.
-std::wstring WideFromStored(const Text& stored);
+// What a box shows, or ErrorKind::InvalidText for an unpaired surrogate, which UTF-8 cannot
+// carry: it would become U+FFFD, and be hidden or used as a password as that.
+Result<std::string> CheckedUtf8FromWide(std::wstring_view wide);
 
 }  // namespace veyla::win32

@@ -37,32 +37,32 @@ std::wstring WithWindowsLineBreaks(std::wstring_view text) {
   return result;
 }
 
-Result<Text> WindowOperations::GetText(app::EditBox box) {
+Result<std::string> WindowOperations::GetText(app::EditBox box) {
   HWND control = window_.Control(ControlName(box));
   if (control == nullptr) {
-    return Text();
+    return std::string();
   }
   std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
   shown.resize(static_cast<std::size_t>(
       GetWindowTextW(control, shown.data(), static_cast<int>(shown.size()))));
-  return CheckedStoredFromWide(shown);
+  return CheckedUtf8FromWide(shown);
 }
 
-void WindowOperations::SetText(app::EditBox box, const Text& text) {
+void WindowOperations::SetText(app::EditBox box, std::string_view utf8) {
   HWND control = window_.Control(ControlName(box));
   if (control == nullptr) {
     return;
   }
-  std::wstring shown = WideFromStored(text);
+  std::wstring shown = WideFromUtf8(utf8);
   if (IsMultiLine(control)) {
     shown = WithWindowsLineBreaks(shown);
   }
   SetWindowTextW(control, shown.c_str());
 }
 
-void WindowOperations::SetCaption(const Text& text) {
+void WindowOperations::SetCaption(std::string_view utf8) {
   if (HWND status = window_.Control(shell::control::kStatusLine)) {
-    SetWindowTextW(status, WideFromStored(text).c_str());
+    SetWindowTextW(status, WideFromUtf8(utf8).c_str());
     UpdateWindow(status);  // at once, not when the handler has returned
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The six operations the click handlers use, carried out on the Win32 window. Texts cross
-// here: the controls hold UTF-16, the handlers stored text (GB18030). Multi-line boxes give
+// here: the controls hold UTF-16, the handlers UTF-8. Multi-line boxes give
 // their lines joined by "\r\n", as the system's edit box holds them; a text set into one shows
 // a lone "\n" or "\r" as a line break too.
 
@@ -18,9 +18,9 @@ class WindowOperations : public shell::WindowOperations {
   // `window` must outlive this object.
   explicit WindowOperations(MainWindow& window) : window_(window) {}
 
-  Result<Text> GetText(app::EditBox box) override;
-  void SetText(app::EditBox box, const Text& text) override;
-  void SetCaption(const Text& text) override;
+  Result<std::string> GetText(app::EditBox box) override;
+  void SetText(app::EditBox box, std::string_view utf8) override;
+  void SetCaption(std::string_view utf8) override;
 
  private:
   void ShowPictureFile(const std::filesystem::path& file) override;

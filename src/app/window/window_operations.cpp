@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <string>
 #include <string_view>
 
 #include "app/window/edit_boxes.h"
@@ -10,44 +11,35 @@
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
 #include "app/window/utf8_text.h"
-#include "text/encoding.h"
 
 namespace veyla::window {
 namespace {
 
 using shell::ControlName;
 
-std::string_view Utf8View(const QByteArray& utf8) {
-  return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-}
-
-// What was typed, or the error when GB18030 cannot carry it unchanged.
-Result<Text> CheckedStoredFromQString(const QString& shown) {
-  return text::EncodeGb18030(Utf8View(shown.toUtf8()));
-}
-
-QString QStringFromStored(const Text& stored) {
-  return QStringFromUtf8(text::Utf8FromGb18030(TextUpToZero(stored)));
+std::string Utf8FromQString(const QString& shown) {
+  const QByteArray utf8 = shown.toUtf8();
+  return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 }  // namespace
 
-Result<Text> WindowOperations::GetText(app::EditBox box) {
+Result<std::string> WindowOperations::GetText(app::EditBox box) {
   const std::string_view name = ControlName(box);
   if (const MultiLineEdit* lines = window_.MultiLine(name)) {
     QString shown = lines->toPlainText();
     shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return CheckedStoredFromQString(shown);
+    return Utf8FromQString(shown);
   }
   if (const QLineEdit* line = window_.LineEdit(name)) {
-    return CheckedStoredFromQString(line->text());
+    return Utf8FromQString(line->text());
   }
-  return Text();
+  return std::string();
 }
 
-void WindowOperations::SetText(app::EditBox box, const Text& text) {
+void WindowOperations::SetText(app::EditBox box, std::string_view utf8) {
   const std::string_view name = ControlName(box);
-  QString shown = QStringFromStored(text);
+  QString shown = QStringFromUtf8(utf8);
   if (MultiLineEdit* lines = window_.MultiLine(name)) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines->setPlainText(shown);
@@ -56,9 +48,9 @@ void WindowOperations::SetText(app::EditBox box, const Text& text) {
   }
 }
 
-void WindowOperations::SetCaption(const Text& text) {
+void WindowOperations::SetCaption(std::string_view utf8) {
   if (StatusLine* status = window_.Status()) {
-    status->setText(QStringFromStored(text));
+    status->setText(QStringFromUtf8(utf8));
     status->repaint();
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The six operations the click handlers use, carried out on the Qt window. Texts cross here:
-// the window holds Qt strings, the handlers stored text (GB18030); multi-line boxes give and
-// take their lines joined by "\r\n".
+// the window holds Qt strings, the handlers UTF-8; multi-line boxes give and take their lines
+// joined by "\r\n".
 
 #include "app/shell/window_operations.h"
 
@@ -14,9 +14,9 @@ class WindowOperations : public shell::WindowOperations {
   // `window` must outlive this object.
   explicit WindowOperations(MainWindow& window) : window_(window) {}
 
-  Result<Text> GetText(app::EditBox box) override;
-  void SetText(app::EditBox box, const Text& text) override;
-  void SetCaption(const Text& text) override;
+  Result<std::string> GetText(app::EditBox box) override;
+  void SetText(app::EditBox box, std::string_view utf8) override;
+  void SetCaption(std::string_view utf8) override;
 
  private:
   void ShowPictureFile(const std::filesystem::path& file) override;

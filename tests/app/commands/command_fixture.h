@@ -8,7 +8,6 @@
 
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
-#include "app/commands/stored_text.h"
 #include "common/byte_string.h"
 #include "fake_window.h"
 #include "support/hidden_blocks.h"
@@ -29,21 +28,20 @@ class CommandTest : public ::testing::Test {
     WriteFileBytes(path, veyla::testing::Concat({original_, block}));
   }
 
-  static Text Stored(std::string_view utf8) { return StoredText(utf8); }
-  Text PictureName() const { return Stored(picture_.string()); }
+  std::string PictureName() const { return picture_.string(); }
 
   // Chooses `path` through the dialog, as a click on 浏览按钮 does.
   void Choose(const std::filesystem::path& path) {
-    window_.dialogAnswers.emplace_back(Stored(path.string()));
+    window_.dialogAnswers.emplace_back(path.string());
     SelectPicture(state_, window_);
   }
   void Hide(std::string_view messageUtf8, std::string_view passwordUtf8) {
-    window_.boxes[EditBox::Message] = Stored(messageUtf8);
-    window_.boxes[EditBox::HidePassword] = Stored(passwordUtf8);
+    window_.boxes[EditBox::Message] = messageUtf8;
+    window_.boxes[EditBox::HidePassword] = passwordUtf8;
     HideMessage(state_, window_);
   }
-  Text Read(std::string_view passwordUtf8) {
-    window_.boxes[EditBox::ReadPassword] = Stored(passwordUtf8);
+  std::string Read(std::string_view passwordUtf8) {
+    window_.boxes[EditBox::ReadPassword] = passwordUtf8;
     ReadMessage(state_, window_);
     return window_.boxes[EditBox::RevealedMessage];
   }

@@ -1,10 +1,12 @@
 #pragma once
-// A window for handler tests: boxes hold stored text, the dialog answers from a script.
+// A window for handler tests: boxes hold UTF-8 text, the dialog answers from a script.
 
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands/window.h"
@@ -13,21 +15,24 @@ namespace veyla::app::testing {
 
 class FakeWindow : public Window {
  public:
-  Result<Text> GetText(EditBox box) override {
+  Result<std::string> GetText(EditBox box) override {
     if (const auto refused = unstorable.find(box); refused != unstorable.end()) {
       return refused->second;
     }
     return boxes[box];
   }
-  void SetText(EditBox box, const Text& text) override {
+  void SetText(EditBox box, std::string_view text) override {
     unstorable.erase(box);
     boxes[box] = text;
   }
-  void SetCaption(const Text& text) override { caption = text; ++captionsSet; }
+  void SetCaption(std::string_view text) override {
+    caption = text;
+    ++captionsSet;
+  }
   void SetPicture(const std::filesystem::path& file) override { pictures.push_back(file); }
   bool OpenFileDialog() override {
     ++dialogsOpened;
-    std::optional<Text> answer;
+    std::optional<std::string> answer;
     if (!dialogAnswers.empty()) {
       answer = dialogAnswers.front();
       dialogAnswers.pop_front();
@@ -35,17 +40,17 @@ class FakeWindow : public Window {
     if (answer) dialogName = *answer;
     return answer.has_value();
   }
-  Text DialogFileName() override { return dialogName; }
+  std::string DialogFileName() override { return dialogName; }
 
-  std::map<EditBox, Text> boxes;
-  // Boxes whose typed text the stored text cannot carry, and the error GetText gives for them
-  // (until the box is set again); the boxes' stored texts are then not looked at.
+  std::map<EditBox, std::string> boxes;
+  // Boxes whose typed text UTF-8 cannot carry (an unpaired surrogate), and the error GetText
+  // gives for them (until the box is set again); the boxes' texts are then not looked at.
   std::map<EditBox, Error> unstorable;
-  Text caption;
+  std::string caption;
   int captionsSet = 0;
-  std::vector<std::filesystem::path> pictures;  // every SetPicture, in order
-  std::deque<std::optional<Text>> dialogAnswers;  // nullopt: the user cancels
-  Text dialogName;
+  std::vector<std::filesystem::path> pictures;           // every SetPicture, in order
+  std::deque<std::optional<std::string>> dialogAnswers;  // nullopt: the user cancels
+  std::string dialogName;
   int dialogsOpened = 0;
 };
 

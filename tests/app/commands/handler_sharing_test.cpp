@@ -44,20 +44,19 @@ TEST_F(SharingTest, ClicksWaitBrieflyForAnotherWriterThenSaySoAndChangeNothing) 
   HoldLock();
 
   Hide("a message", "pw");
-  EXPECT_EQ(window_.caption,
-            StoredText(status::HideFailed(Error{ErrorKind::Busy, EWOULDBLOCK, "lock"})));
+  EXPECT_EQ(window_.caption, status::HideFailed(Error{ErrorKind::Busy, EWOULDBLOCK, "lock"}));
   EXPECT_EQ(ReadFileBytes(picture_), before);
   Choose(picture_);
-  EXPECT_EQ(window_.caption, Stored(status::kBusy));
-  window_.boxes[EditBox::RevealedMessage] = Stored("stale");
-  EXPECT_EQ(Read(""), Text());
-  EXPECT_EQ(window_.caption, Stored(status::kBusy));
+  EXPECT_EQ(window_.caption, status::kBusy);
+  window_.boxes[EditBox::RevealedMessage] = "stale";
+  EXPECT_EQ(Read(""), "");
+  EXPECT_EQ(window_.caption, status::kBusy);
 
   // Once the other program is done, everything works again.
   other_.Close();
   Choose(picture_);
-  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
-  EXPECT_EQ(Read(""), Stored("earlier"));
+  EXPECT_EQ(window_.caption, status::kCarrierChosen);
+  EXPECT_EQ(Read(""), "earlier");
 }
 
 TEST_F(SharingTest, AWriterThatFinishesWithinThePatienceIsWaitedFor) {
@@ -69,8 +68,8 @@ TEST_F(SharingTest, AWriterThatFinishesWithinThePatienceIsWaitedFor) {
   });
   Hide("after the other", "");
   release.join();
-  EXPECT_EQ(window_.caption, Stored(status::kHidden));
-  EXPECT_EQ(Read(""), Stored("after the other"));
+  EXPECT_EQ(window_.caption, status::kHidden);
+  EXPECT_EQ(Read(""), "after the other");
 }
 
 #ifndef _WIN32
@@ -83,7 +82,7 @@ TEST_F(SharingTest, TerminationDuringAHideLeavesThePictureUnchangedAndEndsThePro
     const platform::SignalHold session;  // the signal is in flight while the hide runs
     ::raise(SIGTERM);
     Hide("never stored", "");
-    return window_.caption == Stored(status::kHidden) ? 1 : 2;
+    return window_.caption == status::kHidden ? 1 : 2;
   });
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_EQ(ReadFileBytes(picture_), original_);
@@ -103,8 +102,7 @@ TEST_F(SharingTest, ACutBackThatFailsSaysWhatThePictureNowHolds) {
     const rlimit limit{original_.size() + kRoom, original_.size() + kRoom};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
     Hide("a message that does not fit", "");
-    return window_.caption ==
-                   Stored("Veyla没有藏进去：文件超出大小限制，图片末尾留下了5字节不完整的数据")
+    return window_.caption == "Veyla没有藏进去：文件超出大小限制，图片末尾留下了5字节不完整的数据"
                ? 0
                : 1;
   });

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "carrier/hidden_block.h"
 #include "command_fixture.h"
+#include "text/encoding.h"
 
 namespace veyla::app::testing {
 namespace {
@@ -17,17 +19,17 @@ using veyla::testing::HiddenBlock;
 // --- Refusals: each leaves the state and the file as they were. ---
 
 TEST_F(CommandTest, HideAndReadRefuseBeforeAPictureIsChosen) {
-  window_.boxes[EditBox::Message] = Stored("你好");
+  window_.boxes[EditBox::Message] = "你好";
   window_.boxes[EditBox::FileName] = PictureName();  // typed, but never taken up
-  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+  window_.boxes[EditBox::RevealedMessage] = "旧的";
 
   HideMessage(state_, window_);
-  EXPECT_EQ(window_.caption, Stored(status::kChoosePictureFirst));
+  EXPECT_EQ(window_.caption, status::kChoosePictureFirst);
   EXPECT_TRUE(state_.lastCipherBytes.empty());
   EXPECT_EQ(state_.hidePassword, "");
 
   ReadMessage(state_, window_);
-  EXPECT_EQ(window_.caption, Stored(status::kChoosePictureFirst));
+  EXPECT_EQ(window_.caption, status::kChoosePictureFirst);
   EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");
   EXPECT_EQ(ReadFileBytes(picture_), original_);
 }
@@ -39,7 +41,7 @@ TEST_F(CommandTest, EmptyMessageIsRefusedAndKeepsTheLastHide) {
   const ByteString fileAfterFirst = ReadFileBytes(picture_);
 
   Hide("", "另一个密码");
-  EXPECT_EQ(window_.caption, Stored(status::kNoMessage));
+  EXPECT_EQ(window_.caption, status::kNoMessage);
   EXPECT_EQ(state_.hidePassword, afterFirst.hidePassword);
   EXPECT_EQ(state_.passwordFlag, afterFirst.passwordFlag);
   EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
@@ -49,9 +51,9 @@ TEST_F(CommandTest, EmptyMessageIsRefusedAndKeepsTheLastHide) {
 TEST_F(CommandTest, ReadRefusesWhenTheFileNameWasEmptiedAfterChoosing) {
   Choose(picture_);
   window_.boxes[EditBox::FileName] = "";
-  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+  window_.boxes[EditBox::RevealedMessage] = "旧的";
   EXPECT_EQ(Read(""), "");
-  EXPECT_EQ(window_.caption, Stored(status::kChoosePictureFirst));
+  EXPECT_EQ(window_.caption, status::kChoosePictureFirst);
 }
 
 // --- Choosing a picture. ---
@@ -70,13 +72,13 @@ TEST_F(CommandTest, CancelledDialogChecksTheTypedName) {
   Hide("hi", "");
   const auto other = dir_ / "typed.jpg";
   WriteFileBytes(other, original_);
-  window_.boxes[EditBox::FileName] = Stored(other.string());
+  window_.boxes[EditBox::FileName] = other.string();
 
   window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
-  EXPECT_EQ(window_.boxes[EditBox::FileName], Stored(other.string()));
+  EXPECT_EQ(window_.boxes[EditBox::FileName], other.string());
   EXPECT_EQ(window_.pictures.back(), other);
-  EXPECT_EQ(window_.caption, Stored(status::kOrdinaryPicture));
+  EXPECT_EQ(window_.caption, status::kOrdinaryPicture);
 }
 
 TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
@@ -100,7 +102,7 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(picture_, c.bytes);
     Choose(picture_);
-    EXPECT_EQ(window_.caption, Stored(c.caption));
+    EXPECT_EQ(window_.caption, c.caption);
     EXPECT_EQ(state_.pictureChosen, 1);
     EXPECT_EQ(window_.boxes[EditBox::FileName], PictureName());
     EXPECT_EQ(window_.pictures.back(), picture_);
@@ -113,10 +115,10 @@ TEST_F(CommandTest, AMissingFileIsTakenUpAndSaidToBeMissing) {
   Choose(dir_ / "gone.jpg");
   EXPECT_EQ(state_.pictureChosen, 1);
   EXPECT_EQ(state_.readFileNumber, platform::kNoFile);  // never standard input's 0
-  EXPECT_EQ(window_.caption, Stored("无法读取图片：找不到这个文件"));
+  EXPECT_EQ(window_.caption, "无法读取图片：找不到这个文件");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "gone.jpg"));
   EXPECT_EQ(Read(""), "");
-  EXPECT_EQ(window_.caption, Stored("无法读取图片：找不到这个文件"));
+  EXPECT_EQ(window_.caption, "无法读取图片：找不到这个文件");
 }
 
 // --- Hiding and reading. ---
@@ -140,9 +142,9 @@ TEST_F(CommandTest, HideAppendsExactlyOneBlockAndReadsBack) {
     Choose(picture_);
     Hide(c.message, c.password);
 
-    EXPECT_EQ(window_.caption, Stored(status::kHidden));
+    EXPECT_EQ(window_.caption, status::kHidden);
     EXPECT_EQ(state_.passwordFlag, c.flag);
-    EXPECT_EQ(state_.hidePassword, c.flag == 1 ? Stored(c.password) : Text("kvb"));
+    EXPECT_EQ(state_.hidePassword, c.flag == 1 ? text::Gb18030FromUtf8(c.password) : "kvb");
     EXPECT_EQ(state_.cipherLength, static_cast<std::int32_t>(state_.lastCipherBytes.size()));
 
     EXPECT_EQ(
@@ -150,9 +152,9 @@ TEST_F(CommandTest, HideAppendsExactlyOneBlockAndReadsBack) {
         veyla::testing::Concat({original_, carrier::EncodeBlock(state_.lastCipherBytes, c.flag)}));
 
     Choose(picture_);
-    EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
-    EXPECT_EQ(Read(c.password), Stored(c.message));
-    EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+    EXPECT_EQ(window_.caption, status::kCarrierChosen);
+    EXPECT_EQ(Read(c.password), c.message);
+    EXPECT_EQ(window_.caption, status::kCarrierChosen);
     EXPECT_EQ(state_.readPassword, state_.hidePassword);
   }
 }
@@ -161,7 +163,7 @@ TEST_F(CommandTest, SecondHideWinsAndSuccessTextStaysUntilTheNextCheck) {
   Choose(picture_);
   Hide("first", "one");
   Hide("second", "");
-  EXPECT_EQ(window_.caption, Stored(status::kHidden));
+  EXPECT_EQ(window_.caption, status::kHidden);
   EXPECT_EQ(Read("one"), "second");  // flag 0: the default password, whatever is typed
   EXPECT_EQ(state_.passwordFlag, 0);
   EXPECT_EQ(state_.readBuffer, state_.lastCipherBytes);
@@ -171,16 +173,24 @@ TEST_F(CommandTest, ReadPasswordRules) {
   Choose(picture_);
   Hide("locked", "right");
 
-  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+  window_.boxes[EditBox::RevealedMessage] = "旧的";
   EXPECT_EQ(Read(""), "");
-  EXPECT_EQ(window_.caption, Stored(status::kPasswordNeeded));
+  EXPECT_EQ(window_.caption, status::kPasswordNeeded);
   EXPECT_EQ(state_.passwordFlag, 1);
 
   EXPECT_EQ(Read("wrong"), "");
-  EXPECT_EQ(window_.caption, Stored("密码不对，或者隐藏的Veyla已损坏"));
+  EXPECT_EQ(window_.caption, "密码不对，或者隐藏的Veyla已损坏");
 
   EXPECT_EQ(Read("right"), "locked");
-  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+  EXPECT_EQ(window_.caption, status::kCarrierChosen);
+}
+
+// A message that holds a zero byte (hidden as data, not typed) is shown up to it.
+TEST_F(CommandTest, TheRevealedMessageEndsAtItsFirstZeroByte) {
+  WriteCarrier(picture_, HiddenBlock(ByteString{'a', 'b', 0, 'c', 'd'}, "kvb", 0));
+  Choose(picture_);
+  EXPECT_EQ(Read(""), "ab");
+  EXPECT_EQ(window_.caption, status::kCarrierChosen);
 }
 
 // Blocks that decrypt to nothing say so; an empty block is the empty message, as before.
@@ -206,17 +216,19 @@ TEST_F(CommandTest, BlocksThatYieldNothingSaySo) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(picture_, Concat({original_, c.block}));
     Choose(picture_);
-    window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+    window_.boxes[EditBox::RevealedMessage] = "旧的";
     EXPECT_EQ(Read(""), "");
-    EXPECT_EQ(window_.caption, Stored(c.caption));
+    EXPECT_EQ(window_.caption, c.caption);
   }
 }
 
 // --- Text that the stored encoding cannot carry unchanged. ---
 
-// The window refuses such text (U+E78D would come back as U+FE10): it is never hidden or used
-// as a password, and the status line names the box.
-const Error kUnstorable{ErrorKind::Unrepresentable, 0, {}, "byte 6"};
+// Such text (U+E78D would come back as U+FE10) is never hidden or used as a password, and the
+// status line names the box. A window gives no text for an unpaired surrogate, which UTF-8
+// cannot carry; that is refused the same way.
+constexpr std::string_view kUnstorable = "密码\uE78D";
+const Error kNoUtf8{ErrorKind::InvalidText, 0, "convert", "UTF-16 text at unit 2"};
 
 TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
   Choose(picture_);
@@ -224,21 +236,43 @@ TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
   const ProgramState afterFirst = state_;
   const ByteString fileAfterFirst = ReadFileBytes(picture_);
   struct Case {
-    EditBox box;
+    const char* what;
+    std::string_view message;
+    std::string_view password;
+    std::map<EditBox, Error> noText;
     std::string_view caption;
   };
-  for (const Case& c :
-       {Case{EditBox::Message, "Veyla没有藏进去：留言含有无法保存的字符，图片未改动"},
-        Case{EditBox::HidePassword, "Veyla没有藏进去：密码含有无法保存的字符，图片未改动"},
-        Case{EditBox::FileName, "Veyla没有藏进去：文件名含有无法保存的字符，图片未改动"}}) {
-    SCOPED_TRACE(c.caption);
+  const std::string_view kMessageRefused = "Veyla没有藏进去：留言含有无法保存的字符，图片未改动";
+  const std::string_view kPasswordRefused = "Veyla没有藏进去：密码含有无法保存的字符，图片未改动";
+  const Case cases[] = {
+      {"a message GB18030 cannot carry", kUnstorable, "另一个", {}, kMessageRefused},
+      {"a password GB18030 cannot carry", "第二条", kUnstorable, {}, kPasswordRefused},
+      {"a message that is no UTF-8", "第二条\xFF", "另一个", {}, kMessageRefused},
+      {"no text for the message",
+       "第二条",
+       "另一个",
+       {{EditBox::Message, kNoUtf8}},
+       kMessageRefused},
+      {"no text for the password",
+       "第二条",
+       "另一个",
+       {{EditBox::HidePassword, kNoUtf8}},
+       kPasswordRefused},
+      {"no text for the file name",
+       "第二条",
+       "另一个",
+       {{EditBox::FileName, kNoUtf8}},
+       "Veyla没有藏进去：文件名含有无法保存的字符，图片未改动"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     window_.boxes[EditBox::FileName] = PictureName();
-    window_.unstorable = {{c.box, kUnstorable}};
-    Hide("第二条", "另一个");
-    EXPECT_EQ(window_.caption, Stored(c.caption));
+    window_.unstorable = c.noText;
+    Hide(c.message, c.password);
+    EXPECT_EQ(window_.caption, c.caption);
     EXPECT_EQ(ReadFileBytes(picture_), fileAfterFirst);
     // Like an empty message, refused text leaves the last hide in the state.
-    if (c.box != EditBox::FileName) {
+    if (!c.noText.contains(EditBox::FileName)) {
       EXPECT_EQ(state_.lastCipherBytes, afterFirst.lastCipherBytes);
       EXPECT_EQ(state_.hidePassword, afterFirst.hidePassword);
     }
@@ -248,49 +282,57 @@ TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
 TEST_F(CommandTest, ReadRefusesAPasswordThatCannotBeStoredOnlyWhenItIsUsed) {
   Choose(picture_);
   Hide("有密码", "pw");
-  window_.unstorable = {{EditBox::ReadPassword, kUnstorable}};
-  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
-  ReadMessage(state_, window_);
-  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");
-  EXPECT_EQ(window_.caption, Stored("密码含有无法保存的字符"));
+  for (const auto& noText : {std::map<EditBox, Error>{}, {{EditBox::ReadPassword, kNoUtf8}}}) {
+    window_.boxes[EditBox::RevealedMessage] = "旧的";
+    window_.unstorable = noText;
+    EXPECT_EQ(Read(kUnstorable), "");
+    EXPECT_EQ(window_.caption, "密码含有无法保存的字符");
+  }
 
   // A block hidden without a password does not look at the box.
   Hide("无密码", "");
-  ReadMessage(state_, window_);
-  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], Stored("无密码"));
-  EXPECT_EQ(window_.caption, Stored(status::kCarrierChosen));
+  EXPECT_EQ(Read(kUnstorable), "无密码");
+  EXPECT_EQ(window_.caption, status::kCarrierChosen);
 }
 
-TEST_F(CommandTest, AFileNameThatCannotBeStoredIsTakenUpButNotOpened) {
-  window_.unstorable = {{EditBox::FileName, kUnstorable}};
+// File names never pass through the stored encoding: a name it cannot carry is opened as it
+// is; only a name the window cannot give is taken up without being opened.
+TEST_F(CommandTest, FileNamesAreOpenedAsTyped) {
+  const auto named = dir_ / "\uE78D.jpg";
+  WriteCarrier(named, HiddenBlock(BytesFromText("hi"), "kvb", 0));
+  Choose(named);
+  EXPECT_EQ(window_.caption, status::kCarrierChosen);
+  EXPECT_EQ(Read(""), "hi");
+
+  window_.unstorable = {{EditBox::FileName, kNoUtf8}};
   window_.dialogAnswers.emplace_back(std::nullopt);
   SelectPicture(state_, window_);
   EXPECT_EQ(state_.pictureChosen, 1);
-  EXPECT_THAT(window_.pictures, ElementsAre(std::filesystem::path()));
-  EXPECT_EQ(window_.caption, Stored("无法读取图片：文件名含有无法保存的字符"));
+  EXPECT_EQ(window_.pictures.back(), std::filesystem::path());
+  EXPECT_EQ(window_.caption, "无法读取图片：文件名含有无法保存的字符");
   EXPECT_EQ(Read(""), "");
-  EXPECT_EQ(window_.caption, Stored("无法读取图片：文件名含有无法保存的字符"));
+  EXPECT_EQ(window_.caption, "无法读取图片：文件名含有无法保存的字符");
 }
 
 // --- The hidden buttons. ---
 
 TEST_F(CommandTest, DecryptLastBlockShowsTheLastHideUnderTheDefaultPassword) {
-  window_.boxes[EditBox::RevealedMessage] = Stored("旧的");
+  window_.boxes[EditBox::RevealedMessage] = "旧的";
   DecryptLastBlock(state_, window_);
   EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "");  // nothing hidden yet
 
   Choose(picture_);
   Hide("无密码", "");
   DecryptLastBlock(state_, window_);
-  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], Stored("无密码"));
+  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "无密码");
 
   // A read of another file changes the flag and length but not what this button shows.
   const auto other = dir_ / "other.jpg";
-  WriteCarrier(other, HiddenBlock(BytesFromText(Stored("别的")), "x", 1));
+  WriteCarrier(other, HiddenBlock(BytesFromText(text::Gb18030FromUtf8("别的")), "x", 1));
   Choose(other);
-  EXPECT_EQ(Read("x"), Stored("别的"));
+  EXPECT_EQ(Read("x"), "别的");
   DecryptLastBlock(state_, window_);
-  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], Stored("无密码"));
+  EXPECT_EQ(window_.boxes[EditBox::RevealedMessage], "无密码");
 
   Choose(picture_);
   Hide("有密码", "secret");
@@ -304,7 +346,7 @@ TEST_F(CommandTest, LoadTestPictureTouchesOnlyThePictureBox) {
   EXPECT_EQ(state_.pictureChosen, 0);
   EXPECT_EQ(window_.captionsSet, 0);
   HideMessage(state_, window_);
-  EXPECT_EQ(window_.caption, Stored(status::kChoosePictureFirst));
+  EXPECT_EQ(window_.caption, status::kChoosePictureFirst);
 }
 
 // --- Start and end of a run. ---

@@ -87,20 +87,22 @@ TEST(GradientTest, ColumnColours) {
   }
 }
 
-// The dialog's file name reaches the handlers as stored text (GB18030).
-TEST(WindowOperationsTest, TheDialogsFileNameIsGivenAsStoredText) {
+// The dialog's file name reaches the handlers as it was chosen, in UTF-8: file names never pass
+// through the stored encoding.
+TEST(WindowOperationsTest, TheDialogsFileNameIsGivenAsChosen) {
   class Operations : public WindowOperations {
    public:
-    Result<Text> GetText(app::EditBox) override { return Text(); }
-    void SetText(app::EditBox, const Text&) override {}
-    void SetCaption(const Text&) override {}
+    Result<std::string> GetText(app::EditBox) override { return std::string(); }
+    void SetText(app::EditBox, std::string_view) override {}
+    void SetCaption(std::string_view) override {}
 
    private:
     void ShowPictureFile(const std::filesystem::path&) override {}
     bool ChooseFileInDialog() override { return true; }
-    std::string ChosenFileName() override { return "照片.jpg"; }
+    std::string ChosenFileName() override { return "照片\uE78D.jpg"; }
   } operations;
-  EXPECT_EQ(operations.DialogFileName(), Text("\xD5\xD5\xC6\xAC.jpg"));
+  EXPECT_TRUE(operations.OpenFileDialog());
+  EXPECT_EQ(operations.DialogFileName(), "照片\uE78D.jpg");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The six window operations on the Win32 window: texts cross between the controls' UTF-16
-// and the handlers' stored text, multi-line boxes speak "\r\n", the status line redraws at
+// and the handlers' UTF-8, multi-line boxes speak "\r\n", the status line redraws at
 // once, the picture box takes files, the dialog answers through its prompt.
 
 #include <gtest/gtest.h>
@@ -24,10 +24,9 @@ using veyla::testing::WriteFileBytes;
 
 using app::EditBox;
 
-// "你好" and "第一行", "第二行" as stored text (GB18030 bytes).
-const Text kHello = "\xC4\xE3\xBA\xC3";
-const Text kFirstLine = "\xB5\xDA\xD2\xBB\xD0\xD0";
-const Text kSecondLine = "\xB5\xDA\xB6\xFE\xD0\xD0";
+const std::string kHello = "你好";
+const std::string kFirstLine = "第一行";
+const std::string kSecondLine = "第二行";
 
 struct NamedBox {
   EditBox box;
@@ -61,7 +60,7 @@ class OperationsTest : public ::testing::Test {
   std::vector<std::wstring> offered_;
 };
 
-TEST_F(OperationsTest, EveryBoxGivesWhatWasTypedAsStoredText) {
+TEST_F(OperationsTest, EveryBoxGivesWhatWasTypedAsUtf8) {
   for (const NamedBox& named : kBoxes) {
     SCOPED_TRACE(named.name);
     EXPECT_EQ(operations_->GetText(named.box).value(), "");
@@ -70,28 +69,20 @@ TEST_F(OperationsTest, EveryBoxGivesWhatWasTypedAsStoredText) {
   }
 }
 
-// Text that cannot be stored unchanged is not given at all: a private-use character GB18030
-// would read back as another, and a lone surrogate that would become U+FFFD.
-TEST_F(OperationsTest, TextThatCannotBeStoredUnchangedIsRefused) {
-  struct Case {
-    const wchar_t* shown;
-    ErrorKind kind;
-  };
+// Text that UTF-8 cannot carry is not given at all: a lone surrogate would become U+FFFD.
+TEST_F(OperationsTest, TextWithALoneSurrogateIsRefused) {
   const std::wstring loneHigh = std::wstring(L"a") + wchar_t{0xD83D} + L"b";
   const std::wstring loneLow = std::wstring(1, wchar_t{0xDE00});
-  const Case cases[] = {{L"口令\uE78D", ErrorKind::Unrepresentable},
-                        {loneHigh.c_str(), ErrorKind::InvalidText},
-                        {loneLow.c_str(), ErrorKind::InvalidText}};
   const HWND box = window_->Control("编辑框2");
-  for (const Case& c : cases) {
-    SetWindowTextW(box, c.shown);
+  for (const std::wstring& shown : {loneHigh, loneLow}) {
+    SetWindowTextW(box, shown.c_str());
     const auto given = operations_->GetText(EditBox::HidePassword);
     ASSERT_FALSE(given.ok());
-    EXPECT_EQ(given.error().kind, c.kind);
+    EXPECT_EQ(given.error().kind, ErrorKind::InvalidText);
   }
   // A pair is a character like any other.
   SetWindowTextW(box, L"\U0001F600");
-  EXPECT_EQ(operations_->GetText(EditBox::HidePassword).value(), "\x94\x39\xFC\x36");
+  EXPECT_EQ(operations_->GetText(EditBox::HidePassword).value(), "\U0001F600");
 }
 
 TEST_F(OperationsTest, MultiLineBoxesJoinTheirLinesWithCarriageReturnLineFeed) {
@@ -105,7 +96,7 @@ TEST_F(OperationsTest, MultiLineBoxesJoinTheirLinesWithCarriageReturnLineFeed) {
 TEST_F(OperationsTest, SetTextShowsTheTextUpToItsFirstZeroByte) {
   struct Case {
     EditBox box;
-    Text stored;
+    std::string utf8;
     std::wstring shown;
   };
   const std::vector<Case> cases{
@@ -116,7 +107,7 @@ TEST_F(OperationsTest, SetTextShowsTheTextUpToItsFirstZeroByte) {
       {EditBox::FileName, "C:\\" + kHello + ".jpg", L"C:\\你好.jpg"},
   };
   for (const Case& test : cases) {
-    operations_->SetText(test.box, test.stored);
+    operations_->SetText(test.box, test.utf8);
     const char* name = test.box == EditBox::FileName ? "文件名编辑框" : "编辑框3";
     EXPECT_EQ(TextOf(window_->Control(name)), test.shown);
   }
@@ -154,9 +145,9 @@ TEST_F(OperationsTest, DialogOffersItsLastNameAndKeepsItWhenCancelled) {
   answers_ = {L"C:\\图片\\a.jpg", std::nullopt, L"D:\\b.jpg"};
   EXPECT_EQ(operations_->DialogFileName(), "");
   EXPECT_TRUE(operations_->OpenFileDialog());
-  EXPECT_EQ(operations_->DialogFileName(), "C:\\\xCD\xBC\xC6\xAC\\a.jpg");
+  EXPECT_EQ(operations_->DialogFileName(), "C:\\图片\\a.jpg");
   EXPECT_FALSE(operations_->OpenFileDialog());
-  EXPECT_EQ(operations_->DialogFileName(), "C:\\\xCD\xBC\xC6\xAC\\a.jpg");
+  EXPECT_EQ(operations_->DialogFileName(), "C:\\图片\\a.jpg");
   EXPECT_TRUE(operations_->OpenFileDialog());
   EXPECT_EQ(operations_->DialogFileName(), "D:\\b.jpg");
   EXPECT_EQ(offered_, (std::vector<std::wstring>{L"", L"C:\\图片\\a.jpg", L"C:\\图片\\a.jpg"}));

@@ -66,56 +66,37 @@ class OperationsTest : public QObject {
   void multiLineTextCrossesAsCrLfLines() {
     auto window = BuildWindow();
     WindowOperations operations(*window);
-    operations.SetText(EditBox::RevealedMessage, Stored("第一行\r\n第二行 ok"));
+    operations.SetText(EditBox::RevealedMessage, "第一行\r\n第二行 ok");
     QCOMPARE(Find<QPlainTextEdit>(*window, "编辑框3")->toPlainText(), Q("第一行\n第二行 ok"));
-    QCOMPARE(operations.GetText(EditBox::RevealedMessage).value(), Stored("第一行\r\n第二行 ok"));
+    QCOMPARE(operations.GetText(EditBox::RevealedMessage).value(),
+             std::string("第一行\r\n第二行 ok"));
 
     Find<QPlainTextEdit>(*window, "编辑框1")->setPlainText(Q("你好\n\nVeyla"));
-    QCOMPARE(operations.GetText(EditBox::Message).value(), Stored("你好\r\n\r\nVeyla"));
+    QCOMPARE(operations.GetText(EditBox::Message).value(), std::string("你好\r\n\r\nVeyla"));
   }
 
+  // Every box gives what was typed, as UTF-8; what may be stored is the handlers' decision.
   void singleLineBoxesGiveTheirText() {
     auto window = BuildWindow();
     WindowOperations operations(*window);
-    Find<QLineEdit>(*window, "编辑框2")->setText(Q("密码 1"));
+    Find<QLineEdit>(*window, "编辑框2")->setText(Q("密码 1\uE78D"));
     Find<QLineEdit>(*window, "编辑框4")->setText(Q("口令"));
-    QCOMPARE(operations.GetText(EditBox::HidePassword).value(), Stored("密码 1"));
-    QCOMPARE(operations.GetText(EditBox::ReadPassword).value(), Stored("口令"));
-    QCOMPARE(operations.GetText(EditBox::FileName).value(), Text());
+    QCOMPARE(operations.GetText(EditBox::HidePassword).value(), std::string("密码 1\uE78D"));
+    QCOMPARE(operations.GetText(EditBox::ReadPassword).value(), std::string("口令"));
+    QCOMPARE(operations.GetText(EditBox::FileName).value(), std::string());
 
-    operations.SetText(EditBox::FileName, Stored("/图片/猫.jpg"));
+    operations.SetText(EditBox::FileName, "/图片/猫.jpg");
     QCOMPARE(Find<QLineEdit>(*window, "文件名编辑框")->text(), Q("/图片/猫.jpg"));
-  }
-
-  // Text that GB18030 would give back as other characters is refused, not stored changed: the
-  // private-use U+E78D has the code of U+FE10.
-  void textThatCannotBeStoredIsRefused() {
-    auto window = BuildWindow();
-    WindowOperations operations(*window);
-    Find<QPlainTextEdit>(*window, "编辑框1")->setPlainText(Q("留言\uE78D"));
-    Find<QLineEdit>(*window, "编辑框2")->setText(Q("密码\uE796"));
-    for (const EditBox box : {EditBox::Message, EditBox::HidePassword}) {
-      const auto got = operations.GetText(box);
-      QVERIFY(!got.ok());
-      QVERIFY(got.error().kind == ErrorKind::Unrepresentable);
-    }
-  }
-
-  void setTextStopsAtAZeroByte() {
-    auto window = BuildWindow();
-    WindowOperations operations(*window);
-    operations.SetText(EditBox::RevealedMessage, Text("ab\0cd", 5));
-    QCOMPARE(Find<QPlainTextEdit>(*window, "编辑框3")->toPlainText(), QString("ab"));
-    operations.SetText(EditBox::RevealedMessage, Text());
-    QVERIFY(Find<QPlainTextEdit>(*window, "编辑框3")->toPlainText().isEmpty());
+    operations.SetText(EditBox::FileName, "");
+    QVERIFY(Find<QLineEdit>(*window, "文件名编辑框")->text().isEmpty());
   }
 
   void captionGoesToTheStatusLine() {
     auto window = BuildWindow();
     WindowOperations operations(*window);
-    operations.SetCaption(Stored("普通图片"));
+    operations.SetCaption("普通图片");
     QCOMPARE(Find<QLabel>(*window, "标签6")->text(), Q("普通图片"));
-    operations.SetCaption(Text());
+    operations.SetCaption("");
     QVERIFY(Find<QLabel>(*window, "标签6")->text().isEmpty());
   }
 
@@ -142,13 +123,13 @@ class OperationsTest : public QObject {
     WindowOperations operations(*window);
 
     QVERIFY(!operations.OpenFileDialog());
-    QCOMPARE(operations.DialogFileName(), Text());
+    QCOMPARE(operations.DialogFileName(), std::string());
     QVERIFY(operations.OpenFileDialog());
-    QCOMPARE(operations.DialogFileName(), Stored("/照片/a.jpg"));
+    QCOMPARE(operations.DialogFileName(), std::string("/照片/a.jpg"));
     QVERIFY(!operations.OpenFileDialog());
-    QCOMPARE(operations.DialogFileName(), Stored("/照片/a.jpg"));
+    QCOMPARE(operations.DialogFileName(), std::string("/照片/a.jpg"));
     QVERIFY(operations.OpenFileDialog());
-    QCOMPARE(operations.DialogFileName(), Stored("/b.jpg"));
+    QCOMPARE(operations.DialogFileName(), std::string("/b.jpg"));
     QCOMPARE(offered, QStringList({"", "", Q("/照片/a.jpg"), Q("/照片/a.jpg")}));
   }
 
@@ -271,7 +252,7 @@ class OperationsTest : public QObject {
 
     QVERIFY(!firstChose);
     QVERIFY(secondChose);
-    QCOMPARE(operations.DialogFileName(), Stored(photo.toStdString()));
+    QCOMPARE(operations.DialogFileName(), photo.toStdString());
     QCOMPARE(openedIn, expectedFolders);
     QCOMPARE(offeredName, QString("photo.jpg"));
   }

@@ -4,7 +4,6 @@
 
 #include "app/shell/control_table.h"
 #include "app/window/utf8_text.h"
-#include "text/encoding.h"
 
 namespace veyla::window::testing {
 
@@ -31,10 +30,6 @@ std::unique_ptr<MainWindow> ShowWindow() {
 
 QString Q(std::string_view utf8) {
   return QStringFromUtf8(utf8);
-}
-
-Text Stored(std::string_view utf8) {
-  return text::Gb18030FromUtf8(utf8);
 }
 
 }  // namespace veyla::window::testing

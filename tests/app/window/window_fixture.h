@@ -38,7 +38,6 @@ struct QtProgram {
 std::optional<QString> CancellingPrompt(QWidget* owner, const QString& offered);
 
 QString Q(std::string_view utf8);
-Text Stored(std::string_view utf8);
 
 template <class T>
 T* Find(const QObject& window, std::string_view name) {

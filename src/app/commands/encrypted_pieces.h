@@ -19,7 +19,7 @@
 #include "cipher/frame_encryptor.h"
 #include "common/byte_string.h"
 
-namespace veyla::cli {
+namespace veyla::app {
 
 class EncryptedPieces final : public carrier::CiphertextPieces {
  public:
@@ -67,4 +67,4 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
   std::thread worker_;
 };
 
-}  // namespace veyla::cli
+}  // namespace veyla::app

@@ -1,11 +1,11 @@
-#include "cli/encrypted_pieces.h"
+#include "app/commands/encrypted_pieces.h"
 
 #include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
 
-namespace veyla::cli {
+namespace veyla::app {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::array<std::uint8_t, 8> EncryptedPieces::FirstBlock() const {
   return firstBlock_;
 }
 
-}  // namespace veyla::cli
+}  // namespace veyla::app

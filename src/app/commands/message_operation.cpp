@@ -1,0 +1,102 @@
+#include "app/commands/message_operation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "carrier/motion_photo.h"
+#include "carrier/password_rules.h"
+#include "cipher/des.h"
+#include "cipher/message_frame.h"
+#include "common/bytes.h"
+
+namespace veyla::app {
+
+Result<bool> IsMotionPhoto(const std::filesystem::path& path) {
+  auto file = platform::File::OpenForReading(path);
+  if (!file) {
+    if (file.error().kind == ErrorKind::PermissionDenied) return false;
+    return file.error();
+  }
+  auto size = file.value().Size();
+  if (!size) return size.error();
+  auto motion = carrier::FindMotionPhotoUnderBlocks(file.value(), size.value());
+  if (!motion) return motion.error();
+  return motion.value().has_value();
+}
+
+Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,
+                           std::int32_t passwordFlag, const platform::LockWait& wait,
+                           const TornTailCut& cut) {
+  auto repaired = carrier::RepairTail(file, wait);
+  if (!repaired) return repaired.error();
+  const carrier::TailReport& tail = repaired.value();
+  if (tail.state == carrier::TailState::Torn && cut) cut(tail.size - tail.from);
+  return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait);
+}
+
+Result<Text> PasswordToRead(std::int32_t passwordFlag, const std::function<Result<Text>()>& typed) {
+  Text given;
+  if (passwordFlag != 0) {
+    auto asked = typed();
+    if (!asked) return asked.error();
+    given = std::move(asked).value();
+  }
+  auto password = carrier::ChooseReadPassword(passwordFlag, given);
+  if (!password) return Error{ErrorKind::PasswordNeeded};
+  return std::move(*password);
+}
+
+Result<std::optional<carrier::Trailer>> LastTrailer(platform::File& file) {
+  auto tail = carrier::ReadTail(file);
+  if (!tail) return tail.error();
+  if (!carrier::HasMarker(tail.value())) return std::optional<carrier::Trailer>();
+  return std::optional<carrier::Trailer>(carrier::ParseTrailer(tail.value()));
+}
+
+namespace {
+
+// The size of the pieces a read decrypts and hands on at a time.
+constexpr std::size_t kReadPiece = std::size_t{4} << 20;
+
+// Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`. The length
+// word in the first block is checked before anything is handed on.
+Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
+                         const Text& password, MessageSink& out) {
+  ByteString piece(std::min(length, kReadPiece));
+  std::size_t dataLeft = 0;
+  for (std::size_t done = 0; done < length;) {
+    const std::span<std::uint8_t> room =
+        std::span(piece).first(std::min(length - done, piece.size()));
+    auto got = file.ReadAt(offset + done, room);
+    if (!got) return got.error();
+    // The reader's lock keeps hides away; only a program that ignores it can shorten the file.
+    if (got.value() != room.size()) return Error{ErrorKind::Damaged};
+    cipher::CryptBlocks(room, password, cipher::CipherDirection::Decrypt);
+    std::span<const std::uint8_t> data = room;
+    if (done == 0) {
+      const std::int32_t word = LoadLeInt32(room.first<4>());
+      if (!cipher::LengthWordFits(word, length)) return Error{ErrorKind::Damaged};
+      dataLeft = static_cast<std::size_t>(word);
+      data = data.subspan(4);
+    }
+    data = data.first(std::min(data.size(), dataLeft));
+    if (auto put = out.Put(data); !put) return put;
+    dataLeft -= data.size();
+    done += room.size();
+  }
+  return out.Finish();
+}
+
+}  // namespace
+
+Result<void> ReadMessageInto(platform::File& file, const carrier::Trailer& trailer,
+                             const Text& password, MessageSink& out) {
+  if (trailer.cipherLength == 0) return out.Finish();
+  auto size = file.Size();
+  if (!size) return size.error();
+  const std::optional<std::uint64_t> start = carrier::BlockStart(trailer, size.value());
+  if (!start || trailer.cipherLength % 8 != 0) return Error{ErrorKind::Damaged};
+  return DecryptInto(file, *start, static_cast<std::size_t>(trailer.cipherLength), password, out);
+}
+
+}  // namespace veyla::app

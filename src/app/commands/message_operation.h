@@ -1,0 +1,66 @@
+#pragma once
+// The message operation every edge runs: the command line and both windows hide a block and
+// read the last one through these functions, so that they refuse, repair and read by the same
+// rules. The edges only gather the message and passwords and say what happened in their own
+// words.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "carrier/carrier_file.h"
+#include "carrier/hidden_block.h"
+#include "common/byte_string.h"
+#include "common/error.h"
+#include "platform/file.h"
+
+namespace veyla::app {
+
+// --- Hiding ---
+
+// Whether the picture at `path` is a motion photo (carrier/motion_photo.h), whose video a
+// block appended behind it would keep from playing. A file the user may only write cannot be
+// looked at, and counts as none.
+Result<bool> IsMotionPhoto(const std::filesystem::path& path);
+
+// Told how many bytes of a torn tail a hide cut off before its block.
+using TornTailCut = std::function<void(std::uint64_t bytes)>;
+
+// Appends the block of `pieces` to `file` (opened with File::OpenForAppending) as
+// carrier::AppendStreamedBlock does, having cut off first the torn tail an interrupted hide
+// left (`cut` is told so). Another program's lock is waited for as `wait` says.
+Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,
+                           std::int32_t passwordFlag, const platform::LockWait& wait,
+                           const TornTailCut& cut);
+
+// --- Reading ---
+
+// The password a block with `passwordFlag` decrypts with: the default one for a flag of 0,
+// without asking `typed`; otherwise what `typed` gives, and ErrorKind::PasswordNeeded when it
+// gives the empty text.
+Result<Text> PasswordToRead(std::int32_t passwordFlag, const std::function<Result<Text>()>& typed);
+
+// The trailer the file (open for reading, its lock held) ends in; none when it ends in none.
+Result<std::optional<carrier::Trailer>> LastTrailer(platform::File& file);
+
+// Where a read's message goes, piece by piece.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  virtual Result<void> Put(std::span<const std::uint8_t> data) = 0;
+  // After the last piece (at once for the empty message).
+  virtual Result<void> Finish() = 0;
+};
+
+// Decrypts the message of the block `trailer` ends into `out`, a few MiB at a time whatever its
+// size. An empty block holds the empty message. A ciphertext that cannot fit in front of the
+// trailer or is no whole number of DES blocks, and a first block whose length word does not
+// fit (damage, or a wrong password), fail with ErrorKind::Damaged before anything goes out;
+// damage further on cannot be found (the format has no checksum) and gives garbled bytes.
+// The sink's errors are given as they are.
+Result<void> ReadMessageInto(platform::File& file, const carrier::Trailer& trailer,
+                             const Text& password, MessageSink& out);
+
+}  // namespace veyla::app
