@@ -95,10 +95,9 @@ Result<void> List(const std::string& path, const std::optional<Text>& password) 
   auto opened = OpenForReading(path);
   if (!opened) return opened.error();
   const app::BlockListing listing = app::ListBlocks(opened.value(), password);
-  if (listing.tornFrom) {
-    const std::uint64_t from = *listing.tornFrom;
-    const std::string line = "torn tail of an interrupted hide at " + std::to_string(from) +
-                             ", " + std::to_string(listing.size - from) +
+  if (const carrier::TailReport& tail = listing.tail; tail.state == carrier::TailState::Torn) {
+    const std::string line = "torn tail of an interrupted hide at " + std::to_string(tail.from) +
+                             ", " + std::to_string(tail.size - tail.from) +
                              " bytes (veyla-cli repair removes it)";
     if (auto printed = PrintLine(path, line); !printed) return printed;
   }

@@ -43,13 +43,9 @@ Result<void> Open(platform::File& file, ListedBlock& block, const Text& typed) {
 
 BlockListing ListBlocks(ReadCarrier& carrier, const std::optional<Text>& password) {
   BlockListing listing;
-  listing.size = carrier.tail.size;
-  std::uint64_t end = carrier.tail.size;
-  if (carrier.tail.state == carrier::TailState::Torn) {
-    end = carrier.tail.from;
-    listing.tornFrom = end;
-  }
-  carrier::BlockWalk walk(carrier.file, end);
+  listing.tail = carrier.tail;
+  const bool torn = carrier.tail.state == carrier::TailState::Torn;
+  carrier::BlockWalk walk(carrier.file, torn ? carrier.tail.from : carrier.tail.size);
   for (;;) {
     auto next = walk.Next();
     if (!next) {

@@ -28,9 +28,8 @@ struct ListedBlock {
 };
 
 struct BlockListing {
-  std::optional<std::uint64_t> tornFrom;  // where a torn tail begins, when there is one
-  std::uint64_t size = 0;                 // the file's size
-  std::vector<ListedBlock> blocks;        // newest first
+  carrier::TailReport tail;         // the file's size, and where a torn tail begins
+  std::vector<ListedBlock> blocks;  // newest first, from the end or the torn tail's start
   carrier::WalkStop stop = carrier::WalkStop::StartOfFile;
   std::uint64_t stopOffset = 0;  // in front of it no block ends
   // A read that failed part way: `blocks` holds those found before it, `stop` means nothing.

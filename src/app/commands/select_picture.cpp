@@ -33,17 +33,10 @@ void SelectPicture(ProgramState& state, Window& window) {
     window.SetCaption(status::PictureUnreadable(opened.error()));
     return;
   }
-  switch (opened.value().finding.state) {
-    case CarrierState::TornTail:
-      window.SetCaption(status::kTornTail);
-      return;
-    case CarrierState::Message:
-      window.SetCaption(status::kCarrierChosen);
-      return;
-    case CarrierState::NoMessage:
-      window.SetCaption(status::kOrdinaryPicture);
-      return;
-  }
+  const CarrierState held = opened.value().finding.state;
+  window.SetCaption(held == CarrierState::TornTail  ? status::kTornTail
+                    : held == CarrierState::Message ? status::kCarrierChosen
+                                                    : status::kOrdinaryPicture);
 }
 
 }  // namespace veyla::app
