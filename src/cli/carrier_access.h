@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "carrier/append_record.h"
+#include "app/commands/carrier_reading.h"
 #include "cli/tree_walk.h"
 #include "common/error.h"
 #include "platform/file.h"
@@ -16,18 +16,12 @@ namespace veyla::cli {
 // Waits without a limit; the first wait is announced on standard error, naming `path`.
 platform::LockWait WaitAnnounced(const std::string& path);
 
-struct ReadCarrier {
-  platform::File file;       // open for reading and locked shared until it closes
-  carrier::TailReport tail;  // whether an interrupted hide left a torn tail
-};
+// Opens the carrier at `path` for a reading command (app::OpenForReading, with the wait
+// above). A failure's detail names the path.
+Result<app::ReadCarrier> OpenForReading(const std::string& path);
 
-// Opens the carrier at `path` for a reading command. A failure's detail names the path.
-Result<ReadCarrier> OpenForReading(const std::string& path);
-
-// The same for a file a folder listing has just shown to be a regular file, in as few calls
-// to the system as can be (File::OpenListedForReading): by its name in its folder when the
-// folder is held open.
-Result<ReadCarrier> OpenListedForReading(const FoundFile& file);
+// The same for a file a folder listing has just shown to be a regular file.
+Result<app::ReadCarrier> OpenListedForReading(const FoundFile& file);
 
 // What is said of a file whose tail an interrupted hide tore.
 inline constexpr const char* kTornTail =

@@ -10,14 +10,10 @@
 #include <thread>
 #include <utility>
 
-#include "carrier/block_walk.h"
-#include "carrier/carrier_file.h"
-#include "carrier/hidden_block.h"
-#include "carrier/motion_photo.h"
+#include "app/commands/carrier_examination.h"
 #include "cli/carrier_access.h"
 #include "cli/check_record.h"
 #include "cli/commands.h"
-#include "cli/end_windows.h"
 #include "cli/ordered_pool.h"
 #include "cli/tree_walk.h"
 #include "platform/file_name.h"
@@ -48,55 +44,13 @@ struct Step {
 
 struct Outcome {
   Step step;
-  std::optional<Result<CheckFinding>> finding;  // for a file
+  std::optional<Result<app::CarrierFinding>> finding;  // for a file
 };
 
-// Reads only what the answer needs, under a shared lock: the append record, the last 12
-// bytes, and what tells a motion photo (the trailers back to the picture's end, a maker's
-// trailer there, the XMP of the picture's first segments).
-// Where the picture in front of the blocks that end at `end` ends.
-Result<std::uint64_t> PictureEnd(platform::File& file, std::uint64_t end, bool hasBlocks) {
-  if (!hasBlocks) return end;
-  carrier::BlockWalk walk(file, end);
-  for (;;) {
-    auto next = walk.Next();
-    if (!next) return next.error();
-    if (!next.value()) return walk.StopOffset();
-  }
-}
-
-Result<CheckFinding> Examine(const FoundFile& file) {
+Result<app::CarrierFinding> Examine(const FoundFile& file) {
   auto carrier = file.listed ? OpenListedForReading(file) : OpenForReading(file.path);
   if (!carrier) return carrier.error();
-  const carrier::TailReport& report = carrier.value().tail;
-  platform::File& opened = carrier.value().file;
-  CheckFinding finding;
-  EndWindows windows(opened, report.size);
-  Result<std::optional<carrier::MotionPhoto>> motion = std::optional<carrier::MotionPhoto>();
-  if (report.state == carrier::TailState::Torn) {
-    finding.state = CheckState::TornTail;
-    motion = carrier::FindMotionPhotoUnderBlocks(opened, report.from);
-  } else {
-    // A file shorter than a trailer has none (the empty tail holds no marker).
-    ByteString tail(report.size >= carrier::kTrailerSize ? carrier::kTrailerSize : 0);
-    if (auto got = windows.Read(report.size - tail.size(), tail); !got) {
-      return Concerning(got.error(), file.path);
-    }
-    // A trailer whose ciphertext cannot fit in front of it ends no readable block.
-    const carrier::Trailer trailer = carrier::ParseTrailer(tail);
-    if (carrier::HasMarker(tail) && carrier::BlockStart(trailer, report.size)) {
-      finding.state = CheckState::Message;
-      finding.trailer = trailer;
-    }
-    // The picture ends where its blocks begin (the file's end when it has none); the windows
-    // serve the look for a motion photo there.
-    auto pictureEnd = PictureEnd(opened, report.size, finding.state == CheckState::Message);
-    if (!pictureEnd) return Concerning(pictureEnd.error(), file.path);
-    motion = carrier::FindMotionPhoto(windows.Source(), pictureEnd.value());
-  }
-  if (!motion) return Concerning(motion.error(), file.path);
-  finding.motionPhoto = motion.value().has_value();
-  return finding;
+  return app::ExamineCarrier(carrier.value(), app::MotionPhotoLook::Look);
 }
 
 Outcome Work(Step&& step) {

@@ -10,46 +10,46 @@ namespace veyla::cli {
 
 namespace {
 
-std::string_view StateWords(const CheckFinding& finding) {
+std::string_view StateWords(const app::CarrierFinding& finding) {
   switch (finding.state) {
-    case CheckState::Message:
+    case app::CarrierState::Message:
       return finding.trailer.passwordFlag != 0 ? "message, password set" : "message, no password";
-    case CheckState::NoMessage:
+    case app::CarrierState::NoMessage:
       return "no message";
-    case CheckState::TornTail:
+    case app::CarrierState::TornTail:
       return kTornTail;
   }
   return {};
 }
 
 // What is added for a motion photo: whether its video plays now, and what brings it back.
-std::string_view MotionPhotoNote(const CheckFinding& finding) {
+std::string_view MotionPhotoNote(const app::CarrierFinding& finding) {
   if (!finding.motionPhoto) return {};
   switch (finding.state) {
-    case CheckState::TornTail:
+    case app::CarrierState::TornTail:
       return ", motion photo (its video plays again after veyla-cli repair and veyla-cli strip "
              "--all)";
-    case CheckState::Message:
+    case app::CarrierState::Message:
       return ", motion photo (its video plays again after veyla-cli strip --all)";
-    case CheckState::NoMessage:
+    case app::CarrierState::NoMessage:
       return ", motion photo (hide would break its video)";
   }
   return {};
 }
 
-std::string Words(const CheckFinding& finding) {
+std::string Words(const app::CarrierFinding& finding) {
   std::string words(StateWords(finding));
   words += MotionPhotoNote(finding);
   return words;
 }
 
-std::string_view JsonState(CheckState state) {
+std::string_view JsonState(app::CarrierState state) {
   switch (state) {
-    case CheckState::Message:
+    case app::CarrierState::Message:
       return "message";
-    case CheckState::NoMessage:
+    case app::CarrierState::NoMessage:
       return "none";
-    case CheckState::TornTail:
+    case app::CarrierState::TornTail:
       return "torn";
   }
   return {};
@@ -111,7 +111,7 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string CheckRecord(std::string_view path, const CheckFinding& finding, CheckOutput output) {
+std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding, CheckOutput output) {
   switch (output) {
     case CheckOutput::Lines: {
       std::string record(path);
@@ -128,7 +128,7 @@ std::string CheckRecord(std::string_view path, const CheckFinding& finding, Chec
       return record;
     }
     case CheckOutput::Json: {
-      const bool message = finding.state == CheckState::Message;
+      const bool message = finding.state == app::CarrierState::Message;
       std::string record = R"({"path":)" + JsonString(path);
       record += R"(,"state":")";
       record += JsonState(finding.state);

@@ -4,22 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "carrier/hidden_block.h"
+#include "app/commands/carrier_examination.h"
 #include "cli/arguments.h"
 
 namespace veyla::cli {
-
-enum class CheckState {
-  NoMessage,  // the file does not end in a trailer
-  Message,    // it does: `trailer` holds the flag and length found
-  TornTail,   // an interrupted hide left a torn tail at its end
-};
-
-struct CheckFinding {
-  CheckState state = CheckState::NoMessage;
-  carrier::Trailer trailer;  // for Message
-  bool motionPhoto = false;  // the picture in front of the blocks is a motion photo
-};
 
 // The record for the file at `path`, with its end:
 //   Lines: "PATH: message, password set" (or "message, no password", "no message", the
@@ -29,7 +17,7 @@ struct CheckFinding {
 //   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M} and "\n", S one of
 //          "message", "none" and "torn"; password (a flag other than 0) and length (the
 //          ciphertext length as the trailer holds it) are null unless S is "message".
-std::string CheckRecord(std::string_view path, const CheckFinding& finding, CheckOutput output);
+std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding, CheckOutput output);
 
 // `bytes` as a quoted JSON string. UTF-8 is kept as it is; a byte that is not part of valid
 // UTF-8 becomes \udcXX (XX the byte), as Python's "surrogateescape" writes it, so every byte

@@ -4,9 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "carrier/block_walk.h"
-#include "carrier/password_rules.h"
-#include "cipher/message_cipher.h"
+#include "app/commands/block_listing.h"
 #include "cli/carrier_access.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
@@ -44,16 +42,18 @@ std::string OnOneLine(std::string_view utf8) {
 
 // What follows a block's description when a password was given: its message, or that it does
 // not open.
-Result<std::string> Opened(platform::File& file, const carrier::BlockPlace& block,
-                           const Text& typed) {
-  const auto password = carrier::ChooseReadPassword(block.trailer.passwordFlag, typed);
-  if (!password) return std::string(" (needs a password)");
-  ByteString ciphertext(static_cast<std::size_t>(block.trailer.cipherLength));
-  auto got = file.ReadAt(block.offset, ciphertext);
-  if (!got) return got.error();
-  const ByteString data = cipher::DecryptData(ciphertext, *password);
-  if (data.empty() && !ciphertext.empty()) return std::string(" (the password does not open it)");
-  return ": " + OnOneLine(text::Utf8FromGb18030(TextFromBytes(data)));
+std::string Opening(const app::ListedBlock& block) {
+  switch (block.opening) {
+    case app::BlockOpening::NotTried:
+      return {};
+    case app::BlockOpening::NeedsPassword:
+      return " (needs a password)";
+    case app::BlockOpening::DoesNotOpen:
+      return " (the password does not open it)";
+    case app::BlockOpening::Opened:
+      return ": " + OnOneLine(text::Utf8FromGb18030(block.message));
+  }
+  return {};
 }
 
 std::string Described(const carrier::BlockPlace& block) {
@@ -62,9 +62,9 @@ std::string Described(const carrier::BlockPlace& block) {
          (block.trailer.passwordFlag != 0 ? "password set" : "no password");
 }
 
-std::string StopLine(const carrier::BlockWalk& walk) {
-  const std::string offset = std::to_string(walk.StopOffset());
-  switch (walk.Stop()) {
+std::string StopLine(const app::BlockListing& listing) {
+  const std::string offset = std::to_string(listing.stopOffset);
+  switch (listing.stop) {
     case carrier::WalkStop::StartOfFile:
       return "the blocks begin at the start of the file";
     case carrier::WalkStop::NoTrailer:
@@ -94,29 +94,20 @@ Result<std::optional<Text>> ListPassword(const Options& options) {
 Result<void> List(const std::string& path, const std::optional<Text>& password) {
   auto opened = OpenForReading(path);
   if (!opened) return opened.error();
-  ReadCarrier& carrier = opened.value();
-  std::uint64_t end = carrier.tail.size;
-  if (carrier.tail.state == carrier::TailState::Torn) {
-    end = carrier.tail.from;
-    const std::string line = "torn tail of an interrupted hide at " + std::to_string(end) + ", " +
-                             std::to_string(carrier.tail.size - end) +
+  const app::BlockListing listing = app::ListBlocks(opened.value(), password);
+  if (const carrier::TailReport& tail = listing.tail; tail.state == carrier::TailState::Torn) {
+    const std::string line = "torn tail of an interrupted hide at " + std::to_string(tail.from) +
+                             ", " + std::to_string(tail.size - tail.from) +
                              " bytes (veyla-cli repair removes it)";
     if (auto printed = PrintLine(path, line); !printed) return printed;
   }
-  carrier::BlockWalk walk(carrier.file, end);
-  for (;;) {
-    auto next = walk.Next();
-    if (!next) return Concerning(next.error(), path);
-    if (!next.value()) break;
-    std::string line = Described(*next.value());
-    if (password) {
-      auto opens = Opened(carrier.file, *next.value(), *password);
-      if (!opens) return Concerning(opens.error(), path);
-      line += opens.value();
+  for (const app::ListedBlock& block : listing.blocks) {
+    if (auto printed = PrintLine(path, Described(block.place) + Opening(block)); !printed) {
+      return printed;
     }
-    if (auto printed = PrintLine(path, line); !printed) return printed;
   }
-  return PrintLine(path, StopLine(walk));
+  if (listing.failure) return Concerning(*listing.failure, path);
+  return PrintLine(path, StopLine(listing));
 }
 
 }  // namespace

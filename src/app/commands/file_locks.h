@@ -15,12 +15,4 @@ inline platform::LockWait ClickLockWait() {
   return platform::LockWait{kLockPatience, {}};
 }
 
-// Takes the shared lock a reading click holds while it reads the trailer and the ciphertext.
-// False only when another program writes the file for longer than the patience; a file that
-// is not open, or a file system without locks, reads as before.
-inline bool LockForReading(platform::File& file) {
-  auto locked = file.Lock(platform::LockMode::Shared, ClickLockWait());
-  return locked || locked.error().kind != ErrorKind::Busy;
-}
-
 }  // namespace veyla::app

@@ -95,8 +95,16 @@ Result<void> ReadMessageInto(platform::File& file, const carrier::Trailer& trail
   auto size = file.Size();
   if (!size) return size.error();
   const std::optional<std::uint64_t> start = carrier::BlockStart(trailer, size.value());
-  if (!start || trailer.cipherLength % 8 != 0) return Error{ErrorKind::Damaged};
-  return DecryptInto(file, *start, static_cast<std::size_t>(trailer.cipherLength), password, out);
+  if (!start) return Error{ErrorKind::Damaged};
+  return ReadBlockInto(file, carrier::BlockPlace{*start, trailer}, password, out);
+}
+
+Result<void> ReadBlockInto(platform::File& file, const carrier::BlockPlace& block,
+                           const Text& password, MessageSink& out) {
+  const std::int32_t length = block.trailer.cipherLength;
+  if (length == 0) return out.Finish();
+  if (length < 0 || length % 8 != 0) return Error{ErrorKind::Damaged};
+  return DecryptInto(file, block.offset, static_cast<std::size_t>(length), password, out);
 }
 
 }  // namespace veyla::app

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "carrier/block_walk.h"
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "common/byte_string.h"
@@ -62,5 +63,9 @@ class MessageSink {
 // The sink's errors are given as they are.
 Result<void> ReadMessageInto(platform::File& file, const carrier::Trailer& trailer,
                              const Text& password, MessageSink& out);
+
+// The same for the block at `block`, which a walk of the blocks has found to fit the file.
+Result<void> ReadBlockInto(platform::File& file, const carrier::BlockPlace& block,
+                           const Text& password, MessageSink& out);
 
 }  // namespace veyla::app

@@ -1,4 +1,4 @@
-#include "app/commands/carrier_tail.h"
+#include "app/commands/chosen_picture.h"
 #include "app/commands/handlers.h"
 #include "app/commands/message_operation.h"
 #include "app/commands/status_texts.h"
@@ -26,15 +26,17 @@ void ReadMessage(ProgramState& state, Window& window) {
 
   // A file that cannot be opened or read is said to be so, never taken for an ordinary
   // picture. The file closes when `opened` goes, on every path.
-  auto opened = OpenCarrier(state, platform::PathFromUtf8(name.value()));
+  auto opened = OpenChosen(state, platform::PathFromUtf8(name.value()));
   if (!opened) {
     window.SetCaption(status::PictureUnreadable(opened.error()));
     return;
   }
-  if (opened.value().tornTail) {
+  if (opened.value().finding.state == CarrierState::TornTail) {
     window.SetCaption(status::kTornTail);
     return;
   }
+  // A trailer whose block cannot fit is read all the same, and found damaged: the reader asked
+  // for the message, and is told it cannot be had.
   if (!carrier::HasMarker(state.readBuffer)) {
     window.SetCaption(status::kNothingHidden);
     return;
@@ -61,7 +63,7 @@ void ReadMessage(ProgramState& state, Window& window) {
     return;
   }
   // A length that does not fit the file gives no ciphertext, which decrypts to nothing.
-  auto ciphertext = carrier::ReadCiphertext(opened.value().file, state.cipherLength);
+  auto ciphertext = carrier::ReadCiphertext(opened.value().carrier.file, state.cipherLength);
   if (!ciphertext) {
     state.readBuffer = ByteString();
     window.SetCaption(status::PictureUnreadable(ciphertext.error()));

@@ -1,7 +1,6 @@
-#include "app/commands/carrier_tail.h"
+#include "app/commands/chosen_picture.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
-#include "carrier/hidden_block.h"
 #include "platform/file_name.h"
 
 namespace veyla::app {
@@ -29,15 +28,15 @@ void SelectPicture(ProgramState& state, Window& window) {
   // A file that cannot be opened or read (missing, not a regular file, not readable) is said
   // to be so: it is no ordinary picture, nor known to hold nothing. The file closes when
   // `opened` goes.
-  const auto opened = OpenCarrier(state, path);
+  const auto opened = OpenChosen(state, path);
   if (!opened) {
     window.SetCaption(status::PictureUnreadable(opened.error()));
-  } else if (opened.value().tornTail) {
-    window.SetCaption(status::kTornTail);
-  } else {
-    window.SetCaption(carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
-                                                           : status::kOrdinaryPicture);
+    return;
   }
+  const CarrierState held = opened.value().finding.state;
+  window.SetCaption(held == CarrierState::TornTail  ? status::kTornTail
+                    : held == CarrierState::Message ? status::kCarrierChosen
+                                                    : status::kOrdinaryPicture);
 }
 
 }  // namespace veyla::app

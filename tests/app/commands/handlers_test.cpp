@@ -97,6 +97,11 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
        status::kOrdinaryPicture},
       {"a bare trailer", trailerOnly, status::kCarrierChosen},
       {"marker not last", markerNotLast, status::kOrdinaryPicture},
+      // As check says: a trailer whose block cannot fit in front of it ends no block.
+      {"length beyond the file", Concat({ByteString(8, 1), HandTrailer(0, 4096)}),
+       status::kOrdinaryPicture},
+      {"negative length", Concat({ByteString(8, 1), HandTrailer(0, -8)}),
+       status::kOrdinaryPicture},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,8 +1,8 @@
-#include "cli/end_windows.h"
+#include "app/commands/end_windows.h"
 
 #include <algorithm>
 
-namespace veyla::cli {
+namespace veyla::app {
 
 Result<const EndWindows::Window*> EndWindows::Filled(Window& window, std::uint64_t from) {
   if (!window.read) {
@@ -34,4 +34,4 @@ Result<std::size_t> EndWindows::Read(std::uint64_t offset, std::span<std::uint8_
   return count;
 }
 
-}  // namespace veyla::cli
+}  // namespace veyla::app

@@ -12,7 +12,7 @@
 #include "common/error.h"
 #include "platform/file.h"
 
-namespace veyla::cli {
+namespace veyla::app {
 
 class EndWindows {
  public:
@@ -45,4 +45,4 @@ class EndWindows {
   Window first_;
 };
 
-}  // namespace veyla::cli
+}  // namespace veyla::app
