@@ -1,6 +1,7 @@
 #include "app/commands/chosen_picture.h"
 #include "app/commands/handlers.h"
 #include "app/commands/status_texts.h"
+#include "carrier/hidden_block.h"
 #include "platform/file_name.h"
 
 namespace veyla::app {
@@ -33,10 +34,12 @@ void SelectPicture(ProgramState& state, Window& window) {
     window.SetCaption(status::PictureUnreadable(opened.error()));
     return;
   }
-  const CarrierState held = opened.value().finding.state;
-  window.SetCaption(held == CarrierState::TornTail  ? status::kTornTail
-                    : held == CarrierState::Message ? status::kCarrierChosen
-                                                    : status::kOrdinaryPicture);
+  // The window goes by the marker alone: a trailer whose length cannot fit is a carrier whose
+  // message is damaged, which reading it then says, rather than an ordinary picture.
+  const bool torn = opened.value().finding.state == CarrierState::TornTail;
+  window.SetCaption(torn                                    ? status::kTornTail
+                    : carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
+                                                            : status::kOrdinaryPicture);
 }
 
 }  // namespace veyla::app

@@ -97,11 +97,12 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
        status::kOrdinaryPicture},
       {"a bare trailer", trailerOnly, status::kCarrierChosen},
       {"marker not last", markerNotLast, status::kOrdinaryPicture},
-      // As check says: a trailer whose block cannot fit in front of it ends no block.
+      // The window goes by the marker: a block whose length cannot fit is a carrier whose
+      // message is damaged, as reading it then says.
       {"length beyond the file", Concat({ByteString(8, 1), HandTrailer(0, 4096)}),
-       status::kOrdinaryPicture},
+       status::kCarrierChosen},
       {"negative length", Concat({ByteString(8, 1), HandTrailer(0, -8)}),
-       status::kOrdinaryPicture},
+       status::kCarrierChosen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
