@@ -50,7 +50,7 @@ class DataOutput final : public app::MessageSink {
 
  private:
   // Its failures name standard output, so that they are never taken for the carrier's.
-  static Result<void> NamedOutput(Result<void> written) {
+  static Result<void> NamedOutput(const Result<void>& written) {
     if (!written) return Concerning(written.error(), "standard output");
     return {};
   }

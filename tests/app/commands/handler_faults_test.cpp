@@ -81,7 +81,7 @@ TEST_F(CommandTest, TwoProgramsHidingAtOnceLeaveEveryBlockWhole) {
   // Both choose first: a choice reads the file sharing it for reading only, which a hide of the
   // other program would meet.
   for (Program& program : programs) {
-    program.window.dialogAnswers.push_back(picture_.string());
+    program.window.dialogAnswers.emplace_back(picture_.string());
     SelectPicture(program.state, program.window);
   }
   std::vector<std::thread> running;
