@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between the front ends' text (UTF-8) and the stored text (GB18030, see
-// common/byte_string.h), by our own converter over tables generated from the build machine's
-// iconv, the same on every platform.
+// common/byte_string.h), by our own converter over the committed GB18030-2022 tables
+// (gb18030_tables.h), the same on every platform.
 //
 // Text a user gives is converted with the checked forms, which refuse what they cannot carry
 // over unchanged. The lossy forms are for showing bytes that were stored elsewhere (a revealed
