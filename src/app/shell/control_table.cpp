@@ -30,4 +30,20 @@ bool HoldsTogether(std::span<const ControlDefinition> controls) {
   return true;
 }
 
+std::string_view ControlName(app::EditBox box) {
+  switch (box) {
+    case app::EditBox::Message:
+      return control::kMessage;
+    case app::EditBox::HidePassword:
+      return control::kHidePassword;
+    case app::EditBox::FileName:
+      return control::kFileName;
+    case app::EditBox::RevealedMessage:
+      return control::kRevealedMessage;
+    case app::EditBox::ReadPassword:
+      return control::kReadPassword;
+  }
+  return {};
+}
+
 }  // namespace veyla::shell

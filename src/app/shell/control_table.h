@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/commands/window.h"
 #include "app/shell/gradient.h"
 
 namespace veyla::shell {
@@ -120,5 +121,8 @@ inline constexpr std::string_view kReadButton = "按钮4";
 inline constexpr std::string_view kTestPictureButton = "按钮3";
 inline constexpr std::string_view kDecryptLastButton = "按钮2";
 }  // namespace control
+
+// The control (by its name in the table) that each edit box is.
+std::string_view ControlName(app::EditBox box);
 
 }  // namespace veyla::shell

@@ -1,14 +1,38 @@
 #include "app/shell/program.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #include "app/commands/handlers.h"
-#include "app/shell/storage_failure.h"
 
 namespace veyla::shell {
+namespace {
+
+// 0: nothing recorded (a request for 0 bytes is served as 1 and never fails for its size).
+std::atomic<std::size_t> lastFailedSize{0};
+
+// The handler the button of that name runs; nullptr for a name that is no button's, or a
+// button without a handler.
+const ClickHandler* HandlerOfButton(const ClickHandlers& handlers, std::string_view button) {
+  const std::pair<std::string_view, const ClickHandler*> bindings[] = {
+      {control::kBrowseButton, &handlers.selectPicture},
+      {control::kHideButton, &handlers.hideMessage},
+      {control::kReadButton, &handlers.readMessage},
+      {control::kTestPictureButton, &handlers.loadTestPicture},
+      {control::kDecryptLastButton, &handlers.decryptLastBlock},
+  };
+  for (const auto& [name, handler] : bindings) {
+    if (name == button) {
+      return *handler ? handler : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 std::string FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes) {
   std::string text = "程序遇到了运行时错误，即将退出。\n\n";
@@ -28,6 +52,18 @@ void EndProcessNow(int exitCode) {
   std::_Exit(exitCode);
 }
 
+void RecordFailedAllocation(std::size_t bytes) noexcept {
+  lastFailedSize.store(bytes);
+}
+
+std::optional<std::size_t> LastFailedAllocationSize() noexcept {
+  const std::size_t bytes = lastFailedSize.load();
+  if (bytes == 0) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 bool EnterProgramFolder(Toolkit& toolkit) {
   const std::optional<std::filesystem::path> folder = toolkit.ProgramFolder();
   if (!folder) {
@@ -42,7 +78,8 @@ ProgramHooks ProgramDefaultHooks() {
   ProgramHooks hooks;
   hooks.onMainWindowCreated = app::OnMainWindowCreated;
   hooks.releaseGlobals = app::ReleaseGlobals;
-  hooks.clicks = ProgramClickHandlers();
+  hooks.clicks = {app::SelectPicture, app::HideMessage, app::ReadMessage, app::LoadTestPicture,
+                  app::DecryptLastBlock};
   return hooks;
 }
 

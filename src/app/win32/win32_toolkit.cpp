@@ -5,8 +5,7 @@
 
 #include "app/win32/event_guard.h"
 #include "app/win32/main_window.h"
-#include "app/win32/wide_text.h"
-#include "app/win32/window_operations.h"
+#include "platform/windows/wide_text.h"
 
 namespace veyla::win32 {
 
@@ -24,15 +23,11 @@ Win32Toolkit::~Win32Toolkit() = default;
 
 bool Win32Toolkit::BuildWindow(std::span<const shell::ControlDefinition> controls) {
   window_ = MainWindow::Create(controls, prompt_);
-  if (!window_) {
-    return false;
-  }
-  operations_ = std::make_unique<WindowOperations>(*window_);
-  return true;
+  return window_ != nullptr;
 }
 
 app::Window& Win32Toolkit::Operations() {
-  return *operations_;
+  return *window_;
 }
 
 void Win32Toolkit::ListenForClicks(std::function<void(std::string_view button)> clicked) {
@@ -68,7 +63,6 @@ void Win32Toolkit::EndEventLoop(int exitCode) {
 }
 
 void Win32Toolkit::DestroyWindow() {
-  operations_.reset();
   window_.reset();
 }
 
@@ -78,7 +72,8 @@ void Win32Toolkit::ReportStorageFailuresTo(std::function<void()> handler) {
 
 void Win32Toolkit::ShowFatalErrorBox(std::string_view text) {
   // Task-modal: with no owner, every window of the program is disabled while the box shows.
-  MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(shell::kWindowTitle).c_str(),
+  using platform::windows::Utf16FromUtf8;
+  MessageBoxW(nullptr, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(shell::kWindowTitle).c_str(),
               MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 

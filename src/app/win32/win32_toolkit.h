@@ -15,7 +15,6 @@
 namespace veyla::win32 {
 
 class MainWindow;
-class WindowOperations;
 
 // One message of the message loop: the window's own keys first (MainWindow::
 // TranslateKeyboard), then the system's translation of keys into characters and the
@@ -49,7 +48,6 @@ class Win32Toolkit : public shell::Toolkit {
  private:
   FileDialogPrompt prompt_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<WindowOperations> operations_;
 };
 
 }  // namespace veyla::win32

@@ -12,8 +12,6 @@
 #include "app/shell/program.h"
 #include "app/window/command_line.h"
 #include "app/window/qt_toolkit.h"
-#include "app/window/qt_translations.h"
-#include "app/window/start_up_messages.h"
 #include "app/window/veyla_application.h"
 #include "platform/file.h"
 

@@ -4,6 +4,9 @@
 // program's icon. Esc closes it from every control; Tab and Shift+Tab walk the focus cycle.
 // A single local file dragged onto the window, whichever control it is over, can be dropped
 // there and is reported by PictureDropped; other drags (text onto an edit box) work as usual.
+//
+// It is the handlers' window (app/commands/window.h). Texts cross there: the window holds Qt
+// strings, the handlers UTF-8; multi-line boxes give and take their lines joined by "\r\n".
 
 #include <QWidget>
 #include <map>
@@ -12,20 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "app/commands/window.h"
 #include "app/shell/control_table.h"
 #include "app/window/file_dialog.h"
 
 class QAbstractButton;
-class QLineEdit;
 
 namespace veyla::window {
 
-class FileDialogControl;
-class MultiLineEdit;
 class PictureBox;
-class StatusLine;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public app::Window {
   Q_OBJECT
 
  public:
@@ -41,12 +41,16 @@ class MainWindow : public QWidget {
 
   // The control of that name, nullptr when there is none of that kind.
   QObject* Control(std::string_view name) const;
-  QLineEdit* LineEdit(std::string_view name) const;
-  MultiLineEdit* MultiLine(std::string_view name) const;
   QAbstractButton* Button(std::string_view name) const;
-  StatusLine* Status() const;
   PictureBox* Pictures() const;
   FileDialogControl* FileDialog() const;
+
+  Result<std::string> GetText(app::EditBox box) override;
+  void SetText(app::EditBox box, std::string_view utf8) override;
+  void SetCaption(std::string_view utf8) override;
+  void SetPicture(const std::filesystem::path& file) override;
+  bool OpenFileDialog() override;
+  std::string DialogFileName() override;
 
  signals:
   // A single local file was dropped on the window; `path` is its full path.

@@ -7,10 +7,9 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "app/window/controls.h"
 #include "app/window/main_window.h"
-#include "app/window/utf8_text.h"
 #include "app/window/veyla_application.h"
-#include "app/window/window_operations.h"
 
 namespace veyla::window {
 
@@ -34,15 +33,11 @@ QtToolkit::~QtToolkit() = default;
 
 bool QtToolkit::BuildWindow(std::span<const shell::ControlDefinition> controls) {
   window_ = MainWindow::Create(controls, prompt_);
-  if (!window_) {
-    return false;
-  }
-  operations_ = std::make_unique<WindowOperations>(*window_);
-  return true;
+  return window_ != nullptr;
 }
 
 app::Window& QtToolkit::Operations() {
-  return *operations_;
+  return *window_;
 }
 
 void QtToolkit::ListenForClicks(std::function<void(std::string_view button)> clicked) {
@@ -77,7 +72,6 @@ void QtToolkit::EndEventLoop(int exitCode) {
 }
 
 void QtToolkit::DestroyWindow() {
-  operations_.reset();
   window_.reset();
 }
 

@@ -15,7 +15,6 @@
 namespace veyla::window {
 
 class MainWindow;
-class WindowOperations;
 
 // A file name as the file system holds it, and back.
 std::filesystem::path PathFromQString(const QString& name);
@@ -54,7 +53,6 @@ class QtToolkit : public shell::Toolkit {
  private:
   FileDialogPrompt prompt_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<WindowOperations> operations_;
 };
 
 }  // namespace veyla::window

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/commands/handlers.h"
+#include "app/win32/drawn_controls.h"
 #include "app/win32/event_guard.h"
 #include "app/win32/main_window.h"
-#include "app/win32/picture_box.h"
 #include "app/win32/win32_toolkit.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
