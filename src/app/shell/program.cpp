@@ -106,11 +106,11 @@ int Program::Run(const std::optional<std::filesystem::path>& startingPicture) {
   }
 
   looping_ = true;
-  const int exitCode = toolkit_.RunEventLoop();
+  const int exitCode = toolkit_.RunEventLoop(*window_);
   looping_ = false;
 
   // The window is gone before the exit routine runs; the slot is read once and cleared.
-  toolkit_.DestroyWindow();
+  window_.reset();
   if (std::function<void()> routine = std::exchange(exitRoutine_, nullptr)) {
     routine();
   }
@@ -119,7 +119,8 @@ int Program::Run(const std::optional<std::filesystem::path>& startingPicture) {
 
 bool Program::BuildWindow() {
   try {
-    return toolkit_.BuildWindow(hooks_.controls);
+    window_ = toolkit_.BuildWindow(hooks_.controls);
+    return window_ != nullptr;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -127,8 +128,8 @@ bool Program::BuildWindow() {
 
 bool Program::StartUp(const std::optional<std::filesystem::path>& startingPicture) {
   try {
-    toolkit_.ListenForClicks([this](std::string_view button) { RunClickHandler(button); });
-    toolkit_.ListenForDroppedFiles(
+    window_->ListenForClicks([this](std::string_view button) { RunClickHandler(button); });
+    window_->ListenForDroppedFiles(
         [this](const std::filesystem::path& file) { ChoosePicture(file); });
     if (hooks_.onMainWindowCreated) {
       hooks_.onMainWindowCreated(state_);
@@ -137,7 +138,7 @@ bool Program::StartUp(const std::optional<std::filesystem::path>& startingPictur
     FailForLackOfStorage();
     return false;
   }
-  toolkit_.ShowWindowFirstTime();
+  window_->ShowFirstTime();
   if (startingPicture) {
     ChoosePicture(*startingPicture);
   }
@@ -153,16 +154,16 @@ void Program::RunClickHandler(std::string_view button) {
     return;
   }
   try {
-    (*handler)(state_, toolkit_.Operations());
+    (*handler)(state_, *window_);
   } catch (const std::bad_alloc&) {
     FailForLackOfStorage();
   }
 }
 
 void Program::ChoosePicture(const std::filesystem::path& file) {
-  toolkit_.AnswerFileDialogWith(file);
+  window_->AnswerFileDialogWith(file);
   RunClickHandler(control::kBrowseButton);
-  toolkit_.AnswerFileDialogWith(std::nullopt);
+  window_->AnswerFileDialogWith(std::nullopt);
 }
 
 void Program::FailForLackOfStorage() {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,8 @@ class Program {
   void FailForLackOfStorage();
 
   const app::ProgramState& State() const { return state_; }
+  // The main window while it exists.
+  MainWindow* Window() const { return window_.get(); }
 
  private:
   bool BuildWindow();
@@ -101,6 +104,7 @@ class Program {
 
   Toolkit& toolkit_;
   ProgramHooks hooks_;
+  std::unique_ptr<MainWindow> window_;
   app::ProgramState state_;
   std::function<void()> exitRoutine_;  // the exit routine slot
   bool looping_ = false;               // an end request goes only to a running event loop

@@ -451,4 +451,8 @@ std::string MainWindow::DialogFileName() {
   return Utf8FromUtf16(dialog_->FileName());
 }
 
+void MainWindow::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
+  dialog_->AnswerNextWith(file ? std::optional(file->wstring()) : std::nullopt);
+}
+
 }  // namespace veyla::win32

@@ -27,8 +27,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands/window.h"
 #include "app/shell/control_table.h"
+#include "app/shell/toolkit.h"
 #include "app/win32/file_dialog.h"
 #include "app/win32/gdi_object.h"
 
@@ -61,7 +61,7 @@ constexpr int ControlId(std::string_view name,
 // shows as a break.
 std::wstring WithWindowsLineBreaks(std::wstring_view text);
 
-class MainWindow : public app::Window {
+class MainWindow : public shell::MainWindow {
  public:
   // Builds the window and every control of `controls`, each visible or hidden as defined, not
   // yet shown. nullptr when the definition does not hold together (a name used twice, a
@@ -72,15 +72,6 @@ class MainWindow : public app::Window {
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
-
-  // Called with the button's name on every click of a push button.
-  void SetClickListener(std::function<void(std::string_view button)> listener) {
-    clicked_ = std::move(listener);
-  }
-
-  // Shows the window for the first time at its place, the focus on the first control of the
-  // focus cycle.
-  void ShowFirstTime();
 
   // Takes the keys the window handles itself (see above). True when `message` was used up
   // and must not be translated or dispatched.
@@ -99,6 +90,14 @@ class MainWindow : public app::Window {
   void SetPicture(const std::filesystem::path& file) override;
   bool OpenFileDialog() override;
   std::string DialogFileName() override;
+
+  void ListenForClicks(std::function<void(std::string_view button)> clicked) override {
+    clicked_ = std::move(clicked);
+  }
+  // The window takes no dropped files.
+  void ListenForDroppedFiles(std::function<void(const std::filesystem::path&)>) override {}
+  void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override;
+  void ShowFirstTime() override;
 
  private:
   MainWindow() = default;

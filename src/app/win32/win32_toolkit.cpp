@@ -19,32 +19,12 @@ void DeliverMessage(MainWindow& window, const MSG& message) {
 
 Win32Toolkit::Win32Toolkit(FileDialogPrompt prompt) : prompt_(std::move(prompt)) {}
 
-Win32Toolkit::~Win32Toolkit() = default;
-
-bool Win32Toolkit::BuildWindow(std::span<const shell::ControlDefinition> controls) {
-  window_ = MainWindow::Create(controls, prompt_);
-  return window_ != nullptr;
+std::unique_ptr<shell::MainWindow> Win32Toolkit::BuildWindow(
+    std::span<const shell::ControlDefinition> controls) {
+  return MainWindow::Create(controls, prompt_);
 }
 
-app::Window& Win32Toolkit::Operations() {
-  return *window_;
-}
-
-void Win32Toolkit::ListenForClicks(std::function<void(std::string_view button)> clicked) {
-  window_->SetClickListener(std::move(clicked));
-}
-
-void Win32Toolkit::ListenForDroppedFiles(std::function<void(const std::filesystem::path&)>) {}
-
-void Win32Toolkit::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
-  window_->FileDialog().AnswerNextWith(file ? std::optional(file->wstring()) : std::nullopt);
-}
-
-void Win32Toolkit::ShowWindowFirstTime() {
-  window_->ShowFirstTime();
-}
-
-int Win32Toolkit::RunEventLoop() {
+int Win32Toolkit::RunEventLoop(shell::MainWindow& window) {
   MSG message{};
   for (;;) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -54,16 +34,12 @@ int Win32Toolkit::RunEventLoop() {
     if (got == -1) {
       return -1;
     }
-    DeliverMessage(*window_, message);
+    DeliverMessage(static_cast<MainWindow&>(window), message);
   }
 }
 
 void Win32Toolkit::EndEventLoop(int exitCode) {
   PostQuitMessage(exitCode);
-}
-
-void Win32Toolkit::DestroyWindow() {
-  window_.reset();
 }
 
 void Win32Toolkit::ReportStorageFailuresTo(std::function<void()> handler) {

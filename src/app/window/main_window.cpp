@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,15 @@
 #include "app/window/picture_box.h"
 
 namespace veyla::window {
+
+std::filesystem::path PathFromQString(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+QString QStringFromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(path.c_str());
+}
+
 namespace {
 
 // The one local file a drag carries; nullopt for several files, a remote one, or no file.
@@ -157,8 +167,8 @@ bool MainWindow::TakeFileDrag(QEvent* event) {
   }
   drag->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
   drag->accept();
-  if (type == QEvent::Drop) {
-    emit PictureDropped(*file);
+  if (type == QEvent::Drop && dropped_) {
+    dropped_(PathFromQString(*file));
   }
   return true;
 }
@@ -238,6 +248,24 @@ bool MainWindow::OpenFileDialog() {
 std::string MainWindow::DialogFileName() {
   const FileDialogControl* dialog = FileDialog();
   return dialog == nullptr ? std::string() : dialog->FileName().toStdString();
+}
+
+void MainWindow::ListenForClicks(std::function<void(std::string_view button)> clicked) {
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    connect(button, &QAbstractButton::clicked, button,
+            [clicked, name = button->objectName().toStdString()] { clicked(name); });
+  }
+}
+
+void MainWindow::ListenForDroppedFiles(
+    std::function<void(const std::filesystem::path& file)> dropped) {
+  dropped_ = std::move(dropped);
+}
+
+void MainWindow::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
+  if (FileDialogControl* dialog = FileDialog()) {
+    dialog->AnswerNextWith(file ? std::optional(QStringFromPath(*file)) : std::nullopt);
+  }
 }
 
 }  // namespace veyla::window

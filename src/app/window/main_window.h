@@ -3,20 +3,23 @@
 // close button and system menu but no minimise or maximise, the button-face background, the
 // program's icon. Esc closes it from every control; Tab and Shift+Tab walk the focus cycle.
 // A single local file dragged onto the window, whichever control it is over, can be dropped
-// there and is reported by PictureDropped; other drags (text onto an edit box) work as usual.
+// there and is reported to the drop listener; other drags (text onto an edit box) work as usual.
 //
 // It is the handlers' window (app/commands/window.h). Texts cross there: the window holds Qt
 // strings, the handlers UTF-8; multi-line boxes give and take their lines joined by "\r\n".
 
+#include <QString>
 #include <QWidget>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "app/commands/window.h"
 #include "app/shell/control_table.h"
+#include "app/shell/toolkit.h"
 #include "app/window/file_dialog.h"
 
 class QAbstractButton;
@@ -25,7 +28,11 @@ namespace veyla::window {
 
 class PictureBox;
 
-class MainWindow : public QWidget, public app::Window {
+// A file name as the file system holds it, and back.
+std::filesystem::path PathFromQString(const QString& name);
+QString QStringFromPath(const std::filesystem::path& path);
+
+class MainWindow : public QWidget, public shell::MainWindow {
   Q_OBJECT
 
  public:
@@ -34,10 +41,6 @@ class MainWindow : public QWidget, public app::Window {
   // container that is neither the window nor one of its group boxes, or a second file dialog.
   static std::unique_ptr<MainWindow> Create(std::span<const shell::ControlDefinition> controls,
                                             FileDialogPrompt prompt);
-
-  // Shows the window for the first time at its place, the focus on the first control of the
-  // focus cycle.
-  void ShowFirstTime();
 
   // The control of that name, nullptr when there is none of that kind.
   QObject* Control(std::string_view name) const;
@@ -52,9 +55,11 @@ class MainWindow : public QWidget, public app::Window {
   bool OpenFileDialog() override;
   std::string DialogFileName() override;
 
- signals:
-  // A single local file was dropped on the window; `path` is its full path.
-  void PictureDropped(const QString& path);
+  void ListenForClicks(std::function<void(std::string_view button)> clicked) override;
+  void ListenForDroppedFiles(
+      std::function<void(const std::filesystem::path& file)> dropped) override;
+  void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override;
+  void ShowFirstTime() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -73,6 +78,7 @@ class MainWindow : public QWidget, public app::Window {
   bool TakeFileDrag(QEvent* event);
 
   std::map<std::string, QObject*, std::less<>> controls_;
+  std::function<void(const std::filesystem::path&)> dropped_;
 };
 
 }  // namespace veyla::window

@@ -1,6 +1,5 @@
 #include "app/window/qt_toolkit.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,14 +12,6 @@
 
 namespace veyla::window {
 
-std::filesystem::path PathFromQString(const QString& name) {
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
-
-QString QStringFromPath(const std::filesystem::path& path) {
-  return QFile::decodeName(path.c_str());
-}
-
 std::filesystem::path PicturePathFromArgument(const std::string& argument,
                                               const QString& startFolder) {
   return PathFromQString(
@@ -29,50 +20,17 @@ std::filesystem::path PicturePathFromArgument(const std::string& argument,
 
 QtToolkit::QtToolkit(FileDialogPrompt prompt) : prompt_(std::move(prompt)) {}
 
-QtToolkit::~QtToolkit() = default;
-
-bool QtToolkit::BuildWindow(std::span<const shell::ControlDefinition> controls) {
-  window_ = MainWindow::Create(controls, prompt_);
-  return window_ != nullptr;
+std::unique_ptr<shell::MainWindow> QtToolkit::BuildWindow(
+    std::span<const shell::ControlDefinition> controls) {
+  return MainWindow::Create(controls, prompt_);
 }
 
-app::Window& QtToolkit::Operations() {
-  return *window_;
-}
-
-void QtToolkit::ListenForClicks(std::function<void(std::string_view button)> clicked) {
-  for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [clicked, name = button->objectName().toStdString()] { clicked(name); });
-  }
-}
-
-void QtToolkit::ListenForDroppedFiles(
-    std::function<void(const std::filesystem::path& file)> dropped) {
-  QObject::connect(window_.get(), &MainWindow::PictureDropped, window_.get(),
-                   [dropped](const QString& path) { dropped(PathFromQString(path)); });
-}
-
-void QtToolkit::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
-  if (FileDialogControl* dialog = window_->FileDialog()) {
-    dialog->AnswerNextWith(file ? std::optional(QStringFromPath(*file)) : std::nullopt);
-  }
-}
-
-void QtToolkit::ShowWindowFirstTime() {
-  window_->ShowFirstTime();
-}
-
-int QtToolkit::RunEventLoop() {
+int QtToolkit::RunEventLoop(shell::MainWindow&) {
   return QApplication::exec();
 }
 
 void QtToolkit::EndEventLoop(int exitCode) {
   QCoreApplication::exit(exitCode);
-}
-
-void QtToolkit::DestroyWindow() {
-  window_.reset();
 }
 
 void QtToolkit::ReportStorageFailuresTo(std::function<void()> handler) {

@@ -11,14 +11,9 @@
 
 #include "app/shell/toolkit.h"
 #include "app/window/file_dialog.h"
+#include "app/window/main_window.h"
 
 namespace veyla::window {
-
-class MainWindow;
-
-// A file name as the file system holds it, and back.
-std::filesystem::path PathFromQString(const QString& name);
-QString QStringFromPath(const std::filesystem::path& path);
 
 // FILE from the command line as the full path the file dialog would give: a relative name is
 // taken relative to `startFolder`, the folder the program was started in (not the one it
@@ -29,30 +24,16 @@ std::filesystem::path PicturePathFromArgument(const std::string& argument,
 class QtToolkit : public shell::Toolkit {
  public:
   explicit QtToolkit(FileDialogPrompt prompt = PromptWithFileDialog);
-  ~QtToolkit() override;
-  QtToolkit(const QtToolkit&) = delete;
-  QtToolkit& operator=(const QtToolkit&) = delete;
-
-  bool BuildWindow(std::span<const shell::ControlDefinition> controls) override;
-  app::Window& Operations() override;
-  void ListenForClicks(std::function<void(std::string_view button)> clicked) override;
-  void ListenForDroppedFiles(
-      std::function<void(const std::filesystem::path& file)> dropped) override;
-  void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override;
-  void ShowWindowFirstTime() override;
-  int RunEventLoop() override;
+  std::unique_ptr<shell::MainWindow> BuildWindow(
+      std::span<const shell::ControlDefinition> controls) override;
+  int RunEventLoop(shell::MainWindow& window) override;
   void EndEventLoop(int exitCode) override;
-  void DestroyWindow() override;
   void ReportStorageFailuresTo(std::function<void()> handler) override;
   void ShowFatalErrorBox(std::string_view text) override;
   std::optional<std::filesystem::path> ProgramFolder() override;
 
-  // The window while it exists.
-  MainWindow* Window() const { return window_.get(); }
-
  private:
   FileDialogPrompt prompt_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace veyla::window
