@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/shell/control_table.h"
-#include "app/shell/gradient.h"
 #include "app/win32/event_guard.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_fit.h"

@@ -11,7 +11,7 @@
 // left-aligned and centred vertically, in the font WM_SETFONT gave it. Setting its text
 // redraws it.
 //
-// Help text: the silver-pink-grey gradient (gradient.h) across its client area, teal text
+// Help text: the silver-pink-grey gradient (control_table.h) across its client area, teal text
 // wrapped to the width from the top-left corner down (WrapText below).
 //
 // The picture box (图片框2): filled with the window's background colour, showing one picture
@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/gradient.h"
+#include "app/shell/control_table.h"
 #include "app/win32/gdi_object.h"
 #include "picture/decoded_picture.h"
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/gradient.h"
+#include "app/shell/control_table.h"
 #include "app/window/picture_box.h"
 
 namespace veyla::window {
@@ -87,17 +87,6 @@ class MultiLineEdit : public QPlainTextEdit {
     return handled;
   }
 };
-
-QLineEdit* MakeLineEdit(bool masked, QWidget* parent) {
-  auto* box = new QLineEdit(parent);
-  if (masked) {
-    auto* style = new MaskStyle;
-    style->setParent(box);
-    box->setStyle(style);
-    box->setEchoMode(QLineEdit::Password);
-  }
-  return box;
-}
 
 // Qt draws an unfocused selection (a multi-line box whose focus moved on, any box of a window
 // that is not active) in the palette's inactive highlight colours, which this sets to the
@@ -188,8 +177,13 @@ QWidget* MakeWidget(const shell::ControlDefinition& control, QWidget* container)
     }
     case shell::ControlKind::LineEdit:
     case shell::ControlKind::MaskedLineEdit: {
-      QLineEdit* box = MakeLineEdit(control.kind == shell::ControlKind::MaskedLineEdit, container);
-      box->setText(text);
+      auto* box = new QLineEdit(text, container);
+      if (control.kind == shell::ControlKind::MaskedLineEdit) {
+        auto* style = new MaskStyle;
+        style->setParent(box);
+        box->setStyle(style);
+        box->setEchoMode(QLineEdit::Password);
+      }
       return box;
     }
     case shell::ControlKind::PushButton:

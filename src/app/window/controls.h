@@ -85,7 +85,7 @@ class StatusLine : public QLabel {
   shell::ControlColours colours_;
 };
 
-// The help text: framed; the silver-pink-grey gradient (gradient.h) behind teal text wrapped
+// The help text: framed; the silver-pink-grey gradient (control_table.h) behind teal text wrapped
 // to the width, from the top-left corner down. Line breaks in the text are "\r\n".
 class HelpText : public QLabel {
   Q_OBJECT

@@ -23,10 +23,7 @@ using veyla::window::StartWindow;
 using veyla::window::UsageError;
 
 CommandLine ReadCommandLine(int argc, char** argv) {
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < argc; ++i) {
-    arguments.emplace_back(argv[i]);
-  }
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   return veyla::window::ParseCommandLine(arguments);
 }
 

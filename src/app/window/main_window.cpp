@@ -46,11 +46,8 @@ MainWindow::MainWindow() : QWidget(nullptr) {}
 
 std::unique_ptr<MainWindow> MainWindow::Create(std::span<const shell::ControlDefinition> controls,
                                                FileDialogPrompt prompt) {
-  if (!shell::HoldsTogether(controls)) {
-    return nullptr;
-  }
   std::unique_ptr<MainWindow> window(new MainWindow);
-  if (!window->Build(controls, std::move(prompt))) {
+  if (!shell::HoldsTogether(controls) || !window->Build(controls, std::move(prompt))) {
     return nullptr;
   }
   return window;

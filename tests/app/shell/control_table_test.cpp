@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/gradient.h"
-
 namespace veyla::shell::testing {
 namespace {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/shell/control_table.h"
-#include "app/shell/gradient.h"
 #include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
 #include "app/win32/main_window.h"

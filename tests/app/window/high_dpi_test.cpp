@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/shell/gradient.h"
+#include "app/shell/control_table.h"
 #include "app/window/controls.h"
 #include "app/window/picture_box.h"
 #include "support/jpeg_writer.h"
