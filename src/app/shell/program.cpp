@@ -14,6 +14,15 @@ namespace {
 // 0: nothing recorded (a request for 0 bytes is served as 1 and never fails for its size).
 std::atomic<std::size_t> lastFailedSize{0};
 
+// nullopt when no failure has been recorded.
+std::optional<std::size_t> LastFailedAllocationSize() noexcept {
+  const std::size_t bytes = lastFailedSize.load();
+  if (bytes == 0) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 // The handler the button of that name runs; nullptr for a name that is no button's, or a
 // button without a handler.
 const ClickHandler* HandlerOfButton(const ClickHandlers& handlers, std::string_view button) {
@@ -54,14 +63,6 @@ void EndProcessNow(int exitCode) {
 
 void RecordFailedAllocation(std::size_t bytes) noexcept {
   lastFailedSize.store(bytes);
-}
-
-std::optional<std::size_t> LastFailedAllocationSize() noexcept {
-  const std::size_t bytes = lastFailedSize.load();
-  if (bytes == 0) {
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 bool EnterProgramFolder(Toolkit& toolkit) {

@@ -48,9 +48,8 @@ std::string FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes);
 
 // What the fatal error box can say about storage that could not be obtained: the size of the
 // last allocation that failed. The program's operator new (operator_new.cpp) records it; where
-// that allocator is not in use (sanitizer builds) the size stays unknown (nullopt).
+// that allocator is not in use (sanitizer builds) the size stays unknown.
 void RecordFailedAllocation(std::size_t bytes) noexcept;
-std::optional<std::size_t> LastFailedAllocationSize() noexcept;
 
 // Makes the folder that holds the program file the working folder, so that a relative file
 // name typed into the file-name box is taken relative to it. False (the working folder

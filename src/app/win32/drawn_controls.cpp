@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/shell/control_table.h"
-#include "app/win32/event_guard.h"
+#include "app/win32/win32_toolkit.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_fit.h"
 #include "platform/file.h"
@@ -97,6 +97,13 @@ void PaintStatusLine(HWND handle, const Label& label, HDC dc) {
   RestoreDC(dc, saved);
 }
 
+// The header of a 32-bit bitmap `width` pixels wide and `height` high (top-down when negative).
+BITMAPINFO Dib32(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(info.bmiHeader), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return info;
+}
+
 // One row of the gradient, stretched down the client area.
 void PaintGradient(HDC dc, const RECT& area) {
   const int width = area.right - area.left;
@@ -109,13 +116,7 @@ void PaintGradient(HDC dc, const RECT& area) {
     const Rgb colour = shell::GradientColumnColour(x, width);
     row[static_cast<std::size_t>(x)] = {colour.blue, colour.green, colour.red, 0};
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = Dib32(width, 1);
   StretchDIBits(dc, area.left, area.top, width, height, 0, 0, width, 1, row.data(), &info,
                 DIB_RGB_COLORS, SRCCOPY);
 }
@@ -144,13 +145,7 @@ void PaintHelpText(HWND handle, const Label& label, HDC dc) {
 // A top-down 32-bit bitmap holding the picture's pixels; nullptr when the system has no room.
 // The pixels' layout is a 32-bit DIB's on Windows' little-endian machines.
 GdiObject<HBITMAP> MakeBitmap(const picture::Pixels& picture) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = picture.Width();
-  info.bmiHeader.biHeight = -picture.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = Dib32(picture.Width(), -picture.Height());
   void* bits = nullptr;
   GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (bitmap && bits != nullptr) {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/win32/drawn_controls.h"
-#include "app/win32/event_guard.h"
 #include "app/win32/fonts.h"
+#include "app/win32/win32_toolkit.h"
 #include "platform/windows/wide_text.h"
 
 namespace veyla::win32 {
@@ -18,19 +18,13 @@ using shell::ControlDefinition;
 using shell::ControlKind;
 
 // What a box shows, or ErrorKind::InvalidText for an unpaired surrogate, which UTF-8 cannot
-// carry: it would become U+FFFD, and be hidden or used as a password as that.
+// carry: it would become U+FFFD, and be hidden or used as a password as that. The system's
+// conversion refuses such text when asked to (WC_ERR_INVALID_CHARS).
 Result<std::string> CheckedUtf8FromUtf16(std::wstring_view wide) {
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const bool high = wide[i] >= 0xD800 && wide[i] <= 0xDBFF;
-    const bool low = wide[i] >= 0xDC00 && wide[i] <= 0xDFFF;
-    const bool paired =
-        high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
-    if (paired) {
-      ++i;
-    } else if (high || low) {
-      return Error{ErrorKind::InvalidText, 0, "convert",
-                   "UTF-16 text at unit " + std::to_string(i)};
-    }
+  if (!wide.empty() &&
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
+                          nullptr, 0, nullptr, nullptr) == 0) {
+    return Error{ErrorKind::InvalidText, 0, "convert", "UTF-16 text with an unpaired surrogate"};
   }
   return Utf8FromUtf16(wide);
 }

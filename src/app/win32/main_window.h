@@ -82,7 +82,6 @@ class MainWindow : public shell::MainWindow {
   // The control of that name; nullptr when there is none (the file dialog has no window).
   HWND Control(std::string_view name) const;
   PictureBox* Pictures() const;
-  FileDialogControl& FileDialog() { return *dialog_; }
 
   Result<std::string> GetText(app::EditBox box) override;
   void SetText(app::EditBox box, std::string_view utf8) override;

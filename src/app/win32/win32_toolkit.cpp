@@ -1,13 +1,37 @@
 #include "app/win32/win32_toolkit.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 
-#include "app/win32/event_guard.h"
 #include "app/win32/main_window.h"
 #include "platform/windows/wide_text.h"
 
 namespace veyla::win32 {
+namespace {
+
+std::function<void()>& Handler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+void SetOutOfStorageHandler(std::function<void()> handler) {
+  Handler() = std::move(handler);
+}
+
+void ReportOutOfStorage() noexcept {
+  if (!Handler()) {
+    std::terminate();
+  }
+  try {
+    Handler()();
+  } catch (...) {
+    // The handler shows a box and ends the process; storage for the box itself may fail.
+    std::terminate();
+  }
+}
 
 void DeliverMessage(MainWindow& window, const MSG& message) {
   if (window.TranslateKeyboard(message)) {
@@ -54,19 +78,15 @@ void Win32Toolkit::ShowFatalErrorBox(std::string_view text) {
 }
 
 std::optional<std::filesystem::path> Win32Toolkit::ProgramFolder() {
-  // The name may be longer than MAX_PATH; grow the buffer until it fits.
-  std::wstring name(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) {
-      return std::nullopt;
-    }
-    if (length < name.size()) {
-      name.resize(length);
-      return std::filesystem::path(name).parent_path();
-    }
-    name.resize(name.size() * 2);
+  // Room for the longest name the system has (with the \\?\ prefix), and its terminator: a
+  // name that fills the buffer was cut.
+  std::wstring name(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) {
+    return std::nullopt;
   }
+  name.resize(length);
+  return std::filesystem::path(name).parent_path();
 }
 
 }  // namespace veyla::win32

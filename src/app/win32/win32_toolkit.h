@@ -1,12 +1,19 @@
 #pragma once
 // The Win32 toolkit under the program's life (app/shell/program.h): the main window of
-// main_window.h, the thread's message loop, MessageBoxW for the fatal error. Storage that
-// runs out in a window procedure reaches the program through event_guard.h.
+// main_window.h, the thread's message loop, MessageBoxW for the fatal error.
+//
+// Storage that runs out while a window procedure handles a message must not unwind through the
+// system's code that called the procedure. Every procedure of the window does its work inside
+// GuardEvent, which turns std::bad_alloc into a call of the out-of-storage handler (the
+// program's fatal error) and gives the system `failed` as the message's result.
 
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "app/shell/toolkit.h"
 #include "app/win32/file_dialog.h"
@@ -14,6 +21,22 @@
 namespace veyla::win32 {
 
 class MainWindow;
+
+// The handler for the whole process; an empty one ends the process through std::terminate.
+void SetOutOfStorageHandler(std::function<void()> handler);
+
+// Calls the handler (never throws).
+void ReportOutOfStorage() noexcept;
+
+template <class Work>
+LRESULT GuardEvent(Work&& work, LRESULT failed = 0) noexcept {
+  try {
+    return std::forward<Work>(work)();
+  } catch (const std::bad_alloc&) {
+    ReportOutOfStorage();
+    return failed;
+  }
+}
 
 // One message of the message loop: the window's own keys first (MainWindow::
 // TranslateKeyboard), then the system's translation of keys into characters and the

@@ -12,7 +12,6 @@
 #include "app/shell/program.h"
 #include "app/window/command_line.h"
 #include "app/window/qt_toolkit.h"
-#include "app/window/veyla_application.h"
 #include "platform/file.h"
 
 namespace {

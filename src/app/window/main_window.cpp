@@ -42,8 +42,6 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-MainWindow::MainWindow() : QWidget(nullptr) {}
-
 std::unique_ptr<MainWindow> MainWindow::Create(std::span<const shell::ControlDefinition> controls,
                                                FileDialogPrompt prompt) {
   std::unique_ptr<MainWindow> window(new MainWindow);

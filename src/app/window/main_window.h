@@ -66,7 +66,7 @@ class MainWindow : public QWidget, public shell::MainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  MainWindow();
+  MainWindow() = default;
   bool Build(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);
   void SetWindowProperties();
   bool CreateControls(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);

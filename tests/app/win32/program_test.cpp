@@ -13,7 +13,6 @@
 
 #include "app/commands/handlers.h"
 #include "app/win32/drawn_controls.h"
-#include "app/win32/event_guard.h"
 #include "app/win32/main_window.h"
 #include "app/win32/win32_toolkit.h"
 #include "support/scratch_dir.h"

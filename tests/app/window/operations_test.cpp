@@ -21,7 +21,7 @@
 #include "app/window/controls.h"
 #include "app/window/file_dialog.h"
 #include "app/window/picture_box.h"
-#include "app/window/veyla_application.h"
+#include "app/window/qt_toolkit.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 #include "window_fixture.h"
