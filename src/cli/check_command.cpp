@@ -87,8 +87,8 @@ class ProgressLine {
   Clock::time_point drawn_ = Clock::now();
 };
 
-// Takes the outcomes in order (one call at a time, from whichever thread delivers) and writes
-// them: records to standard output in chunks, failures to standard error at their place.
+// Takes the outcomes in order (on the thread that walks) and writes them: records to standard
+// output in chunks, failures to standard error at their place.
 class CheckOutputWriter {
  public:
   explicit CheckOutputWriter(CheckOutput form) : form_(form) {}
