@@ -34,10 +34,6 @@ struct Entry {
   Kind kind;
 
   NativeView Name() const { return NativeView(path).substr(nameAt); }
-
-  // Where the name begins in `narrow`, the path as Narrow gives it: where it begins in the
-  // system's form when that is the same text, else where the name's own narrow form ends it.
-  std::size_t NarrowNameAt(const std::string& narrow) const;
 };
 
 // Where the last name of a path the listing made begins.
@@ -55,19 +51,6 @@ std::string Narrow(const String& path) {
   } else {
     return platform::Utf8FromPath(fs::path(path));
   }
-}
-
-template <class String>
-std::size_t NarrowNameStart(const String& path, std::size_t nameAt, const std::string& narrow) {
-  if constexpr (std::is_same_v<String, std::string>) {
-    return nameAt;
-  } else {
-    return narrow.size() - Narrow(String(path.substr(nameAt))).size();
-  }
-}
-
-std::size_t Entry::NarrowNameAt(const std::string& narrow) const {
-  return NarrowNameStart(path, nameAt, narrow);
 }
 
 // The errno of a library error code, whatever the system's own numbering is.
@@ -123,7 +106,8 @@ class Walker {
         goOn = WalkFolder(entry.path);
       } else {
         std::string path = Narrow(entry.path);
-        const std::size_t nameAt = entry.NarrowNameAt(path);
+        // The name's own narrow form ends the narrow path.
+        const std::size_t nameAt = path.size() - Narrow(Native(entry.Name())).size();
         goOn = sinks_.file({std::move(path), listed, listed ? held : nullptr, nameAt});
       }
       if (!goOn) return false;
