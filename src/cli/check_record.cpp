@@ -111,7 +111,8 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding, CheckOutput output) {
+std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding,
+                        CheckOutput output) {
   switch (output) {
     case CheckOutput::Lines: {
       std::string record(path);

@@ -21,10 +21,10 @@ namespace veyla::cli {
 // gathered first, so that no lock is held while the user types. A regular file that cannot fit
 // fails at once with ErrorKind::MessageTooLarge, an empty one with ErrorKind::EmptyMessage.
 // Everything else that is wrong with the input fails the read part-way, and the hide with it
-// (gathered text fails OpenMessage itself): a file or standard input that cannot be read, the error's detail
-// naming it; text that is no UTF-8 or holds a character GB18030 would not give back unchanged
-// (ErrorKind::InvalidText or ErrorKind::Unrepresentable, the detail naming the source and the
-// byte); a message longer than a block can carry (ErrorKind::MessageTooLarge); a file that
+// (gathered text fails OpenMessage itself): a file or standard input that cannot be read, the
+// error's detail naming it; text that is no UTF-8 or holds a character GB18030 would not give back
+// unchanged (ErrorKind::InvalidText or ErrorKind::Unrepresentable, the detail naming the source and
+// the byte); a message longer than a block can carry (ErrorKind::MessageTooLarge); a file that
 // changed while it was read.
 struct MessageInput {
   cipher::FrameEncryptor::DataSource read;

@@ -29,10 +29,7 @@ ExitStatus Refuse(const std::string& path, const std::string& why) {
 }
 
 ExitStatus Say(const std::string& path, const std::string& what) {
-  if (auto written = platform::WriteStandardOutput(path + ": " + what + "\n"); !written) {
-    return ReportFailure(Concerning(written.error(), "standard output"));
-  }
-  return kExitSuccess;
+  return Print(path + ": " + what + "\n");
 }
 
 }  // namespace
