@@ -53,27 +53,23 @@ std::string Narrow(const String& path) {
   }
 }
 
-// The errno of a library error code, whatever the system's own numbering is.
-int ErrnoOf(const std::error_code& code) {
-  return code.default_error_condition().value();
-}
-
+// A folder that could not be listed (to its end). The errno is had from the library's error
+// code whatever the system's own numbering is.
 Error FolderError(const fs::path& folder, const std::error_code& code) {
-  return Concerning(ErrorFromErrno("open folder", ErrnoOf(code)), platform::Utf8FromPath(folder));
+  return Concerning(ErrorFromErrno("open folder", code.default_error_condition().value()),
+                    platform::Utf8FromPath(folder));
 }
 
-template <class Char>
-bool EndsWithIgnoringCase(std::basic_string_view<Char> name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  const auto lower = [](Char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return std::equal(suffix.begin(), suffix.end(),
-                    name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [&](char s, Char n) { return static_cast<Char>(s) == lower(n); });
-}
-
-template <class Char>
-bool IsJpegName(std::basic_string_view<Char> name) {
-  return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".jpeg");
+// Whether the name ends in .jpg or .jpeg, in any case.
+bool IsJpegName(NativeView name) {
+  const auto endsWith = [name](std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - std::ssize(suffix),
+                      [](char s, fs::path::value_type n) {
+                        return s == (n >= 'A' && n <= 'Z' ? n - 'A' + 'a' : n);
+                      });
+  };
+  return endsWith(".jpg") || endsWith(".jpeg");
 }
 
 // Folders held open for the files found in them are counted, and no more than this many are
