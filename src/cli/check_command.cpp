@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/commands/carrier_examination.h"
+#include "app/commands/carrier_reading.h"
 #include "cli/carrier_access.h"
 #include "cli/check_record.h"
 #include "cli/commands.h"

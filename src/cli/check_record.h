@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands/carrier_examination.h"
+#include "app/commands/carrier_reading.h"
 #include "cli/arguments.h"
 
 namespace veyla::cli {
