@@ -95,10 +95,6 @@ Options OnlyCommand(Command c) {
   return options;
 }
 
-bool IsHelp(std::string_view a) {
-  return a == "--help" || a == "-h";
-}
-
 // "give only one of A, B and C": the options that set what `rule` sets.
 Error OnlyOneOf(const OptionRule& rule) {
   std::vector<std::string_view> names;
@@ -149,15 +145,6 @@ Result<std::string> ValueOf(const OptionRule& rule, std::string_view argument,
   return UsageError({rule.name, " needs a value"});
 }
 
-// The FILE arguments' count for the command.
-Result<void> CheckFileCount(Command command, std::size_t files) {
-  if (files == 0) return UsageError("no FILE given");
-  if (command != Command::Check && files > 1) {
-    return UsageError({"'", NameOf(command), "' takes one FILE"});
-  }
-  return {};
-}
-
 // --help or --version, whichever comes first anywhere before "--", wins over whatever else the
 // line holds, mistakes included. The value of an option that takes one is a value, not an
 // option: `--message --help` hides the text "--help".
@@ -165,7 +152,7 @@ std::optional<Command> AskedForHelpOrVersion(std::span<const std::string_view> a
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view a = arguments[i];
     if (a == "--") break;
-    if (IsHelp(a)) return Command::Help;
+    if (a == "--help" || a == "-h") return Command::Help;
     if (a == "--version") return Command::Version;
     const OptionRule* rule = FindOption(a);
     if (rule != nullptr && rule->takes == Takes::Value) ++i;
@@ -174,26 +161,29 @@ std::optional<Command> AskedForHelpOrVersion(std::span<const std::string_view> a
 }
 
 bool MessageFromStandardInput(const Options& options) {
-  switch (options.messageSource) {
-    case MessageSource::StandardInput:
-      return options.command == Command::Hide;
-    case MessageSource::TextFile:
-    case MessageSource::DataFile:
-      return options.message == "-";
-    case MessageSource::Text:
-      return false;
+  if (options.messageSource == MessageSource::StandardInput) {
+    return options.command == Command::Hide;
   }
-  return false;
+  return options.messageSource != MessageSource::Text && options.message == "-";
 }
 
-// Standard input can be read once: it cannot give both the message and the password.
-Result<void> CheckStandardInputUse(const Options& options) {
-  const bool message = MessageFromStandardInput(options);
-  const bool password = options.passwordSource == PasswordSource::File && options.password == "-";
-  if (message && password) {
+// The rules of the line as a whole: the FILE arguments' count for the command; standard input,
+// which can be read once, giving either the message or the password; -r for what only a walk
+// of folders heeds.
+Result<Options> Checked(Options options) {
+  if (options.files.empty()) return UsageError("no FILE given");
+  if (options.command != Command::Check && options.files.size() > 1) {
+    return UsageError({"'", NameOf(options.command), "' takes one FILE"});
+  }
+  const bool passwordFromStandardInput =
+      options.passwordSource == PasswordSource::File && options.password == "-";
+  if (MessageFromStandardInput(options) && passwordFromStandardInput) {
     return UsageError("the message and the password cannot both come from standard input");
   }
-  return {};
+  if ((options.followLinks || options.allFiles) && !options.recursive) {
+    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
+  }
+  return options;
 }
 
 }  // namespace
@@ -228,14 +218,7 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
       return applied.error();
     }
   }
-  if (auto counted = CheckFileCount(*command, options.files.size()); !counted) {
-    return counted.error();
-  }
-  if (auto once = CheckStandardInputUse(options); !once) return once.error();
-  if ((options.followLinks || options.allFiles) && !options.recursive) {
-    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
-  }
-  return options;
+  return Checked(std::move(options));
 }
 
 }  // namespace veyla::cli
