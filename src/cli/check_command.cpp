@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <variant>
 
 #include "app/commands/carrier_reading.h"
 #include "cli/carrier_access.h"
@@ -42,17 +41,12 @@ struct Outcome {
   std::string note = {};              // a line to say: a loop passed by
 };
 
-// A file to examine, or what the walk has to say of a folder.
-using Step = std::variant<FoundFile, Outcome>;
-
-Outcome Examine(Step&& step, CheckOutput form) {
-  const auto* file = std::get_if<FoundFile>(&step);
-  if (file == nullptr) return std::get<Outcome>(std::move(step));
-  auto carrier = OpenForReading(*file);
+Outcome Examine(const FoundFile& file, CheckOutput form) {
+  auto carrier = OpenForReading(file);
   if (!carrier) return {.failure = carrier.error()};
   auto finding = app::ExamineCarrier(carrier.value(), app::MotionPhotoLook::Look);
-  if (!finding) return {.failure = Concerning(finding.error(), file->path)};
-  return {.record = CheckRecord(file->path, finding.value(), form)};
+  if (!finding) return {.failure = Concerning(finding.error(), file.path)};
+  return {.record = CheckRecord(file.path, finding.value(), form)};
 }
 
 // "veyla-cli: files checked: N" on a terminal's standard error, redrawn now and then and
@@ -137,16 +131,19 @@ std::size_t PoolThreads() {
 
 ExitStatus RunCheck(const Options& options) {
   CheckOutputWriter writer;
-  OrderedPool<Step, Outcome> pool(
-      PoolThreads(), kWindow,
-      [form = options.checkOutput](Step&& step) { return Examine(std::move(step), form); },
-      [&writer](Outcome&& outcome) { return writer.Take(std::move(outcome)); });
+  OrderedPool<Outcome> pool(PoolThreads(), kWindow, [&writer](Outcome&& outcome) {
+    return writer.Take(std::move(outcome));
+  });
+  // A folder's failure or note goes out at its place among the files.
   const WalkSinks sinks{
-      [&pool](FoundFile file) { return pool.Submit(std::move(file)); },
-      [&pool](const Error& error) { pool.Submit(Outcome{.failure = error}); },
+      [&pool, form = options.checkOutput](FoundFile file) {
+        return pool.Submit([file = std::move(file), form] { return Examine(file, form); });
+      },
+      [&pool](const Error& error) { pool.Submit([error] { return Outcome{.failure = error}; }); },
       [&pool](const std::filesystem::path& folder) {
-        pool.Submit(Outcome{.note = "veyla-cli: " + platform::Utf8FromPath(folder) +
-                                    ": a link leads back to a folder being checked; passed by\n"});
+        const Outcome loop{.note = "veyla-cli: " + platform::Utf8FromPath(folder) +
+                                   ": a link leads back to a folder being checked; passed by\n"};
+        pool.Submit([loop] { return loop; });
       },
   };
   WalkArguments(options.files, WalkRules{options.recursive, options.followLinks, options.allFiles},

@@ -1,7 +1,7 @@
 #pragma once
-// Work on a stream of items by a few threads, with the outcomes handed on in the order the
-// items came: the output of a parallel run reads as that of a sequential one. At most `window`
-// items are between submission and delivery, so memory stays bounded however many items come.
+// A stream of tasks run by a few threads, with their outcomes handed on in the order the tasks
+// came: the output of a parallel run reads as that of a sequential one. At most `window` tasks
+// are between submission and delivery, so memory stays bounded however many tasks come.
 
 #include <chrono>
 #include <condition_variable>
@@ -16,34 +16,33 @@
 
 namespace veyla::cli {
 
-template <class Item, class Outcome>
+template <class Outcome>
 class OrderedPool {
  public:
-  using Work = std::function<Outcome(Item&&)>;
+  using Task = std::function<Outcome()>;
   // Gets each outcome in submission order, on the submitting thread; false stops the pool (no
   // further outcome is delivered, and Submit refuses more).
   using Deliver = std::function<bool(Outcome&&)>;
 
-  OrderedPool(std::size_t threads, std::size_t window, Work work, Deliver deliver)
-      : window_(window), work_(std::move(work)), deliver_(std::move(deliver)) {
+  OrderedPool(std::size_t threads, std::size_t window, Deliver deliver)
+      : window_(window), deliver_(std::move(deliver)) {
     for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
   }
   OrderedPool(const OrderedPool&) = delete;
   OrderedPool& operator=(const OrderedPool&) = delete;
   ~OrderedPool() { Stop(); }
 
-  // Queues `item`, first waiting for the oldest outcomes while `window` items are not yet
+  // Queues `task`, first waiting for the oldest outcomes while `window` tasks are not yet
   // delivered, then hands on those that are ready. False once the pool has stopped. Rethrows
-  // what a work or delivery threw.
-  bool Submit(Item item) {
+  // what a task or delivery threw.
+  bool Submit(Task task) {
     while (!stopped_ && outcomes_.size() >= window_) DeliverOldest();
     if (stopped_) return false;
-    std::packaged_task<Outcome()> task(
-        [this, item = std::move(item)]() mutable { return work_(std::move(item)); });
-    outcomes_.push_back(task.get_future());
+    std::packaged_task<Outcome()> queued(std::move(task));
+    outcomes_.push_back(queued.get_future());
     {
       std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
+      tasks_.push_back(std::move(queued));
     }
     workOrEnd_.notify_one();
     while (!stopped_ && OldestReady()) DeliverOldest();
@@ -51,7 +50,7 @@ class OrderedPool {
   }
 
   // Delivers every outcome still to come (unless the pool stopped), then ends the threads.
-  // Rethrows what a work or delivery threw.
+  // Rethrows what a task or delivery threw.
   void Finish() {
     while (!stopped_ && !outcomes_.empty()) DeliverOldest();
     Stop();
@@ -63,7 +62,8 @@ class OrderedPool {
            outcomes_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
 
-  // Waits for the oldest outcome and hands it on.
+  // Waits for the oldest outcome and hands it on. A task is done with, and what it held let go,
+  // as soon as it has run.
   void DeliverOldest() {
     std::future<Outcome> oldest = std::move(outcomes_.front());
     outcomes_.pop_front();
@@ -98,7 +98,6 @@ class OrderedPool {
   }
 
   const std::size_t window_;
-  Work work_;
   Deliver deliver_;
   // The submitter's own: the outcomes not yet delivered, oldest first.
   std::deque<std::future<Outcome>> outcomes_;
