@@ -88,7 +88,7 @@ class Walker {
       sinks_.unreadableFolder(Concerning(identity.error(), platform::Utf8FromPath(folder)));
       return true;
     }
-    if (std::find(inside_.begin(), inside_.end(), identity.value()) != inside_.end()) {
+    if (std::ranges::find(inside_, identity.value()) != inside_.end()) {
       sinks_.loop(folder);
       return true;
     }
@@ -116,8 +116,8 @@ class Walker {
   // The folder, open, when it holds listed files and fewer than kMostFoldersHeld are held.
   std::shared_ptr<const platform::Folder> Hold(const fs::path& folder,
                                                const std::vector<Entry>& entries) {
-    const bool anyListed = std::any_of(entries.begin(), entries.end(),
-                                       [](const Entry& e) { return e.kind == Kind::ListedFile; });
+    const bool anyListed =
+        std::ranges::find(entries, Kind::ListedFile, &Entry::kind) != entries.end();
     if (!anyListed || *held_ >= kMostFoldersHeld) return nullptr;
     auto opened = platform::Folder::Open(folder);
     if (!opened) return nullptr;  // its files are opened by their paths, and say what fails
@@ -142,8 +142,7 @@ class Walker {
       if (kind != Kind::Passed) entries.push_back({path, nameAt, kind});
     }
     if (code) sinks_.unreadableFolder(FolderError(folder, code));
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.Name() < b.Name(); });
+    std::ranges::sort(entries, {}, &Entry::Name);
     return entries;
   }
 
