@@ -10,11 +10,6 @@
 #include "common/jpeg_markers.h"
 #include "picture/decoded_picture.h"
 #include "picture/jpeg_dc_frame.h"
-#include "picture/jpeg_dc_huffman.h"
-#include "picture/jpeg_dc_picture.h"
-#include "picture/jpeg_dc_scans.h"
-#include "picture/jpeg_dc_segments.h"
-#include "picture/jpeg_entropy_bits.h"
 #include "picture/jpeg_stream.h"
 
 namespace veyla::picture {
@@ -58,20 +53,14 @@ class DcReader {
         second != kStartOfImage) {
       return DcReadOutcome::NotHandled;
     }
-    for (;;) {
+    Step step = Step::Continue;
+    while (step == Step::Continue) {
       std::uint8_t code = 0;
-      const Step step = NextMarker(code) ? OnMarker(code) : Fault();
-      switch (step) {
-        case Step::Continue:
-          break;
-        case Step::Decoded:
-          return DcReadOutcome::Decoded;
-        case Step::NotHandled:
-          return DcReadOutcome::NotHandled;
-        case Step::Damaged:
-          return DcReadOutcome::Damaged;
-      }
+      step = NextMarker(code) ? OnMarker(code) : Fault();
     }
+    return step == Step::Decoded      ? DcReadOutcome::Decoded
+           : step == Step::NotHandled ? DcReadOutcome::NotHandled
+                                      : DcReadOutcome::Damaged;
   }
 
   Pixels TakePicture() { return std::move(*eighth_); }
@@ -182,41 +171,24 @@ class DcReader {
   }
 
   // The first Exif block before the scans tells how the picture stands, as libjpeg's header
-  // reading sees it; a later one, or one after the scans have begun, is passed over.
-  Step ReadExifSegment() {
+  // reading sees it; a later one, or one after the scans have begun, is passed over. Besides
+  // Exif, only the JFIF and Adobe segments matter here: they tell how three components are
+  // coded.
+  Step ReadApplicationSegment(std::uint8_t code) {
     std::vector<std::uint8_t> body;
     if (!ReadBody(body)) {
       return Fault();
     }
-    if (IsExifBlock(body)) {
+    if (code == kExifApplication && !orientation_ && !committed_ && IsExifBlock(body)) {
       orientation_ = OrientationFromExif(body);
     }
-    return Step::Continue;
-  }
-
-  // Besides Exif, only the JFIF and Adobe segments matter here: they tell how three components
-  // are coded.
-  Step ReadApplicationSegment(std::uint8_t code) {
-    if (code == kExifApplication && !orientation_ && !committed_) {
-      return ReadExifSegment();
-    }
-    std::uint16_t length = 0;
-    if (!stream_.ReadBe16(length) || length < 2) {
-      return Fault();
-    }
-    const std::size_t size = std::size_t{length} - 2;
-    std::array<std::uint8_t, kJfifLength> front{};
-    const std::size_t kept = std::min(size, front.size());
-    if (!stream_.Read(std::span(front).first(kept)) || !stream_.Skip(size - kept)) {
-      return Fault();
-    }
-    if (code == kJfifApplication && size >= kJfifLength &&
-        std::memcmp(front.data(), "JFIF", 5) == 0) {
+    if (code == kJfifApplication && body.size() >= kJfifLength &&
+        std::memcmp(body.data(), "JFIF", 5) == 0) {
       sawJfif_ = true;
     }
-    if (code == kAdobeApplication && size >= kAdobeLength &&
-        std::memcmp(front.data(), "Adobe", 5) == 0) {
-      adobeTransform_ = front[kAdobeTransformAt];
+    if (code == kAdobeApplication && body.size() >= kAdobeLength &&
+        std::memcmp(body.data(), "Adobe", 5) == 0) {
+      adobeTransform_ = body[kAdobeTransformAt];
     }
     return Step::Continue;
   }
@@ -253,7 +225,11 @@ class DcReader {
   void Commit() {
     committed_ = true;
     stream_.StopRecording();
-    MakePlanes(*frame_);
+    for (DcComponent& component : frame_->components) {
+      component.dc.assign(static_cast<std::size_t>(component.planeWidth) *
+                              static_cast<std::size_t>(component.planeHeight),
+                          0);
+    }
     if (!dcTables_[0]) dcTables_[0] = StandardDcTable(kLuminanceDcCounts);
     if (!dcTables_[1]) dcTables_[1] = StandardDcTable(kChrominanceDcCounts);
   }
@@ -286,44 +262,11 @@ class DcReader {
     return scan->IsDc() ? DecodeDc(*scan) : SkipScanData();
   }
 
-  Step DecodeDc(const ScanHeader& header) {
-    std::array<std::optional<DcHuffmanTable>, kTableSlots> tables;
-    DcScan scan;
-    scan.highBit = header.highBit;
-    scan.lowBit = header.lowBit;
-    for (const ScanHeader::Part& part : header.parts) {
-      const DcHuffmanTable* table = nullptr;
-      if (header.highBit == 0) {
-        const auto slot = static_cast<std::size_t>(part.dcTable);
-        if (slot >= kTableSlots || !dcTables_[slot]) {
-          return Step::Damaged;
-        }
-        if (!tables[slot]) {
-          tables[slot] = DcHuffmanTable::Build(*dcTables_[slot]);
-          if (!tables[slot]) {
-            return Step::Damaged;
-          }
-        }
-        table = &*tables[slot];
-      }
-      scan.parts.push_back({&frame_->components[part.component], table});
-    }
-    EntropyBits bits(stream_);
-    if (!DecodeDcScan(*frame_, scan, restartInterval_, bits)) {
+  Step DecodeDc(const ScanHeader& scan) {
+    if (!DecodeDcScan(*frame_, scan, dcTables_, restartInterval_, stream_, pendingMarker_)) {
       return Step::Damaged;
     }
-    for (const DcScanPart& part : scan.parts) {
-      part.component->dcBit = header.lowBit;
-    }
-    if (EveryDcComplete()) {
-      return Finish();
-    }
-    std::uint8_t code = 0;
-    if (!bits.EndMarker(code)) {
-      return Step::Damaged;
-    }
-    pendingMarker_ = code;
-    return Step::Continue;
+    return EveryDcComplete() ? Finish() : Step::Continue;
   }
 
   // The scans of AC coefficients are passed over up to the marker that ends them.
@@ -352,7 +295,7 @@ class DcReader {
   std::optional<Orientation> orientation_;
   bool committed_ = false;
   std::optional<DcFrame> frame_;
-  std::array<std::optional<HuffmanDefinition>, kTableSlots> dcTables_;
+  DcTables dcTables_;
   std::array<std::optional<std::uint16_t>, kTableSlots> dcQuantisers_;
   int restartInterval_ = 0;
   bool sawJfif_ = false;

@@ -1,9 +1,8 @@
-#include "picture/jpeg_dc_segments.h"
-
 #include <algorithm>
 #include <numeric>
 
 #include "common/bytes.h"
+#include "picture/jpeg_dc_frame.h"
 
 namespace veyla::picture {
 namespace {
@@ -61,6 +60,33 @@ bool ParseComponent(Cursor& cursor, DcComponent& component) {
          table < kTableSlots;
 }
 
+int DivideRoundingUp(long long value, long long divisor) {
+  return static_cast<int>((value + divisor - 1) / divisor);
+}
+
+constexpr long long kBlockSize = 8;
+
+// Works out the MCU grid and each component's blocks from the sizes and sampling factors.
+void LayOutBlocks(DcFrame& frame) {
+  for (const DcComponent& component : frame.components) {
+    frame.maxHorizontalSampling =
+        std::max(frame.maxHorizontalSampling, component.horizontalSampling);
+    frame.maxVerticalSampling = std::max(frame.maxVerticalSampling, component.verticalSampling);
+  }
+  const long long mcuWidth = kBlockSize * frame.maxHorizontalSampling;
+  const long long mcuHeight = kBlockSize * frame.maxVerticalSampling;
+  frame.mcusWide = DivideRoundingUp(frame.width, mcuWidth);
+  frame.mcusHigh = DivideRoundingUp(frame.height, mcuHeight);
+  for (DcComponent& component : frame.components) {
+    component.blocksWide = DivideRoundingUp(
+        static_cast<long long>(frame.width) * component.horizontalSampling, mcuWidth);
+    component.blocksHigh = DivideRoundingUp(
+        static_cast<long long>(frame.height) * component.verticalSampling, mcuHeight);
+    component.planeWidth = frame.mcusWide * component.horizontalSampling;
+    component.planeHeight = frame.mcusHigh * component.verticalSampling;
+  }
+}
+
 bool SamplingDividesEvenly(const DcFrame& frame) {
   return std::all_of(frame.components.begin(), frame.components.end(),
                      [&](const DcComponent& component) {
@@ -101,8 +127,7 @@ std::optional<DcFrame> ParseFrame(std::span<const std::uint8_t> body) {
   return frame;
 }
 
-bool ParseHuffmanTables(std::span<const std::uint8_t> body,
-                        std::array<std::optional<HuffmanDefinition>, kTableSlots>& dcTables) {
+bool ParseHuffmanTables(std::span<const std::uint8_t> body, DcTables& dcTables) {
   Cursor cursor(body);
   while (cursor.Left() > 0) {
     std::uint8_t slot = 0;
@@ -195,8 +220,8 @@ std::optional<ScanHeader> ParseScanHeader(std::span<const std::uint8_t> body,
   scan.highBit = bits >> 4;
   scan.lowBit = bits & 0x0F;
 
-  const bool bandValid = scan.IsDc() ? end == 0
-                                     : start <= end && end <= kLastCoefficient && count == 1;
+  const bool bandValid =
+      scan.IsDc() ? end == 0 : start <= end && end <= kLastCoefficient && count == 1;
   const bool bitsValid =
       (scan.highBit == 0 || scan.lowBit == scan.highBit - 1) && scan.lowBit <= kMaxLowBit;
   int blocksInMcu = 0;

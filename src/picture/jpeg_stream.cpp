@@ -4,15 +4,9 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/jpeg_markers.h"
 
 namespace veyla::picture {
-namespace {
-
-constexpr std::uint8_t kStuffedZero = 0x00;
-constexpr std::uint8_t kFirstRestart = 0xD0;
-constexpr std::uint8_t kLastRestart = 0xD7;
-
-}  // namespace
 
 bool JpegStream::Refill() {
   const std::span<const std::uint8_t> chunk = chunks_.Next();
@@ -66,7 +60,8 @@ bool JpegStream::NextMarker(std::uint8_t& code, bool restartsAreData) {
     if (next_ == end_ && !Refill()) {
       return false;
     }
-    const void* found = std::memchr(next_, 0xFF, static_cast<std::size_t>(end_ - next_));
+    const void* found =
+        std::memchr(next_, jpeg::kMarkerPrefix, static_cast<std::size_t>(end_ - next_));
     if (found == nullptr) {
       next_ = end_;
       continue;
@@ -76,9 +71,9 @@ bool JpegStream::NextMarker(std::uint8_t& code, bool restartsAreData) {
       if (!ReadByte(code)) {
         return false;
       }
-    } while (code == 0xFF);
-    const bool restart = code >= kFirstRestart && code <= kLastRestart;
-    if (code != kStuffedZero && !(restart && restartsAreData)) {
+    } while (code == jpeg::kMarkerPrefix);
+    const bool restart = code >= jpeg::kFirstRestart && code <= jpeg::kLastRestart;
+    if (code != 0x00 && !(restart && restartsAreData)) {  // 0x00: a stuffed zero, data
       return true;
     }
   }
