@@ -224,7 +224,6 @@ class DcReader {
 
   void Commit() {
     committed_ = true;
-    stream_.StopRecording();
     for (DcComponent& component : frame_->components) {
       component.dc.assign(static_cast<std::size_t>(component.planeWidth) *
                               static_cast<std::size_t>(component.planeHeight),
@@ -314,8 +313,6 @@ DcReading ReadJpegDcPicture(FileChunks& chunks, PixelSize area, double devicePix
   if (reading.outcome == DcReadOutcome::Decoded) {
     reading.eighth = reader.TakePicture();
     reading.original = reader.Original();
-  } else if (reading.outcome == DcReadOutcome::NotHandled) {
-    reading.alreadyRead = stream.TakeRecord();
   }
   reading.orientation = reader.RecordedOrientation();
   return reading;

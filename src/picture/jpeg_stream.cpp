@@ -13,9 +13,6 @@ bool JpegStream::Refill() {
   if (chunk.empty()) {
     return false;
   }
-  if (recording_) {
-    record_.insert(record_.end(), chunk.begin(), chunk.end());
-  }
   next_ = chunk.data();
   end_ = next_ + chunk.size();
   return true;
@@ -77,11 +74,6 @@ bool JpegStream::NextMarker(std::uint8_t& code, bool restartsAreData) {
       return true;
     }
   }
-}
-
-void JpegStream::StopRecording() {
-  recording_ = false;
-  record_ = {};
 }
 
 }  // namespace veyla::picture

@@ -2,16 +2,10 @@
 // A JPEG file's bytes as one stream for the hand-written DC scan reader (jpeg_dc_reader.h),
 // pulled chunk by chunk from FileChunks: single bytes, big-endian 16-bit fields, skips, and the
 // search for the next marker through entropy-coded data.
-//
-// Until StopRecording() every chunk pulled is also copied aside, so that a reader that turns
-// the file down after its header can hand libjpeg the very bytes it took (TakeRecord()) and
-// libjpeg goes on with the chunks that follow.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "picture/file_chunks.h"
 
@@ -40,18 +34,12 @@ class JpegStream {
   // entropy-coded data around them. False at the end of the file.
   bool NextMarker(std::uint8_t& code, bool restartsAreData);
 
-  void StopRecording();
-  // Every byte pulled from the file so far (whole chunks); only while recording.
-  std::vector<std::uint8_t> TakeRecord() { return std::move(record_); }
-
  private:
   bool Refill();
 
   FileChunks& chunks_;
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
-  bool recording_ = true;
-  std::vector<std::uint8_t> record_;
 };
 
 }  // namespace veyla::picture

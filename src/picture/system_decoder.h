@@ -1,6 +1,6 @@
 #pragma once
 // What each system brings to the picture room: its own decoding library's calls, below the
-// policy written once above them (jpeg_decoder.h, picture_decoder.h).
+// policy written once above them (picture_decoder.h).
 //   POSIX systems: libjpeg(-turbo) for the JPEG pictures the DC scan reader leaves
 //   (posix/libjpeg_decoder.cpp); the window toolkit's readers for PNG, GIF (its first frame)
 //   and BMP, told by their first bytes (posix/toolkit_formats.cpp).
@@ -9,13 +9,10 @@
 // Each hands back the picture as stored, at its own size or reduced by the library to no less
 // than TargetSize (decoded_picture.h), never above kMaxDecodedBytes; nullopt for no picture.
 
-#include <cstdint>
 #include <optional>
-#include <span>
 
 #include "picture/exif_orientation.h"
 #include "picture/file_chunks.h"
-#include "picture/jpeg_decoder.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_fit.h"
 #include "picture/pixels.h"
@@ -30,20 +27,17 @@ struct StoredPicture {
   JpegRoute route = JpegRoute::LibraryAllScans;  // for a JPEG: how it was read
 };
 
-struct JpegInput {
-  platform::File& file;  // the whole file, for a decoder that reads it from its start
-  FileChunks& chunks;    // the bytes after `alreadyRead`, for one that reads on
-  std::span<const std::uint8_t> alreadyRead;  // the file's first bytes, taken from `chunks`
-  Orientation headerOrientation;              // what the segments read so far record
-};
-
 struct JpegRequest {
   PixelSize area;
   double devicePixelRatio = 1.0;
   JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize;
 };
 
-std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegRequest& request);
+// A JPEG, read from the file's position on, which is its start. `headerOrientation`: what the
+// Exif block among the segments the DC scan reader read records.
+std::optional<StoredPicture> DecodeJpegWithSystem(platform::File& file,
+                                                  Orientation headerOrientation,
+                                                  const JpegRequest& request);
 
 // A picture besides JPEG; `chunks` reads `file` and has read its front only.
 std::optional<StoredPicture> DecodeOtherWithSystem(platform::File& file, FileChunks& chunks,

@@ -51,7 +51,6 @@ struct ErrorManager {
 struct ChunkSource {
   jpeg_source_mgr pub;
   FileChunks* chunks;
-  std::span<const std::uint8_t> alreadyRead;  // taken from `chunks` before libjpeg started
   bool ranOut;  // the file ended before the decoder was done: a truncated picture
 };
 
@@ -91,8 +90,8 @@ void TermSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   ChunkSource& source = SourceOf(cinfo);
-  std::span<const std::uint8_t> chunk = std::exchange(source.alreadyRead, {});
-  if (chunk.empty() && !source.ranOut) {
+  std::span<const std::uint8_t> chunk;
+  if (!source.ranOut) {
     try {
       chunk = source.chunks->Next();
     } catch (...) {
@@ -234,12 +233,8 @@ void ChooseDctScale(Job& job) {
   }
 }
 
-bool OutputWithinLimit(const jpeg_decompress_struct& cinfo) {
-  const std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 4;
-  return bytes <= kMaxDecodedBytes;
-}
-
-// The pixels libjpeg's rows go into, once the output size is set.
+// The pixels libjpeg's rows go into, once the output size is set; false above
+// kMaxDecodedBytes, before libjpeg has decoded anything.
 bool MakeOutputImage(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
   std::optional<Pixels> pixels =
@@ -329,7 +324,7 @@ bool RunDecoder(Job& job) {
   }
   job.orientation = RecordedOrientation(job.cinfo);
   ChooseDctScale(job);
-  if (!OutputWithinLimit(job.cinfo)) {
+  if (!MakeOutputImage(job)) {
     return false;
   }
   if (NeedsDcOnly(job)) {
@@ -337,7 +332,7 @@ bool RunDecoder(Job& job) {
   } else {
     jpeg_start_decompress(&job.cinfo);
   }
-  if (!MakeOutputImage(job) || !ReadRows(job)) {
+  if (!ReadRows(job)) {
     return false;
   }
   if (job.route == JpegRoute::LibraryAllScans) {
@@ -347,7 +342,7 @@ bool RunDecoder(Job& job) {
   return !job.source.ranOut && !job.errors.sawPrematureEnd;
 }
 
-void ConnectLibjpeg(Job& job, FileChunks& chunks, std::span<const std::uint8_t> alreadyRead) {
+void ConnectLibjpeg(Job& job, FileChunks& chunks) {
   job.cinfo.err = jpeg_std_error(&job.errors.pub);
   job.errors.pub.error_exit = OnError;
   job.errors.pub.emit_message = OnMessage;
@@ -358,14 +353,16 @@ void ConnectLibjpeg(Job& job, FileChunks& chunks, std::span<const std::uint8_t> 
   job.source.pub.resync_to_restart = jpeg_resync_to_restart;
   job.source.pub.term_source = TermSource;
   job.source.chunks = &chunks;
-  job.source.alreadyRead = alreadyRead;
 }
 
 }  // namespace
 
-std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegRequest& request) {
+// libjpeg reads the Exif block itself, with the rest of the header.
+std::optional<StoredPicture> DecodeJpegWithSystem(platform::File& file, Orientation,
+                                                  const JpegRequest& request) {
+  FileChunks chunks(file);
   Job job;
-  ConnectLibjpeg(job, input.chunks, input.alreadyRead);
+  ConnectLibjpeg(job, chunks);
   job.request = request;
   if (!RunDecoder(job)) {
     return std::nullopt;

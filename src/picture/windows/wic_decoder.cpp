@@ -174,8 +174,10 @@ std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
 }
 
 // The JPEG pictures the DC scan reader leaves.
-std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegRequest& request) {
-  return DecodeWithWic(input.file, request.area, request.devicePixelRatio, input.headerOrientation);
+std::optional<StoredPicture> DecodeJpegWithSystem(platform::File& file,
+                                                  Orientation headerOrientation,
+                                                  const JpegRequest& request) {
+  return DecodeWithWic(file, request.area, request.devicePixelRatio, headerOrientation);
 }
 
 std::optional<StoredPicture> DecodeOtherWithSystem(platform::File& file, FileChunks&,
