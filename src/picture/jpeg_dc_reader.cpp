@@ -94,32 +94,45 @@ class DcReader {
   }
 
   Step OnMarker(std::uint8_t code) {
+    if (code == kEndOfImage) {
+      return committed_ ? Finish() : Step::NotHandled;
+    }
+    if (StandsAlone(code)) {
+      return Step::Continue;  // a stray restart marker, or TEM: they carry nothing
+    }
+    if (code == kArithmeticTables && !committed_) {
+      return Step::NotHandled;  // arithmetic coding is libjpeg's; in a Huffman-coded file, unused
+    }
+    std::vector<std::uint8_t> body;
+    if (!ReadBody(body)) {
+      return Fault();
+    }
     switch (code) {
       case kProgressiveFrame:
-        return frame_ ? Fault() : ReadFrame();
+        if (frame_) {
+          return Fault();
+        }
+        frame_ = ParseFrame(body);
+        return frame_ ? Step::Continue : Fault();
       case kHuffmanTables:
-        return ReadHuffmanTables();
+        return ParseHuffmanTables(body, dcTables_) ? Step::Continue : Fault();
       case kQuantisationTables:
-        return ReadQuantisationTables();
+        return ParseQuantisationTables(body, dcQuantisers_) ? Step::Continue : Fault();
       case kRestartInterval:
-        return ReadRestartInterval();
+        if (body.size() != 2) {
+          return Fault();
+        }
+        restartInterval_ = LoadBe16(std::span<const std::uint8_t>(body).first<2>());
+        return Step::Continue;
       case kStartOfScan:
-        return ReadScan();
-      case kEndOfImage:
-        return committed_ ? Finish() : Step::NotHandled;
-      case kArithmeticTables:  // arithmetic coding is libjpeg's; in a Huffman-coded file, unused
-        return committed_ ? SkipSegment() : Step::NotHandled;
+        return ReadScan(body);
+      case kArithmeticTables:
       case kNumberOfLines:
       case kComment:
-        return SkipSegment();
-      case kTemporary:
         return Step::Continue;
       default:
-        if (code >= kFirstRestart && code <= kLastRestart) {
-          return Step::Continue;  // stray restart markers carry nothing
-        }
         if (code >= kFirstApplication && code <= kLastApplication) {
-          return ReadApplicationSegment(code);
+          return ReadApplicationSegment(code, body);
         }
         return Fault();  // another frame, a second start of image, an unknown marker
     }
@@ -134,51 +147,11 @@ class DcReader {
     return stream_.Read(body);
   }
 
-  Step SkipSegment() {
-    std::uint16_t length = 0;
-    return stream_.ReadBe16(length) && length >= 2 && stream_.Skip(std::size_t{length} - 2)
-               ? Step::Continue
-               : Fault();
-  }
-
-  Step ReadFrame() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body)) {
-      return Fault();
-    }
-    frame_ = ParseFrame(body);
-    return frame_ ? Step::Continue : Fault();
-  }
-
-  Step ReadHuffmanTables() {
-    std::vector<std::uint8_t> body;
-    return ReadBody(body) && ParseHuffmanTables(body, dcTables_) ? Step::Continue : Fault();
-  }
-
-  Step ReadQuantisationTables() {
-    std::vector<std::uint8_t> body;
-    return ReadBody(body) && ParseQuantisationTables(body, dcQuantisers_) ? Step::Continue
-                                                                          : Fault();
-  }
-
-  Step ReadRestartInterval() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body) || body.size() != 2) {
-      return Fault();
-    }
-    restartInterval_ = LoadBe16(std::span<const std::uint8_t>(body).first<2>());
-    return Step::Continue;
-  }
-
   // The first Exif block before the scans tells how the picture stands, as libjpeg's header
   // reading sees it; a later one, or one after the scans have begun, is passed over. Besides
   // Exif, only the JFIF and Adobe segments matter here: they tell how three components are
   // coded.
-  Step ReadApplicationSegment(std::uint8_t code) {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body)) {
-      return Fault();
-    }
+  Step ReadApplicationSegment(std::uint8_t code, std::span<const std::uint8_t> body) {
     if (code == kExifApplication && !orientation_ && !committed_ && IsExifBlock(body)) {
       orientation_ = OrientationFromExif(body);
     }
@@ -233,9 +206,8 @@ class DcReader {
     if (!dcTables_[1]) dcTables_[1] = StandardDcTable(kChrominanceDcCounts);
   }
 
-  Step ReadScan() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body) || !frame_) {
+  Step ReadScan(std::span<const std::uint8_t> body) {
+    if (!frame_) {
       return Fault();
     }
     const std::optional<ScanHeader> scan = ParseScanHeader(body, *frame_);

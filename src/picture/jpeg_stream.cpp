@@ -40,18 +40,6 @@ bool JpegStream::Read(std::span<std::uint8_t> out) {
   return true;
 }
 
-bool JpegStream::Skip(std::size_t count) {
-  while (count > 0) {
-    if (next_ == end_ && !Refill()) {
-      return false;
-    }
-    const auto step = std::min(count, static_cast<std::size_t>(end_ - next_));
-    next_ += step;
-    count -= step;
-  }
-  return true;
-}
-
 bool JpegStream::NextMarker(std::uint8_t& code, bool restartsAreData) {
   for (;;) {
     if (next_ == end_ && !Refill()) {

@@ -1,7 +1,7 @@
 #pragma once
 // A JPEG file's bytes as one stream for the hand-written DC scan reader (jpeg_dc_reader.h),
-// pulled chunk by chunk from FileChunks: single bytes, big-endian 16-bit fields, skips, and the
-// search for the next marker through entropy-coded data.
+// pulled chunk by chunk from FileChunks: single bytes, big-endian 16-bit fields, segment bodies,
+// and the search for the next marker through entropy-coded data.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,6 @@ class JpegStream {
   }
   bool ReadBe16(std::uint16_t& out);
   bool Read(std::span<std::uint8_t> out);
-  bool Skip(std::size_t count);
 
   // The code of the next marker (the byte after 0xFF and any fill bytes 0xFF), skipping
   // whatever precedes it. With `restartsAreData`, restart markers are passed over like the
