@@ -7,10 +7,6 @@
 namespace veyla::picture {
 namespace {
 
-PixelSize Swapped(PixelSize size) {
-  return {size.height, size.width};
-}
-
 // Where the upright picture's pixel (x, y) sits in the stored one of `width` × `height`.
 struct StoredPoint {
   int x = 0;
@@ -39,12 +35,12 @@ StoredPoint StoredPointOf(int x, int y, int width, int height, Orientation orien
   return {x, y};
 }
 
-}  // namespace
-
+// The picture's own size once it is upright.
 PixelSize UprightSize(PixelSize stored, Orientation orientation) {
-  return SwapsSides(orientation) ? Swapped(stored) : stored;
+  return SwapsSides(orientation) ? PixelSize{stored.height, stored.width} : stored;
 }
 
+// `stored` turned upright; nullopt when the machine has no room for it.
 std::optional<Pixels> TurnedUpright(const Pixels& stored, Orientation orientation) {
   if (orientation == Orientation::Upright) {
     return stored;
@@ -63,6 +59,8 @@ std::optional<Pixels> TurnedUpright(const Pixels& stored, Orientation orientatio
   }
   return turned;
 }
+
+}  // namespace
 
 PixelSize TargetSize(PixelSize stored, PixelSize area, Orientation orientation,
                      double devicePixelRatio) {

@@ -29,10 +29,4 @@ std::optional<DecodedPicture> ScaledForArea(Pixels decoded, PixelSize stored, Pi
                                             Orientation orientation = Orientation::Upright,
                                             double devicePixelRatio = 1.0);
 
-// The picture's own size once it is upright.
-PixelSize UprightSize(PixelSize stored, Orientation orientation);
-
-// `stored` turned upright; nullopt when the machine has no room for it.
-std::optional<Pixels> TurnedUpright(const Pixels& stored, Orientation orientation);
-
 }  // namespace veyla::picture

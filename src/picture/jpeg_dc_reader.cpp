@@ -138,12 +138,13 @@ class DcReader {
     }
   }
 
+  // The bytes after the segment's length field, which counts itself.
   bool ReadBody(std::vector<std::uint8_t>& body) {
-    std::uint16_t length = 0;
-    if (!stream_.ReadBe16(length) || length < 2) {
+    std::array<std::uint8_t, 2> length{};
+    if (!stream_.Read(length) || LoadBe16(length) < 2) {
       return false;
     }
-    body.resize(std::size_t{length} - 2);
+    body.resize(LoadBe16(length) - std::size_t{2});
     return stream_.Read(body);
   }
 

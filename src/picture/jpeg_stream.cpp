@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bytes.h"
 #include "common/jpeg_markers.h"
 
 namespace veyla::picture {
@@ -15,15 +14,6 @@ bool JpegStream::Refill() {
   }
   next_ = chunk.data();
   end_ = next_ + chunk.size();
-  return true;
-}
-
-bool JpegStream::ReadBe16(std::uint16_t& out) {
-  std::uint8_t bytes[2];
-  if (!Read(bytes)) {
-    return false;
-  }
-  out = LoadBe16(bytes);
   return true;
 }
 

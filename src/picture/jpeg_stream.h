@@ -25,7 +25,6 @@ class JpegStream {
     out = *next_++;
     return true;
   }
-  bool ReadBe16(std::uint16_t& out);
   bool Read(std::span<std::uint8_t> out);
 
   // The code of the next marker (the byte after 0xFF and any fill bytes 0xFF), skipping

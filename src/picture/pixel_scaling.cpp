@@ -52,47 +52,30 @@ struct ChannelSums {
   }
 };
 
-std::optional<Pixels> ShrunkAcross(const Pixels& source, int width) {
-  std::optional<Pixels> result = Pixels::Blank(width, source.Height());
-  if (!result) {
-    return std::nullopt;
-  }
-  const std::vector<Span> spans = SpansOf(source.Width(), width);
-  const auto total = static_cast<std::uint32_t>(source.Width());
-  for (int y = 0; y < source.Height(); ++y) {
-    const std::uint32_t* in = source.Row(y);
-    std::uint32_t* out = result->Row(y);
-    for (std::size_t x = 0; x < spans.size(); ++x) {
-      ChannelSums sums;
-      for (std::size_t i = 0; i < spans[x].shares.size(); ++i) {
-        sums.Add(in[static_cast<std::size_t>(spans[x].first) + i], spans[x].shares[i]);
-      }
-      out[x] = sums.Average(total);
-    }
-  }
-  return result;
-}
+enum class Axis { Across, Down };  // along the rows, or down the columns
 
-std::optional<Pixels> ShrunkDown(const Pixels& source, int height) {
-  std::optional<Pixels> result = Pixels::Blank(source.Width(), height);
+// `source` shrunk to `length` pixels along `axis`.
+std::optional<Pixels> ShrunkAlong(const Pixels& source, Axis axis, int length) {
+  const bool across = axis == Axis::Across;
+  const int oldLength = across ? source.Width() : source.Height();
+  const int lines = across ? source.Height() : source.Width();
+  std::optional<Pixels> result =
+      across ? Pixels::Blank(length, lines) : Pixels::Blank(lines, length);
   if (!result) {
     return std::nullopt;
   }
-  const std::vector<Span> spans = SpansOf(source.Height(), height);
-  const auto total = static_cast<std::uint32_t>(source.Height());
-  const auto width = static_cast<std::size_t>(source.Width());
-  std::vector<ChannelSums> row(width);
-  for (std::size_t y = 0; y < spans.size(); ++y) {
-    std::fill(row.begin(), row.end(), ChannelSums{});
-    for (std::size_t i = 0; i < spans[y].shares.size(); ++i) {
-      const std::uint32_t* in = source.Row(spans[y].first + static_cast<int>(i));
-      for (std::size_t x = 0; x < width; ++x) {
-        row[x].Add(in[x], spans[y].shares[i]);
+  const std::vector<Span> spans = SpansOf(oldLength, length);
+  const auto total = static_cast<std::uint32_t>(oldLength);
+  for (int line = 0; line < lines; ++line) {
+    for (int i = 0; i < length; ++i) {
+      const Span& span = spans[static_cast<std::size_t>(i)];
+      ChannelSums sums;
+      for (std::size_t j = 0; j < span.shares.size(); ++j) {
+        const int at = span.first + static_cast<int>(j);
+        sums.Add(across ? source.At(at, line) : source.At(line, at), span.shares[j]);
       }
-    }
-    std::uint32_t* out = result->Row(static_cast<int>(y));
-    for (std::size_t x = 0; x < width; ++x) {
-      out[x] = row[x].Average(total);
+      std::uint32_t& out = across ? result->Row(line)[i] : result->Row(i)[line];
+      out = sums.Average(total);
     }
   }
   return result;
@@ -102,14 +85,14 @@ std::optional<Pixels> ShrunkDown(const Pixels& source, int height) {
 
 std::optional<Pixels> ShrunkTo(Pixels source, PixelSize size) {
   if (source.Width() != size.width) {
-    std::optional<Pixels> across = ShrunkAcross(source, size.width);
+    std::optional<Pixels> across = ShrunkAlong(source, Axis::Across, size.width);
     if (!across) {
       return std::nullopt;
     }
     source = std::move(*across);
   }
   if (source.Height() != size.height) {
-    return ShrunkDown(source, size.height);
+    return ShrunkAlong(source, Axis::Down, size.height);
   }
   return source;
 }
