@@ -233,8 +233,12 @@ void ChooseDctScale(Job& job) {
   }
 }
 
-// The pixels libjpeg's rows go into, once the output size is set; false above
-// kMaxDecodedBytes, before libjpeg has decoded anything.
+bool OutputWithinLimit(const jpeg_decompress_struct& cinfo) {
+  const std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 4;
+  return bytes <= kMaxDecodedBytes;
+}
+
+// The pixels libjpeg's rows go into, once the output size is set.
 bool MakeOutputImage(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
   std::optional<Pixels> pixels =
@@ -324,7 +328,7 @@ bool RunDecoder(Job& job) {
   }
   job.orientation = RecordedOrientation(job.cinfo);
   ChooseDctScale(job);
-  if (!MakeOutputImage(job)) {
+  if (!OutputWithinLimit(job.cinfo)) {
     return false;
   }
   if (NeedsDcOnly(job)) {
@@ -332,7 +336,7 @@ bool RunDecoder(Job& job) {
   } else {
     jpeg_start_decompress(&job.cinfo);
   }
-  if (!ReadRows(job)) {
+  if (!MakeOutputImage(job) || !ReadRows(job)) {
     return false;
   }
   if (job.route == JpegRoute::LibraryAllScans) {
