@@ -46,28 +46,29 @@ class DcReader {
   DcReader(JpegStream& stream, PixelSize area, double devicePixelRatio)
       : stream_(stream), area_(area), devicePixelRatio_(devicePixelRatio) {}
 
-  DcReadOutcome Run() {
+  DcReading Run() {
     std::uint8_t first = 0;
     std::uint8_t second = 0;
-    if (!stream_.ReadByte(first) || !stream_.ReadByte(second) || first != kMarkerPrefix ||
-        second != kStartOfImage) {
-      return DcReadOutcome::NotHandled;
-    }
-    Step step = Step::Continue;
+    Step step = stream_.ReadByte(first) && stream_.ReadByte(second) && first == kMarkerPrefix &&
+                        second == kStartOfImage
+                    ? Step::Continue
+                    : Step::NotHandled;
     while (step == Step::Continue) {
       std::uint8_t code = 0;
       step = NextMarker(code) ? OnMarker(code) : Fault();
     }
-    return step == Step::Decoded      ? DcReadOutcome::Decoded
-           : step == Step::NotHandled ? DcReadOutcome::NotHandled
-                                      : DcReadOutcome::Damaged;
+    if (step == Step::Decoded) {
+      return {DcReadOutcome::Decoded, std::move(*eighth_), Original(), RecordedOrientation()};
+    }
+    const auto outcome =
+        step == Step::NotHandled ? DcReadOutcome::NotHandled : DcReadOutcome::Damaged;
+    return {outcome, {}, {}, RecordedOrientation()};
   }
 
-  Pixels TakePicture() { return std::move(*eighth_); }
+ private:
   PixelSize Original() const { return {frame_->width, frame_->height}; }
   Orientation RecordedOrientation() const { return orientation_.value_or(Orientation::Upright); }
 
- private:
   // A fault before the picture is taken on is libjpeg's to judge; after, it is damage.
   Step Fault() const { return committed_ ? Step::Damaged : Step::NotHandled; }
 
@@ -82,15 +83,7 @@ class DcReader {
     }
     // In the header one segment follows another directly; anything else is libjpeg's.
     std::uint8_t prefix = 0;
-    if (!stream_.ReadByte(prefix) || prefix != kMarkerPrefix) {
-      return false;
-    }
-    do {
-      if (!stream_.ReadByte(code)) {
-        return false;
-      }
-    } while (code == kMarkerPrefix);
-    return true;
+    return stream_.ReadByte(prefix) && prefix == kMarkerPrefix && stream_.ReadMarkerCode(code);
   }
 
   Step OnMarker(std::uint8_t code) {
@@ -280,15 +273,7 @@ class DcReader {
 
 DcReading ReadJpegDcPicture(FileChunks& chunks, PixelSize area, double devicePixelRatio) {
   JpegStream stream(chunks);
-  DcReader reader(stream, area, devicePixelRatio);
-  DcReading reading;
-  reading.outcome = reader.Run();
-  if (reading.outcome == DcReadOutcome::Decoded) {
-    reading.eighth = reader.TakePicture();
-    reading.original = reader.Original();
-  }
-  reading.orientation = reader.RecordedOrientation();
-  return reading;
+  return DcReader(stream, area, devicePixelRatio).Run();
 }
 
 }  // namespace veyla::picture

@@ -90,12 +90,10 @@ class EntropyBits {
       return byte;
     }
     std::uint8_t code = 0;
-    do {
-      if (!stream_.ReadByte(code)) {
-        ended_ = true;
-        return 0;
-      }
-    } while (code == jpeg::kMarkerPrefix);
+    if (!stream_.ReadMarkerCode(code)) {
+      ended_ = true;
+      return 0;
+    }
     if (code == 0x00) {
       return jpeg::kMarkerPrefix;  // a stuffed zero: the data byte 0xFF
     }

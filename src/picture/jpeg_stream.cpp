@@ -42,11 +42,9 @@ bool JpegStream::NextMarker(std::uint8_t& code, bool restartsAreData) {
       continue;
     }
     next_ = static_cast<const std::uint8_t*>(found) + 1;
-    do {
-      if (!ReadByte(code)) {
-        return false;
-      }
-    } while (code == jpeg::kMarkerPrefix);
+    if (!ReadMarkerCode(code)) {
+      return false;
+    }
     const bool restart = code >= jpeg::kFirstRestart && code <= jpeg::kLastRestart;
     if (code != 0x00 && !(restart && restartsAreData)) {  // 0x00: a stuffed zero, data
       return true;

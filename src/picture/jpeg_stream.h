@@ -32,6 +32,17 @@ class JpegStream {
   // entropy-coded data around them. False at the end of the file.
   bool NextMarker(std::uint8_t& code, bool restartsAreData);
 
+  // The code of a marker whose 0xFF has just been read: the next byte that is not a fill byte
+  // 0xFF. False at the end of the file.
+  bool ReadMarkerCode(std::uint8_t& code) {
+    do {
+      if (!ReadByte(code)) {
+        return false;
+      }
+    } while (code == 0xFF);
+    return true;
+  }
+
  private:
   bool Refill();
 
