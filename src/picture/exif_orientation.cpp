@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "picture/exif_tag_reader.h"
+#include "picture/system_decoder.h"
 
 namespace veyla::picture {
 namespace {

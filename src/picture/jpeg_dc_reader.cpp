@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -28,10 +29,8 @@ constexpr std::size_t kAdobeTransformAt = 11;
 HuffmanDefinition StandardDcTable(const std::array<std::uint8_t, 16>& counts) {
   HuffmanDefinition table;
   table.counts = counts;
-  for (std::uint8_t symbol = 0; symbol < 12; ++symbol) {
-    table.symbols[symbol] = symbol;
-  }
   table.symbolCount = 12;
+  std::iota(table.symbols.begin(), table.symbols.begin() + table.symbolCount, 0);
   return table;
 }
 constexpr std::array<std::uint8_t, 16> kLuminanceDcCounts{0, 1, 5, 1, 1, 1, 1, 1,

@@ -85,8 +85,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void PrintNothing(j_common_ptr) {}
 
-void InitSource(j_decompress_ptr) {}
-void TermSource(j_decompress_ptr) {}
+void NothingToDo(j_decompress_ptr) {}  // opening and closing the source
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   ChunkSource& source = SourceOf(cinfo);
@@ -351,11 +350,11 @@ void ConnectLibjpeg(Job& job, FileChunks& chunks) {
   job.errors.pub.error_exit = OnError;
   job.errors.pub.emit_message = OnMessage;
   job.errors.pub.output_message = PrintNothing;
-  job.source.pub.init_source = InitSource;
+  job.source.pub.init_source = NothingToDo;
   job.source.pub.fill_input_buffer = FillInputBuffer;
   job.source.pub.skip_input_data = SkipInputData;
   job.source.pub.resync_to_restart = jpeg_resync_to_restart;
-  job.source.pub.term_source = TermSource;
+  job.source.pub.term_source = NothingToDo;
   job.source.chunks = &chunks;
 }
 

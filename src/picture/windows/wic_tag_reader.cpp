@@ -19,7 +19,6 @@
 
 #include "common/bytes.h"
 #include "picture/exif_orientation.h"
-#include "picture/exif_tag_reader.h"
 #include "picture/windows/wic_decoder.h"
 
 namespace veyla::picture {
