@@ -28,15 +28,8 @@ Orientation OrientationFromExif(std::span<const std::uint8_t> app1) {
 }
 
 bool SwapsSides(Orientation orientation) {
-  switch (orientation) {
-    case Orientation::Transpose:
-    case Orientation::RotateClockwise:
-    case Orientation::Transverse:
-    case Orientation::RotateAnticlockwise:
-      return true;
-    default:
-      return false;
-  }
+  // The Exif values 5 to 8: Transpose, RotateClockwise, Transverse, RotateAnticlockwise.
+  return orientation >= Orientation::Transpose;
 }
 
 }  // namespace veyla::picture
