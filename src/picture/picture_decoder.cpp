@@ -36,9 +36,6 @@ std::optional<DecodedPicture> DecodePictureFile(platform::File& file, PixelSize 
                                                 const ToolkitReader& toolkit) {
   FileChunks chunks(file);
   if (LooksLikeJpeg(chunks.Front())) {
-    if (!Rewind(file)) {
-      return std::nullopt;
-    }
     return DecodeJpegForArea(file, area, JpegScaling::SmallestNotBelowDrawnSize, nullptr,
                              devicePixelRatio);
   }
@@ -56,6 +53,9 @@ std::optional<DecodedPicture> DecodeJpegForArea(platform::File& file, PixelSize 
                                                 double devicePixelRatio) {
   Orientation headerOrientation = Orientation::Upright;
   if (scaling == JpegScaling::SmallestNotBelowDrawnSize) {
+    if (!Rewind(file)) {
+      return std::nullopt;
+    }
     FileChunks chunks(file);
     DcReading reading = ReadJpegDcPicture(chunks, area, devicePixelRatio);
     if (reading.outcome == DcReadOutcome::Damaged) {
@@ -67,9 +67,9 @@ std::optional<DecodedPicture> DecodeJpegForArea(platform::File& file, PixelSize 
                            devicePixelRatio);
     }
     headerOrientation = reading.orientation;
-    if (!Rewind(file)) {
-      return std::nullopt;
-    }
+  }
+  if (!Rewind(file)) {
+    return std::nullopt;
   }
   std::optional<StoredPicture> stored =
       DecodeJpegWithSystem(file, headerOrientation, {area, devicePixelRatio, scaling});

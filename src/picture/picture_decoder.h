@@ -59,8 +59,8 @@ struct JpegDecodeStats {
   JpegRoute route = JpegRoute::LibraryAllScans;
 };
 
-// The JPEG `file` holds, from the file's position on, which must be its start: what
-// DecodePictureFile does with a JPEG, given the default `scaling`.
+// The JPEG `file` holds, read from its start: what DecodePictureFile does with a JPEG, given
+// the default `scaling`.
 std::optional<DecodedPicture> DecodeJpegForArea(
     platform::File& file, PixelSize area,
     JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize, JpegDecodeStats* stats = nullptr,

@@ -39,7 +39,7 @@ struct JpegRequest {
 };
 
 // A JPEG, read from the file's position on, which is its start. `headerOrientation`: what the
-// Exif block among the segments the DC scan reader read records.
+// Exif block among the segments the DC scan reader read records (Upright without one).
 std::optional<StoredPicture> DecodeJpegWithSystem(platform::File& file,
                                                   Orientation headerOrientation,
                                                   const JpegRequest& request);
