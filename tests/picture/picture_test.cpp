@@ -7,7 +7,6 @@
 #include "decoded_image.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_fit.h"
-#include "picture/pixel_scaling.h"
 #include "platform/file.h"
 #include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
