@@ -33,8 +33,8 @@ constexpr std::int32_t kOneHalf = std::int32_t{1} << (kScaleBits - 1);
 constexpr std::int32_t Fix(double value) {
   // Only positive constants are fixed, where adding one half rounds to nearest; lround is not
   // constexpr.
-  return static_cast<std::int32_t>(value * (1 << kScaleBits) +
-                                   0.5);  // NOLINT(bugprone-incorrect-roundings)
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+  return static_cast<std::int32_t>(value * (1 << kScaleBits) + 0.5);
 }
 
 std::uint32_t YccToRgb(int y, int cb, int cr) {
