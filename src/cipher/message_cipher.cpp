@@ -1,6 +1,6 @@
 #include "cipher/message_cipher.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -12,21 +12,32 @@
 
 namespace veyla::cipher {
 
+std::optional<std::size_t> FrameSize(std::size_t dataLength) {
+  if (dataLength == 0 || dataLength > kLongestMessage) return std::nullopt;
+  return (dataLength + kLengthWordSize + 7) / 8 * 8;
+}
+
+bool LengthWordFits(std::int32_t lengthWord, std::size_t frameSize) {
+  // The three tests in the order the frame format defines them; after the first, the word is
+  // positive and is compared as a 64-bit count so that adding to it cannot overflow.
+  if (lengthWord <= 0) return false;
+  const auto length = static_cast<std::uint64_t>(lengthWord);
+  if (length + 12 <= frameSize) return false;  // more than seven fill bytes
+  return length + kLengthWordSize <= frameSize;
+}
+
 Result<ByteString> EncryptMessage(const ByteString& data, std::string_view password) {
   if (data.empty()) return Error{ErrorKind::EmptyMessage};
   const std::optional<std::size_t> frameSize = FrameSize(data.size());
   if (!frameSize) return Error{ErrorKind::MessageTooLarge};
-  std::array<std::uint8_t, kLengthWordSize> lengthWord{};
-  StoreLeInt32(lengthWord, static_cast<std::int32_t>(data.size()));
   ByteString frame;
   try {
-    frame.reserve(*frameSize);
+    frame.resize(*frameSize);  // the fill after the data stays zero
   } catch (const std::bad_alloc&) {
     return Error{ErrorKind::OutOfMemory};
   }
-  frame.insert(frame.end(), lengthWord.begin(), lengthWord.end());
-  frame.insert(frame.end(), data.begin(), data.end());
-  frame.resize(*frameSize, 0);
+  StoreLeInt32(std::span(frame).first<kLengthWordSize>(), static_cast<std::int32_t>(data.size()));
+  std::copy(data.begin(), data.end(), frame.begin() + kLengthWordSize);
   CryptBlocks(frame, password, CipherDirection::Encrypt);
   return frame;
 }
