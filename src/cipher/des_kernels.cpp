@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "cipher/des.h"
 #include "cipher/des_rounds.h"
@@ -51,25 +52,34 @@ void TableBlocks(const KeySchedule& schedule, std::span<std::uint8_t> blocks) {
 
 using SlicedPasses = void (*)(const sliced::SlicedKeySchedule&, std::span<std::uint8_t>);
 
-SlicedPasses PassesOf(BlockKernel kernel) {
-  switch (kernel) {
-    case BlockKernel::Sliced64:
-      return sliced::TransformPasses64;
+struct KernelTraits {
+  std::string_view name;
+  std::size_t blocksPerPass;
+  SlicedPasses passes;  // none for the table DES, and for a vector kernel this build lacks
+};
+
+// In the order of BlockKernel.
+constexpr KernelTraits kKernelTraits[] = {
+    {"table", 1, nullptr},
+    {"sliced64", sliced::kBlocksPerPass64, sliced::TransformPasses64},
 #if VEYLA_DES_X86_KERNELS
-    case BlockKernel::SlicedAvx2:
-      return sliced::TransformPassesAvx2;
-    case BlockKernel::SlicedAvx512:
-      return sliced::TransformPassesAvx512;
+    {"avx2", sliced::kBlocksPerPassAvx2, sliced::TransformPassesAvx2},
+    {"avx512", sliced::kBlocksPerPassAvx512, sliced::TransformPassesAvx512},
+#else
+    {"avx2", sliced::kBlocksPerPassAvx2, nullptr},
+    {"avx512", sliced::kBlocksPerPassAvx512, nullptr},
 #endif
-    default:
-      return nullptr;
-  }
+};
+static_assert(std::size(kKernelTraits) == kBlockKernels.size());
+
+const KernelTraits& TraitsOf(BlockKernel kernel) {
+  return kKernelTraits[static_cast<std::size_t>(kernel)];
 }
 
 constexpr std::size_t kLargestPassBytes = 8 * sliced::kBlocksPerPassAvx512;
 
 void SlicedBlocks(BlockKernel kernel, const KeySchedule& schedule, std::span<std::uint8_t> blocks) {
-  const SlicedPasses passes = PassesOf(kernel);
+  const SlicedPasses passes = TraitsOf(kernel).passes;
   const std::size_t passBytes = 8 * BlocksPerPass(kernel);
   const sliced::SlicedKeySchedule slicedSchedule = sliced::SliceKeySchedule(schedule);
 
@@ -90,17 +100,7 @@ void SlicedBlocks(BlockKernel kernel, const KeySchedule& schedule, std::span<std
 }  // namespace
 
 std::string_view KernelName(BlockKernel kernel) {
-  switch (kernel) {
-    case BlockKernel::Table:
-      return "table";
-    case BlockKernel::Sliced64:
-      return "sliced64";
-    case BlockKernel::SlicedAvx2:
-      return "avx2";
-    case BlockKernel::SlicedAvx512:
-      return "avx512";
-  }
-  return "unknown";
+  return TraitsOf(kernel).name;
 }
 
 bool KernelAvailable(BlockKernel kernel) {
@@ -123,17 +123,7 @@ BlockKernel FastestKernel() {
 }
 
 std::size_t BlocksPerPass(BlockKernel kernel) {
-  switch (kernel) {
-    case BlockKernel::Table:
-      return 1;
-    case BlockKernel::Sliced64:
-      return sliced::kBlocksPerPass64;
-    case BlockKernel::SlicedAvx2:
-      return sliced::kBlocksPerPassAvx2;
-    case BlockKernel::SlicedAvx512:
-      return sliced::kBlocksPerPassAvx512;
-  }
-  return 1;
+  return TraitsOf(kernel).blocksPerPass;
 }
 
 bool CryptBlocksWith(BlockKernel kernel, std::span<std::uint8_t> buffer, std::string_view password,

@@ -1,6 +1,6 @@
 #include "cipher/message_cipher.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -30,14 +30,17 @@ Result<ByteString> EncryptMessage(const ByteString& data, std::string_view passw
   if (data.empty()) return Error{ErrorKind::EmptyMessage};
   const std::optional<std::size_t> frameSize = FrameSize(data.size());
   if (!frameSize) return Error{ErrorKind::MessageTooLarge};
+  std::array<std::uint8_t, kLengthWordSize> lengthWord{};
+  StoreLeInt32(lengthWord, static_cast<std::int32_t>(data.size()));
   ByteString frame;
   try {
-    frame.resize(*frameSize);  // the fill after the data stays zero
+    frame.reserve(*frameSize);
   } catch (const std::bad_alloc&) {
     return Error{ErrorKind::OutOfMemory};
   }
-  StoreLeInt32(std::span(frame).first<kLengthWordSize>(), static_cast<std::int32_t>(data.size()));
-  std::copy(data.begin(), data.end(), frame.begin() + kLengthWordSize);
+  frame.insert(frame.end(), lengthWord.begin(), lengthWord.end());
+  frame.insert(frame.end(), data.begin(), data.end());
+  frame.resize(*frameSize, 0);
   CryptBlocks(frame, password, CipherDirection::Encrypt);
   return frame;
 }

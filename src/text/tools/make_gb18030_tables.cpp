@@ -161,37 +161,35 @@ void ForEachTwoByteCode(Visit visit) {
   }
 }
 
-// The differences between what this iconv holds and what Veyla's converter does, one line each.
-class Differences {
- public:
-  void Reads(const Bytes& code, std::optional<char32_t> veyla, std::optional<char32_t> host) {
-    if (veyla != host) {
-      lines_.push_back("reads " + CodeName(code) + ": Veyla " + CharacterName(veyla) + ", iconv " +
-                       CharacterName(host));
-    }
-  }
-  void Stores(char32_t c, const Bytes& veyla, const Bytes& host) {
-    if (veyla != host) {
-      lines_.push_back("stores " + CharacterName(c) + ": Veyla " + CodeName(veyla) + ", iconv " +
-                       CodeName(host));
-    }
-  }
-  const std::vector<std::string>& Lines() const { return lines_; }
+// Where this iconv and Veyla's converter differ, one line each.
+using Differences = std::vector<std::string>;
 
- private:
-  std::vector<std::string> lines_;
-};
+void CompareRead(HostCodec& host, const Bytes& code, Differences& found) {
+  const std::optional<char32_t> veyla = VeylaReads(code);
+  const std::optional<char32_t> iconv = host.Reads(code);
+  if (veyla != iconv) {
+    found.push_back("reads " + CodeName(code) + ": Veyla " + CharacterName(veyla) + ", iconv " +
+                    CharacterName(iconv));
+  }
+}
+
+void CompareStore(HostCodec& host, char32_t c, Differences& found) {
+  const Bytes veyla = VeylaStores(c);
+  const Bytes iconv = host.Stores(c);
+  if (veyla != iconv) {
+    found.push_back("stores " + CharacterName(c) + ": Veyla " + CodeName(veyla) + ", iconv " +
+                    CodeName(iconv));
+  }
+}
 
 // The codes whose reading the layout fixes, whatever the tables hold: the single bytes and the
 // four-byte codes from the BMP's end on.
 void CompareLayoutReads(HostCodec& host, Differences& found) {
   for (unsigned b = 0; b <= 0xFF; ++b) {
-    const Bytes code{static_cast<std::uint8_t>(b)};
-    found.Reads(code, VeylaReads(code), host.Reads(code));
+    CompareRead(host, Bytes{static_cast<std::uint8_t>(b)}, found);
   }
   for (std::uint32_t number = kBmpFourByteCodes; number < kFourByteCodes; ++number) {
-    const Bytes code = FourByteCode(number);
-    found.Reads(code, VeylaReads(code), host.Reads(code));
+    CompareRead(host, FourByteCode(number), found);
   }
 }
 
@@ -206,7 +204,7 @@ struct Tables {
 Tables ReadHostTables(HostCodec& host) {
   Differences found;
   CompareLayoutReads(host, found);
-  if (!found.Lines().empty()) throw LayoutBroken(found.Lines().front());
+  if (!found.empty()) throw LayoutBroken(found.front());
   Tables tables;
   ForEachTwoByteCode([&](const Bytes& code) {
     const std::optional<char32_t> c = host.Reads(code);
@@ -231,16 +229,14 @@ Tables ReadHostTables(HostCodec& host) {
 Differences Compare(HostCodec& host) {
   Differences found;
   CompareLayoutReads(host, found);
-  ForEachTwoByteCode(
-      [&](const Bytes& code) { found.Reads(code, VeylaReads(code), host.Reads(code)); });
+  ForEachTwoByteCode([&](const Bytes& code) { CompareRead(host, code, found); });
   for (std::uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
     // Veyla reads these as the 2005 edition did, whatever this iconv reads there.
     if (CharacterOf2005FourByte(number) != 0) continue;
-    const Bytes code = FourByteCode(number);
-    found.Reads(code, VeylaReads(code), host.Reads(code));
+    CompareRead(host, FourByteCode(number), found);
   }
   for (char32_t c = 0; c <= kLastCodePoint; ++c) {
-    if (c < 0xD800 || c > 0xDFFF) found.Stores(c, VeylaStores(c), host.Stores(c));
+    if (c < 0xD800 || c > 0xDFFF) CompareStore(host, c, found);
   }
   return found;
 }
@@ -311,15 +307,15 @@ constexpr int kDiffers = 77;
 int Check() {
   HostCodec host;
   const Differences found = Compare(host);
-  if (found.Lines().empty()) {
+  if (found.empty()) {
     std::printf("This iconv agrees with Veyla's GB18030-2022 tables in every code.\n");
     return 0;
   }
   std::printf(
       "This iconv differs from Veyla's GB18030-2022 tables in %zu place(s); Veyla "
       "keeps its tables:\n",
-      found.Lines().size());
-  for (const std::string& line : found.Lines()) std::printf("  %s\n", line.c_str());
+      found.size());
+  for (const std::string& line : found) std::printf("  %s\n", line.c_str());
   return kDiffers;
 }
 
