@@ -10,13 +10,14 @@
 //                                      differ or this iconv's GB18030 cannot be read. It never
 //                                      writes a file.
 //   make_gb18030_tables --write FILE   writes this iconv's tables to FILE. To regenerate the
-//                                      committed tables, on a machine whose iconv carries
-//                                      GB18030-2022 (glibc 2.38 or later, or one that took the
-//                                      change back, as Debian 12's 2.36-9+deb12u14 did):
-//                                        make_gb18030_tables --write
-//                                        src/text/gb18030_2022_tables.inc
-//                                      then read the diff: every changed line is a changed
-//                                      mapping, and the known pairs in tests/text must still hold.
+//                                      committed tables, run the line below on a machine whose
+//                                      iconv carries GB18030-2022 (glibc 2.38 or later, or one
+//                                      that took the change back, as Debian 12's
+//                                      2.36-9+deb12u14 did), then read the diff: every changed
+//                                      line is a changed mapping, and the known pairs in
+//                                      tests/text must still hold.
+//
+//     make_gb18030_tables --write src/text/gb18030_2022_tables.inc
 //
 // The converter relies on the layout described in gb18030_tables.h (ASCII in one byte, the
 // BMP's four-byte codes below 84 31 A4 39, the supplementary planes at their four-byte places).
@@ -155,8 +156,8 @@ template <class Visit>
 void ForEachTwoByteCode(Visit visit) {
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail != 0x7F)
-        visit(Bytes{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)});
+      if (trail == 0x7F) continue;
+      visit(Bytes{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)});
     }
   }
 }
