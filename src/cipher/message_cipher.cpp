@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "cipher/des.h"
-#include "cipher/message_frame.h"
 #include "common/bytes.h"
 
 namespace veyla::cipher {
