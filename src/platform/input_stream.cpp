@@ -37,29 +37,18 @@ Result<std::size_t> AwaitBytes(NativeHandle handle, const std::atomic<bool>& aba
 
 InputStream::InputStream(InputStream&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoFile)),
-      owned_(std::exchange(other.owned_, false)),
+      owned_(std::move(other.owned_)),
       size_(other.size_),
       abandoned_(other.abandoned_.load()) {}
 
 InputStream& InputStream::operator=(InputStream&& other) noexcept {
   if (this != &other) {
-    Close();
     handle_ = std::exchange(other.handle_, kNoFile);
-    owned_ = std::exchange(other.owned_, false);
+    owned_ = std::move(other.owned_);
     size_ = other.size_;
     abandoned_ = other.abandoned_.load();
   }
   return *this;
-}
-
-InputStream::~InputStream() {
-  Close();
-}
-
-void InputStream::Close() {
-  if (owned_) CloseNative(handle_);
-  handle_ = kNoFile;
-  owned_ = false;
 }
 
 Result<InputStream> InputStream::Open(const std::filesystem::path& path) {
@@ -67,7 +56,8 @@ Result<InputStream> InputStream::Open(const std::filesystem::path& path) {
   if (!opened) return opened.error();
   auto size = calls::LeftIfRegular(opened.value().Get());
   if (!size) return size.error();
-  return InputStream(opened.value().Release(), true, size.value());
+  const NativeHandle handle = opened.value().Get();
+  return InputStream(handle, std::move(opened).value(), size.value());
 }
 
 InputStream InputStream::StandardInput() {
@@ -75,7 +65,7 @@ InputStream InputStream::StandardInput() {
   if (input == kNoFile) return InputStream();
   // What is left from the position on: standard input may have been read from already.
   auto size = calls::LeftIfRegular(input);
-  return InputStream(input, false, size ? size.value() : std::nullopt);
+  return InputStream(input, {}, size ? size.value() : std::nullopt);
 }
 
 // A regular file is read directly; a stream is waited on in looks at it, so that a held

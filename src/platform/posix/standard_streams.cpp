@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/posix/unique_descriptor.h"
 #include "platform/read_loops.h"
+#include "platform/unique_native_handle.h"
 
 namespace veyla::platform {
 
@@ -17,7 +17,7 @@ void EnsureStandardStreamsOpen() {
     // for reading only, so every write to it fails (EBADF) and is reported. Standard error has
     // nowhere to report to; its writes are dropped.
     const int access = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
-    posix::UniqueDescriptor opened(::open("/dev/null", access));
+    UniqueNativeHandle opened(::open("/dev/null", access));
     // open gives the lowest free number, which is this one: it stays open as the stream.
     if (opened.Get() == fd) (void)opened.Release();
   }

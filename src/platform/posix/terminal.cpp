@@ -163,7 +163,7 @@ Result<std::string> LineOrError(LineRead read) {
 Result<std::string> ReadSecretLine(std::string_view prompt) {
   auto opened = posix::OpenDescriptor("/dev/tty", O_RDWR | O_NOCTTY, "open terminal");
   if (!opened) return opened.error();
-  const posix::UniqueDescriptor tty = std::move(opened).value();
+  const UniqueNativeHandle tty = std::move(opened).value();
   termios saved{};
   if (::tcgetattr(tty.Get(), &saved) != 0) return ErrorFromErrno("open terminal", errno);
 

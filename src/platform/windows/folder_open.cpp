@@ -28,7 +28,7 @@ Result<Folder> Folder::Open(const std::filesystem::path& path) {
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return windows::ErrorFromWindows(operation, ERROR_DIRECTORY);
   }
-  return Folder(folder.Release(), path);
+  return Folder(std::move(folder), path);
 }
 
 }  // namespace veyla::platform
