@@ -1,7 +1,11 @@
 #pragma once
-// An open folder, so that the files a listing of it names can be opened by their names alone:
-// the system then need not look the folder's whole path up again for each of them.
+// What a walk through folders needs of the system: an open folder, so that the files a
+// listing of it names can be opened by their names alone (the system then need not look the
+// folder's whole path up again for each of them), and which folder a path names, so that the
+// walk can tell a folder it is already in when a link or a bind mount leads back to it.
 
+#include <compare>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 
@@ -30,5 +34,17 @@ class Folder {
   // Empty on POSIX systems, which open names by the handle.
   std::filesystem::path path_;
 };
+
+// The device and the number the file system gives the file: two paths name the same file
+// exactly when their identities are equal.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file `path` names, links followed. Fails as the system's lookup fails
+// (operation "stat").
+Result<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 }  // namespace veyla::platform

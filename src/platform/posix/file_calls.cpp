@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "platform/folder.h"
 #include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
@@ -32,6 +34,19 @@ void IgnoreFileSizeSignal() {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+Result<Folder> Folder::Open(const std::filesystem::path& path) {
+  auto opened =
+      posix::OpenDescriptor(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY, "open folder");
+  if (!opened) return opened.error();
+  return Folder(std::move(opened).value());
+}
+
+Result<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return ErrorFromErrno("stat", errno);
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 namespace posix {
