@@ -34,7 +34,6 @@
 #include "common/error.h"
 #include "platform/folder.h"
 #include "platform/native_handle.h"
-#include "platform/unique_native_handle.h"
 
 namespace veyla::platform {
 

@@ -21,7 +21,6 @@
 #include "common/error.h"
 #include "platform/file.h"
 #include "platform/native_handle.h"
-#include "platform/unique_native_handle.h"
 
 namespace veyla::platform::calls {
 

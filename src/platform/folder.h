@@ -11,7 +11,6 @@
 
 #include "common/error.h"
 #include "platform/native_handle.h"
-#include "platform/unique_native_handle.h"
 
 namespace veyla::platform {
 

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/unique_native_handle.h"
+#include "platform/native_handle.h"
 #include "support/child_process.h"
 
 extern char** environ;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "platform/unique_native_handle.h"
+#include "platform/native_handle.h"
 #endif
 
 namespace veyla::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/unique_native_handle.h"
+#include "platform/native_handle.h"
 
 namespace veyla::testing {
 namespace {

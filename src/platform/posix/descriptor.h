@@ -4,7 +4,7 @@
 #include <fcntl.h>
 
 #include "common/error.h"
-#include "platform/unique_native_handle.h"
+#include "platform/native_handle.h"
 
 namespace veyla::platform::posix {
 

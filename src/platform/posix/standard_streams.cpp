@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/native_handle.h"
 #include "platform/read_loops.h"
-#include "platform/unique_native_handle.h"
 
 namespace veyla::platform {
 

@@ -29,55 +29,44 @@ extern "C" void NoteSignal(int signal) {
   gPendingSignal = signal;
 }
 
-// Catches the ending signals for its lifetime without SA_RESTART, so a blocked read returns
-// with EINTR and the caller can restore the terminal; the previous handling comes back after.
-class SignalCatch {
+// A longer line is no password anyone typed.
+constexpr std::size_t kMaximumLine = std::size_t{64} * 1024;
+
+// Catches the ending signals for its lifetime without SA_RESTART, so that a wait returns with
+// EINTR and the caller can restore the terminal, and keeps them blocked except while ppoll
+// waits with Waiting(), so one that arrives between two reads is seen at the next wait
+// instead of being missed by a read that then blocks. On the way out they are unblocked
+// first, so that one still pending is caught too, and then the previous handling comes back.
+class EndingSignalsCaught {
  public:
-  SignalCatch() {
+  EndingSignalsCaught() {
     gPendingSignal = 0;
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    sigset_t ending{};
+    sigemptyset(&ending);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
       ::sigaction(kEndingSignals[i], &action, &previous_[i]);
+      sigaddset(&ending, kEndingSignals[i]);
     }
+    ::sigprocmask(SIG_BLOCK, &ending, &original_);
+    waiting_ = original_;
+    for (const int signal : kEndingSignals) sigdelset(&waiting_, signal);
   }
-  SignalCatch(const SignalCatch&) = delete;
-  SignalCatch& operator=(const SignalCatch&) = delete;
-  ~SignalCatch() {
+  EndingSignalsCaught(const EndingSignalsCaught&) = delete;
+  EndingSignalsCaught& operator=(const EndingSignalsCaught&) = delete;
+  ~EndingSignalsCaught() {
+    ::sigprocmask(SIG_SETMASK, &original_, nullptr);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
       ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
     }
   }
 
- private:
-  std::array<struct sigaction, kEndingSignals.size()> previous_{};
-};
-
-// A longer line is no password anyone typed.
-constexpr std::size_t kMaximumLine = std::size_t{64} * 1024;
-
-// Keeps the ending signals blocked for its lifetime except while ppoll waits with Waiting(),
-// so one that arrives between two reads is seen at the next wait instead of being missed by a
-// read that then blocks.
-class EndingSignalsBlocked {
- public:
-  EndingSignalsBlocked() {
-    sigset_t ending{};
-    sigemptyset(&ending);
-    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
-    ::sigprocmask(SIG_BLOCK, &ending, &original_);
-    waiting_ = original_;
-    for (const int signal : kEndingSignals) sigdelset(&waiting_, signal);
-  }
-  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-  ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &original_, nullptr); }
-
   const sigset_t* Waiting() const { return &waiting_; }
 
  private:
+  std::array<struct sigaction, kEndingSignals.size()> previous_{};
   sigset_t original_{};
   sigset_t waiting_{};
 };
@@ -106,12 +95,11 @@ void TakeUpToLineBreak(LineRead& read, std::span<const char> chunk) {
 
 // Reads until the line break, the terminal's end, a failure, kMaximumLine bytes or a caught
 // ending signal, whichever comes first.
-LineRead ReadLine(int fd) {
-  const EndingSignalsBlocked blocked;
+LineRead ReadLine(int fd, const EndingSignalsCaught& caught) {
   LineRead read;
   while (!read.complete && read.line.size() < kMaximumLine && gPendingSignal == 0) {
     pollfd ready{fd, POLLIN, 0};
-    if (::ppoll(&ready, 1, nullptr, blocked.Waiting()) < 0) {
+    if (::ppoll(&ready, 1, nullptr, caught.Waiting()) < 0) {
       if (errno == EINTR) continue;  // the loop's test sees a caught signal
       read.error = errno;
       break;
@@ -133,15 +121,18 @@ LineRead ReadLine(int fd) {
 // terminal has its settings `saved` back, and the process its own signal handling, when this
 // returns.
 Result<LineRead> AskWithoutEcho(int fd, const termios& saved, std::string_view prompt) {
-  const SignalCatch signalCatch;
-  termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ICANON;
-  if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return ErrorFromErrno("set terminal", errno);
-  Say(fd, prompt);
-  LineRead read = ReadLine(fd);
-  ::tcsetattr(fd, TCSAFLUSH, &saved);
-  Say(fd, "\n");  // the user's Enter was not echoed either
+  LineRead read;
+  {
+    const EndingSignalsCaught caught;
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ICANON;
+    if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return ErrorFromErrno("set terminal", errno);
+    Say(fd, prompt);
+    read = ReadLine(fd, caught);
+    ::tcsetattr(fd, TCSAFLUSH, &saved);
+    Say(fd, "\n");  // the user's Enter was not echoed either
+  }
   read.signal = gPendingSignal;
   return read;
 }

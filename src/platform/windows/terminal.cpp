@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/native_handle.h"
 #include "platform/windows/system_error.h"
-#include "platform/unique_native_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace veyla::platform {
@@ -68,8 +68,8 @@ class QuietConsole {
 
 UniqueNativeHandle OpenConsole(const wchar_t* name) {
   return UniqueNativeHandle(::CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr));
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
 }
 
 void Say(HANDLE console, std::string_view text) {
@@ -101,14 +101,13 @@ LineEnd Take(wchar_t c, std::wstring& line) {
 Result<LineEnd> ReadLine(HANDLE console, std::wstring& line) {
   const std::array<HANDLE, 2> waitFor = {console, InterruptEvent()};
   for (;;) {
-    const DWORD woken = ::WaitForMultipleObjects(static_cast<DWORD>(waitFor.size()),
-                                                 waitFor.data(), FALSE, INFINITE);
+    const DWORD woken = ::WaitForMultipleObjects(static_cast<DWORD>(waitFor.size()), waitFor.data(),
+                                                 FALSE, INFINITE);
     if (gInterrupted) return LineEnd::Interrupted;
     if (woken != WAIT_OBJECT_0) return LastError("read terminal");
     std::array<INPUT_RECORD, 64> records{};
     DWORD count = 0;
-    if (!::ReadConsoleInputW(console, records.data(), static_cast<DWORD>(records.size()),
-                             &count)) {
+    if (!::ReadConsoleInputW(console, records.data(), static_cast<DWORD>(records.size()), &count)) {
       return LastError("read terminal");
     }
     for (DWORD i = 0; i < count; ++i) {
@@ -138,8 +137,8 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
   {
     QuietConsole quiet(input.Get(), saved);
     // Ctrl-C stays a control event; the line is edited here, so nothing typed is shown.
-    const DWORD keys = (saved | ENABLE_PROCESSED_INPUT) &
-                       ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT};
+    const DWORD keys =
+        (saved | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT};
     if (!::SetConsoleMode(input.Get(), keys)) return LastError("set terminal");
     // What was typed before the prompt was typed with echo on: it is no secret.
     ::FlushConsoleInputBuffer(input.Get());
