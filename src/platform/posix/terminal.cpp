@@ -76,7 +76,6 @@ struct LineRead {
   std::string line;       // without the line break
   bool complete = false;  // the line break arrived
   int error = 0;          // errno of a failed wait or read
-  int signal = 0;         // an ending signal caught while waiting
 };
 
 void Say(int fd, std::string_view text) {
@@ -119,28 +118,24 @@ LineRead ReadLine(int fd, const EndingSignalsCaught& caught) {
 
 // Shows the prompt and reads the line with echo off and the ending signals caught. The
 // terminal has its settings `saved` back, and the process its own signal handling, when this
-// returns.
+// returns; gPendingSignal then names an ending signal caught meanwhile.
 Result<LineRead> AskWithoutEcho(int fd, const termios& saved, std::string_view prompt) {
-  LineRead read;
-  {
-    const EndingSignalsCaught caught;
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ICANON;
-    if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return ErrorFromErrno("set terminal", errno);
-    Say(fd, prompt);
-    read = ReadLine(fd, caught);
-    ::tcsetattr(fd, TCSAFLUSH, &saved);
-    Say(fd, "\n");  // the user's Enter was not echoed either
-  }
-  read.signal = gPendingSignal;
+  const EndingSignalsCaught caught;
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ICANON;
+  if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return ErrorFromErrno("set terminal", errno);
+  Say(fd, prompt);
+  LineRead read = ReadLine(fd, caught);
+  ::tcsetattr(fd, TCSAFLUSH, &saved);
+  Say(fd, "\n");  // the user's Enter was not echoed either
   return read;
 }
 
 Result<std::string> LineOrError(LineRead read) {
-  if (read.signal != 0) {
+  if (const int signal = gPendingSignal; signal != 0) {
     // Delivered again under the process's own handling, which is back in place now.
-    ::raise(read.signal);
+    ::raise(signal);
     return ErrorFromErrno("read terminal", EINTR);
   }
   if (read.error != 0) return ErrorFromErrno("read terminal", read.error);
