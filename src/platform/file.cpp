@@ -106,13 +106,9 @@ Result<void> File::SeekFromEnd(std::uint64_t distance) {
 
 Result<ByteString> File::Read(std::size_t count) {
   if (!IsOpen()) return ClosedFileError();
-  auto size = calls::Size(Handle());
-  if (!size) return size.error();
-  auto position = calls::Position(Handle());
-  if (!position) return position.error();
-  const std::uint64_t remaining =
-      size.value() > position.value() ? size.value() - position.value() : 0;
-  return ReadUpTo(ReadsOf(Handle()), count, Clamped(remaining));
+  auto left = calls::LeftIfRegular(Handle());
+  if (!left) return left.error();
+  return ReadUpTo(ReadsOf(Handle()), count, Clamped(left.value().value_or(0)));
 }
 
 Result<std::size_t> File::ReadInto(std::span<std::uint8_t> buffer) {

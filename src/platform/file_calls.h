@@ -53,7 +53,6 @@ Result<std::uint64_t> RegularSize(NativeHandle handle);
 // What a regular file still holds from its position on; none for a pipe, terminal or device.
 // A folder is refused.
 Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle);
-Result<std::uint64_t> Position(NativeHandle handle);
 Result<void> MoveTo(NativeHandle handle, std::uint64_t position);
 
 // One read at the position, which it advances; 0 at the end (for a pipe: its writer closed it).

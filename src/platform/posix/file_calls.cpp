@@ -168,12 +168,6 @@ Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle) {
   return std::optional<std::uint64_t>(size > at ? size - at : 0);
 }
 
-Result<std::uint64_t> Position(NativeHandle handle) {
-  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
-  if (pos < 0) return ErrorFromErrno("seek", errno);
-  return static_cast<std::uint64_t>(pos);
-}
-
 Result<void> MoveTo(NativeHandle handle, std::uint64_t position) {
   if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) {
     return ErrorFromErrno("seek", errno);

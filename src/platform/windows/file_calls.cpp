@@ -166,6 +166,14 @@ Result<std::wstring> NoteStreamName(HANDLE file, std::string_view name, const ch
   return path;
 }
 
+Result<std::uint64_t> Position(NativeHandle handle) {
+  LARGE_INTEGER position{};
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    return LastError("seek");
+  }
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
 // Runs `call`, one read or write at an offset, and puts back the position it moves (it does
 // on a synchronous handle).
 template <typename Call>
@@ -277,14 +285,6 @@ Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle) {
   if (!size) return size.error();
   const std::uint64_t at = Position(handle).value_or(0);
   return std::optional<std::uint64_t>(size.value() > at ? size.value() - at : 0);
-}
-
-Result<std::uint64_t> Position(NativeHandle handle) {
-  LARGE_INTEGER position{};
-  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
-    return LastError("seek");
-  }
-  return static_cast<std::uint64_t>(position.QuadPart);
 }
 
 Result<void> MoveTo(NativeHandle handle, std::uint64_t position) {
