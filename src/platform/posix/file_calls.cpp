@@ -88,10 +88,6 @@ Result<std::size_t> Repeated(const char* operation, Call call) {
   }
 }
 
-bool LocksUnsupported(int err) {
-  return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
-}
-
 int LockOperation(LockMode mode) {
   return mode == LockMode::Shared ? LOCK_SH : LOCK_EX;
 }
@@ -232,7 +228,7 @@ Result<bool> TryLock(NativeHandle handle, LockMode mode) {
     const int err = errno;
     if (err == EINTR) continue;
     if (err == EWOULDBLOCK) return false;
-    if (LocksUnsupported(err)) return true;
+    if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS) return true;  // keeps no locks
     return ErrorFromErrno("lock", err);
   }
 }

@@ -136,10 +136,6 @@ DWORD LockFlags(LockMode mode) {
   return mode == LockMode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
 }
 
-bool LocksUnsupported(DWORD code) {
-  return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
-}
-
 bool NoStream(DWORD code) {
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
@@ -356,7 +352,7 @@ Result<bool> TryLock(NativeHandle handle, LockMode mode) {
   }
   const DWORD code = ::GetLastError();
   if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return false;
-  if (LocksUnsupported(code)) return true;
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return true;  // no locks
   return ErrorFromWindows("lock", code);
 }
 
