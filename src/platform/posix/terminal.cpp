@@ -1,5 +1,3 @@
-#include "platform/terminal.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +12,7 @@
 
 #include "platform/posix/descriptor.h"
 #include "platform/read_loops.h"
+#include "platform/standard_streams.h"
 
 namespace veyla::platform {
 

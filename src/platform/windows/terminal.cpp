@@ -1,5 +1,3 @@
-#include "platform/terminal.h"
-
 #include <windows.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "platform/native_handle.h"
+#include "platform/standard_streams.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/wide_text.h"
 
