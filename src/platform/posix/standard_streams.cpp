@@ -83,16 +83,6 @@ void Say(int fd, std::string_view text) {
   (void)WriteAll(fd, BytesOf(text), "write terminal");
 }
 
-void TakeUpToLineBreak(LineRead& read, std::span<const char> chunk) {
-  for (const char c : chunk) {
-    if (c == '\n') {
-      read.complete = true;
-      return;
-    }
-    read.line.push_back(c);
-  }
-}
-
 // Reads until the line break, the terminal's end, a failure, kMaximumLine bytes or a caught
 // ending signal, whichever comes first.
 LineRead ReadLine(int fd, const EndingSignalsCaught& caught) {
@@ -112,7 +102,10 @@ LineRead ReadLine(int fd, const EndingSignalsCaught& caught) {
       break;
     }
     if (n == 0) break;
-    TakeUpToLineBreak(read, std::span(chunk).first(static_cast<std::size_t>(n)));
+    const std::string_view got(chunk.data(), static_cast<std::size_t>(n));
+    const std::size_t lineBreak = got.find('\n');
+    read.line.append(got.substr(0, lineBreak));
+    read.complete = lineBreak != std::string_view::npos;
   }
   return read;
 }
