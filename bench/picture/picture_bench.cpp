@@ -26,8 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/file_chunks.h"
-#include "picture/jpeg_decoder.h"
+#include "picture/picture_decoder.h"
 #include "platform/file.h"
 #include "support/jpeg_writer.h"
 #include "support/whole_files.h"
@@ -107,9 +106,8 @@ bool ShowOnce(const std::filesystem::path& path, JpegScaling scaling,
   if (!file.ok()) {
     return false;
   }
-  veyla::picture::FileChunks chunks(file.value());
-  const auto picture = veyla::picture::DecodeJpegForArea(file.value(), chunks,
-                                                         {kAreaWidth, kAreaHeight}, scaling, stats);
+  const auto picture =
+      veyla::picture::DecodeJpegForArea(file.value(), {kAreaWidth, kAreaHeight}, scaling, stats);
   benchmark::DoNotOptimize(picture);
   return picture.has_value();
 }

@@ -172,9 +172,4 @@ AppendRecord RecordFor(platform::File& file, std::uint64_t size, const ByteStrin
   return AppendRecord{size, size + blockSize, std::move(before), std::move(head)};
 }
 
-Result<void> CutTornTail(platform::File& file, const TailReport& torn) {
-  if (auto cut = file.CutTo(torn.from); !cut) return cut;
-  return file.RemoveNote(kAppendRecordName);
-}
-
 }  // namespace veyla::carrier

@@ -73,7 +73,4 @@ Result<TailReport> InspectTail(platform::File& file, std::uint64_t size);
 AppendRecord RecordFor(platform::File& file, std::uint64_t size, const ByteString& blockHead,
                        std::uint64_t blockSize);
 
-// Cuts a Torn tail off at `from` (synced), then removes the record.
-Result<void> CutTornTail(platform::File& file, const TailReport& torn);
-
 }  // namespace veyla::carrier

@@ -46,7 +46,9 @@ Result<TailReport> MendTail(platform::File& file, bool forgetUnproven) {
   if (!tail) return tail.error();
   const TailState state = tail.value().state;
   if (state == TailState::Torn) {
-    if (auto cut = CutTornTail(file, tail.value()); !cut) return cut.error();
+    // Cut (synced) before the record that proves the tail torn goes.
+    if (auto cut = file.CutTo(tail.value().from); !cut) return cut.error();
+    if (auto removed = file.RemoveNote(kAppendRecordName); !removed) return removed.error();
   } else if (state == TailState::Finished || (forgetUnproven && state == TailState::Unproven)) {
     (void)file.RemoveNote(kAppendRecordName);
   }
@@ -74,20 +76,15 @@ Result<std::span<const std::uint8_t>> WholeCiphertext::NextPiece() {
   return std::span<const std::uint8_t>(ciphertext_);
 }
 
-Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
-                         std::int32_t passwordFlag, const platform::LockWait& wait) {
-  if (ciphertext.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    return Error{ErrorKind::FileTooLarge, 0, "append"};
-  }
-  WholeCiphertext pieces(ciphertext);
-  return AppendStreamedBlock(file, pieces, passwordFlag, wait);
-}
-
 Result<void> AppendBlock(const std::filesystem::path& path, const ByteString& ciphertext,
                          std::int32_t passwordFlag) {
   auto file = platform::File::OpenForAppending(path);
   if (!file) return file.error();
-  return AppendBlock(file.value(), ciphertext, passwordFlag, platform::LockWait{});
+  if (ciphertext.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    return Error{ErrorKind::FileTooLarge, 0, "append"};
+  }
+  WholeCiphertext pieces(ciphertext);
+  return AppendStreamedBlock(file.value(), pieces, passwordFlag, platform::LockWait{});
 }
 
 namespace {

@@ -27,16 +27,11 @@ Result<ByteString> ReadTail(platform::File& file, std::uint64_t size);
 // 0 or negative or when length + 12 exceeds the file: never a read before the start.
 Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLength);
 
-// Appends one block (ciphertext, flag, length, marker) to a file opened with
-// File::OpenForAppending: AppendStreamedBlock for a ciphertext held whole, with all of its
-// promises. A ciphertext of 2^31 bytes or more, whose length the trailer cannot hold, is
-// refused with ErrorKind::FileTooLarge before anything is written; it must be at least 8
-// bytes. The file stays open, and locked.
-Result<void> AppendBlock(platform::File& file, const ByteString& ciphertext,
-                         std::int32_t passwordFlag, const platform::LockWait& wait);
-
-// The same on the existing regular file at `path`, waiting for other programs as long as they
-// need. Nothing is created.
+// Appends one block (ciphertext, flag, length, marker) to the existing regular file at `path`,
+// opened with File::OpenForAppending, waiting for other programs as long as they need:
+// AppendStreamedBlock for a ciphertext held whole, with all of its promises. Nothing is
+// created. A ciphertext of 2^31 bytes or more, whose length the trailer cannot hold, is refused
+// with ErrorKind::FileTooLarge before anything is written; it must be at least 8 bytes.
 Result<void> AppendBlock(const std::filesystem::path& path, const ByteString& ciphertext,
                          std::int32_t passwordFlag);
 

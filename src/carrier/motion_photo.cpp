@@ -46,8 +46,8 @@ std::optional<MotionPhoto> VideoInDirectory(const std::vector<XmpDirectoryItem>&
   return MotionPhoto{MotionPhotoKind::ContainerDirectory, fromEnd};
 }
 
-}  // namespace
-
+// The video the XMP fields place in front of `end`; none when they tell of no video or of one
+// that would begin before the start of the file.
 std::optional<MotionPhoto> VideoInXmp(const MotionPhotoFields& fields, std::uint64_t end) {
   if (fields.microVideo && fields.microVideoOffset && *fields.microVideoOffset > 0 &&
       *fields.microVideoOffset <= end) {
@@ -56,6 +56,8 @@ std::optional<MotionPhoto> VideoInXmp(const MotionPhotoFields& fields, std::uint
   return VideoInDirectory(fields.directory, end);
 }
 
+// The video a Samsung trailer ending at `end` holds; none when the bytes in front of `end` are
+// no such trailer, or it has no motion photo entry.
 Result<std::optional<MotionPhoto>> VideoInSamsungTrailer(const ByteSource& read,
                                                          std::uint64_t end) {
   const std::optional<MotionPhoto> none;
@@ -87,6 +89,8 @@ Result<std::optional<MotionPhoto>> VideoInSamsungTrailer(const ByteSource& read,
   }
   return none;
 }
+
+}  // namespace
 
 Result<std::optional<MotionPhoto>> FindMotionPhoto(const ByteSource& read, std::uint64_t end) {
   auto samsung = VideoInSamsungTrailer(read, end);

@@ -18,10 +18,17 @@ struct HidePassword {
 };
 
 // The typed password with flag 1, or the default password with flag 0 when nothing is typed.
-HidePassword ChooseHidePassword(const Text& typed);
+inline HidePassword ChooseHidePassword(const Text& typed) {
+  if (typed.empty()) return {Text(kDefaultPassword), 0};
+  return {typed, 1};
+}
 
 // Flag 0: the default password, whatever was typed. Flag 1 with nothing typed: nullopt (a
 // password is needed). Any other flag: the typed text, the empty text included.
-std::optional<Text> ChooseReadPassword(std::int32_t passwordFlag, const Text& typed);
+inline std::optional<Text> ChooseReadPassword(std::int32_t passwordFlag, const Text& typed) {
+  if (passwordFlag == 0) return Text(kDefaultPassword);
+  if (passwordFlag == 1 && typed.empty()) return std::nullopt;
+  return typed;
+}
 
 }  // namespace veyla::carrier

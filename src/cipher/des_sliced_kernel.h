@@ -17,6 +17,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #include "cipher/des_sliced.h"
 #include "cipher/des_sliced_layout.h"
@@ -63,18 +64,11 @@ VEYLA_SLICED_INLINE constexpr void SBoxStep(std::array<W, kSlices>& s,
             s[at.outputs[0]], s[at.outputs[1]], s[at.outputs[2]], s[at.outputs[3]]);
 }
 
-// One iteration: the other half ^= f(half `From`, subkey).
-template <unsigned From, class W>
-VEYLA_SLICED_INLINE constexpr void Iteration(std::array<W, kSlices>& s,
-                                             const std::uint64_t* subkey) {
-  SBoxStep<From, 0>(s, subkey);
-  SBoxStep<From, 1>(s, subkey);
-  SBoxStep<From, 2>(s, subkey);
-  SBoxStep<From, 3>(s, subkey);
-  SBoxStep<From, 4>(s, subkey);
-  SBoxStep<From, 5>(s, subkey);
-  SBoxStep<From, 6>(s, subkey);
-  SBoxStep<From, 7>(s, subkey);
+// One iteration: the other half ^= f(half `From`, subkey), through S-boxes `Box...` (all eight).
+template <unsigned From, class W, unsigned... Box>
+VEYLA_SLICED_INLINE constexpr void Iteration(std::array<W, kSlices>& s, const std::uint64_t* subkey,
+                                             std::integer_sequence<unsigned, Box...> /*boxes*/) {
+  (SBoxStep<From, Box>(s, subkey), ...);
 }
 
 template <class W>
@@ -88,10 +82,11 @@ VEYLA_SLICED_INLINE constexpr void TransformPass(const SlicedKeySchedule& schedu
     LoadWord<W>(bytes.subspan(k * sizeof(W)).template first<sizeof(W)>(), s[k]);
   }
   TransposeBits(s);
+  constexpr auto kEightBoxes = std::make_integer_sequence<unsigned, 8>{};
   // Iteration n+1 reads R (the slices of R0) when n is even, L when odd.
   for (std::size_t n = 0; n < 16; n += 2) {
-    Iteration<1>(s, &schedule.masks[48 * n]);
-    Iteration<0>(s, &schedule.masks[48 * (n + 1)]);
+    Iteration<1>(s, &schedule.masks[48 * n], kEightBoxes);
+    Iteration<0>(s, &schedule.masks[48 * (n + 1)], kEightBoxes);
   }
   std::array<W, kSlices> out;
   for (std::size_t r = 0; r < kSlices; ++r) out[r] = s[kOutputSources[r]];

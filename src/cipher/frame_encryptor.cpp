@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cipher/des.h"
-#include "cipher/message_frame.h"
+#include "cipher/message_cipher.h"
 #include "common/bytes.h"
 
 namespace veyla::cipher {

@@ -7,10 +7,23 @@
 #include <utility>
 
 #include "cipher/des.h"
-#include "cipher/message_frame.h"
 #include "common/bytes.h"
 
 namespace veyla::cipher {
+
+std::optional<std::size_t> FrameSize(std::size_t dataLength) {
+  if (dataLength == 0 || dataLength > kLongestMessage) return std::nullopt;
+  return (dataLength + kLengthWordSize + 7) / 8 * 8;
+}
+
+bool LengthWordFits(std::int32_t lengthWord, std::size_t frameSize) {
+  // The three tests in the order the frame format defines them; after the first, the word is
+  // positive and is compared as a 64-bit count so that adding to it cannot overflow.
+  if (lengthWord <= 0) return false;
+  const auto length = static_cast<std::uint64_t>(lengthWord);
+  if (length + 12 <= frameSize) return false;  // more than seven fill bytes
+  return length + kLengthWordSize <= frameSize;
+}
 
 Result<ByteString> EncryptMessage(const ByteString& data, std::string_view password) {
   if (data.empty()) return Error{ErrorKind::EmptyMessage};

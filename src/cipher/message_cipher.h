@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "common/byte_string.h"
@@ -23,6 +24,17 @@ namespace veyla::cipher {
 inline constexpr std::size_t kLongestMessage =
     std::size_t{std::numeric_limits<std::int32_t>::max()} / 8 * 8 - 4;
 static_assert(kLongestMessage == 2'147'483'636);
+
+inline constexpr std::size_t kLengthWordSize = 4;
+
+// The frame size for L data bytes, 8 * ceil((L + 4) / 8); nothing for L = 0 and for L beyond
+// kLongestMessage.
+std::optional<std::size_t> FrameSize(std::size_t dataLength);
+
+// Whether a decrypted frame of `frameSize` bytes may declare `lengthWord` data bytes: exactly
+// the lengths whose frame FrameSize makes `frameSize` bytes long, from max(1, frameSize - 11)
+// to frameSize - 4. Computed without overflow for every word and size.
+bool LengthWordFits(std::int32_t lengthWord, std::size_t frameSize);
 
 // The encrypted frame, 8 * ceil((L + 4) / 8) bytes; empty for empty data, for data longer than
 // kLongestMessage and when the working buffer cannot be had.

@@ -17,6 +17,12 @@ struct DecodedPicture {
   int originalHeight = 0;
 };
 
+// Smooth scaling of pixels to a smaller size: each new pixel is the average of the area of the
+// old picture it covers, the pixels cut by its edges counted by the share they lie inside.
+// `source` at `size` (at least 1 × 1); `source` itself when it has that size already. nullopt
+// when the machine has no room for the result.
+std::optional<Pixels> ShrunkTo(Pixels source, PixelSize size);
+
 // The size, as stored, that a decoder makes the picture for `area`: the upright picture's drawn
 // size in device pixels, turned back as stored.
 PixelSize TargetSize(PixelSize stored, PixelSize area, Orientation orientation,
@@ -28,11 +34,5 @@ PixelSize TargetSize(PixelSize stored, PixelSize area, Orientation orientation,
 std::optional<DecodedPicture> ScaledForArea(Pixels decoded, PixelSize stored, PixelSize area,
                                             Orientation orientation = Orientation::Upright,
                                             double devicePixelRatio = 1.0);
-
-// The picture's own size once it is upright.
-PixelSize UprightSize(PixelSize stored, Orientation orientation);
-
-// `stored` turned upright; nullopt when the machine has no room for it.
-std::optional<Pixels> TurnedUpright(const Pixels& stored, Orientation orientation);
 
 }  // namespace veyla::picture

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "picture/exif_tag_reader.h"
+#include "picture/system_decoder.h"
 
 namespace veyla::picture {
 namespace {
@@ -28,15 +28,8 @@ Orientation OrientationFromExif(std::span<const std::uint8_t> app1) {
 }
 
 bool SwapsSides(Orientation orientation) {
-  switch (orientation) {
-    case Orientation::Transpose:
-    case Orientation::RotateClockwise:
-    case Orientation::Transverse:
-    case Orientation::RotateAnticlockwise:
-      return true;
-    default:
-      return false;
-  }
+  // The Exif values 5 to 8: Transpose, RotateClockwise, Transverse, RotateAnticlockwise.
+  return orientation >= Orientation::Transpose;
 }
 
 }  // namespace veyla::picture

@@ -2,7 +2,7 @@
 // How a camera's picture must be turned to stand upright: the orientation recorded in its Exif
 // block (JPEG APP1 segment). Cameras and phones store the sensor's rows as they were and only
 // record how the camera was held. The block is read by the system's own library
-// (exif_tag_reader.h); what its value means is decided here, once for every system.
+// (system_decoder.h); what its value means is decided here, once for every system.
 
 #include <cstddef>
 #include <cstdint>

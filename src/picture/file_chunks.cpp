@@ -1,21 +1,15 @@
 #include "picture/file_chunks.h"
 
+#include <utility>
+
 namespace veyla::picture {
 
 FileChunks::FileChunks(platform::File& file) : file_(file), buffer_(kChunkSize) {
-  frontSize_ = ReadChunk().size();
-}
-
-std::span<const std::uint8_t> FileChunks::Front() const {
-  return std::span<const std::uint8_t>(buffer_).first(frontHandedOut_ ? 0 : frontSize_);
+  front_ = ReadChunk();
 }
 
 std::span<const std::uint8_t> FileChunks::Next() {
-  if (!frontHandedOut_) {
-    frontHandedOut_ = true;
-    return std::span<const std::uint8_t>(buffer_).first(frontSize_);
-  }
-  return ReadChunk();
+  return front_.empty() ? ReadChunk() : std::exchange(front_, {});
 }
 
 std::span<const std::uint8_t> FileChunks::ReadChunk() {

@@ -22,8 +22,9 @@ class FileChunks {
   // `file` must outlive this object; a file that names no open file reads as empty.
   explicit FileChunks(platform::File& file);
 
-  // The first chunk (all of a file shorter than a chunk); empty for an empty file.
-  std::span<const std::uint8_t> Front() const;
+  // The first chunk (all of a file shorter than a chunk) until Next() has handed it out; empty
+  // for an empty file.
+  std::span<const std::uint8_t> Front() const { return front_; }
   // The next chunk; the first call gives Front(). Empty at the end of the file.
   std::span<const std::uint8_t> Next();
   bool Failed() const { return failed_; }
@@ -33,8 +34,7 @@ class FileChunks {
 
   platform::File& file_;
   std::vector<std::uint8_t> buffer_;
-  std::size_t frontSize_ = 0;
-  bool frontHandedOut_ = false;
+  std::span<const std::uint8_t> front_;
   bool ended_ = false;
   bool failed_ = false;
 };

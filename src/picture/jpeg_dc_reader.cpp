@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -10,11 +11,6 @@
 #include "common/jpeg_markers.h"
 #include "picture/decoded_picture.h"
 #include "picture/jpeg_dc_frame.h"
-#include "picture/jpeg_dc_huffman.h"
-#include "picture/jpeg_dc_picture.h"
-#include "picture/jpeg_dc_scans.h"
-#include "picture/jpeg_dc_segments.h"
-#include "picture/jpeg_entropy_bits.h"
 #include "picture/jpeg_stream.h"
 
 namespace veyla::picture {
@@ -33,10 +29,8 @@ constexpr std::size_t kAdobeTransformAt = 11;
 HuffmanDefinition StandardDcTable(const std::array<std::uint8_t, 16>& counts) {
   HuffmanDefinition table;
   table.counts = counts;
-  for (std::uint8_t symbol = 0; symbol < 12; ++symbol) {
-    table.symbols[symbol] = symbol;
-  }
   table.symbolCount = 12;
+  std::iota(table.symbols.begin(), table.symbols.begin() + table.symbolCount, 0);
   return table;
 }
 constexpr std::array<std::uint8_t, 16> kLuminanceDcCounts{0, 1, 5, 1, 1, 1, 1, 1,
@@ -51,34 +45,29 @@ class DcReader {
   DcReader(JpegStream& stream, PixelSize area, double devicePixelRatio)
       : stream_(stream), area_(area), devicePixelRatio_(devicePixelRatio) {}
 
-  DcReadOutcome Run() {
+  DcReading Run() {
     std::uint8_t first = 0;
     std::uint8_t second = 0;
-    if (!stream_.ReadByte(first) || !stream_.ReadByte(second) || first != kMarkerPrefix ||
-        second != kStartOfImage) {
-      return DcReadOutcome::NotHandled;
-    }
-    for (;;) {
+    Step step = stream_.ReadByte(first) && stream_.ReadByte(second) && first == kMarkerPrefix &&
+                        second == kStartOfImage
+                    ? Step::Continue
+                    : Step::NotHandled;
+    while (step == Step::Continue) {
       std::uint8_t code = 0;
-      const Step step = NextMarker(code) ? OnMarker(code) : Fault();
-      switch (step) {
-        case Step::Continue:
-          break;
-        case Step::Decoded:
-          return DcReadOutcome::Decoded;
-        case Step::NotHandled:
-          return DcReadOutcome::NotHandled;
-        case Step::Damaged:
-          return DcReadOutcome::Damaged;
-      }
+      step = NextMarker(code) ? OnMarker(code) : Fault();
     }
+    if (step == Step::Decoded) {
+      return {DcReadOutcome::Decoded, std::move(*eighth_), Original(), RecordedOrientation()};
+    }
+    const auto outcome =
+        step == Step::NotHandled ? DcReadOutcome::NotHandled : DcReadOutcome::Damaged;
+    return {outcome, {}, {}, RecordedOrientation()};
   }
 
-  Pixels TakePicture() { return std::move(*eighth_); }
+ private:
   PixelSize Original() const { return {frame_->width, frame_->height}; }
   Orientation RecordedOrientation() const { return orientation_.value_or(Orientation::Upright); }
 
- private:
   // A fault before the picture is taken on is libjpeg's to judge; after, it is damage.
   Step Fault() const { return committed_ ? Step::Damaged : Step::NotHandled; }
 
@@ -93,130 +82,79 @@ class DcReader {
     }
     // In the header one segment follows another directly; anything else is libjpeg's.
     std::uint8_t prefix = 0;
-    if (!stream_.ReadByte(prefix) || prefix != kMarkerPrefix) {
-      return false;
-    }
-    do {
-      if (!stream_.ReadByte(code)) {
-        return false;
-      }
-    } while (code == kMarkerPrefix);
-    return true;
+    return stream_.ReadByte(prefix) && prefix == kMarkerPrefix && stream_.ReadMarkerCode(code);
   }
 
   Step OnMarker(std::uint8_t code) {
+    if (code == kEndOfImage) {
+      return committed_ ? Finish() : Step::NotHandled;
+    }
+    if (StandsAlone(code)) {
+      return Step::Continue;  // a stray restart marker, or TEM: they carry nothing
+    }
+    if (code == kArithmeticTables && !committed_) {
+      return Step::NotHandled;  // arithmetic coding is libjpeg's; in a Huffman-coded file, unused
+    }
+    std::vector<std::uint8_t> body;
+    if (!ReadBody(body)) {
+      return Fault();
+    }
     switch (code) {
       case kProgressiveFrame:
-        return frame_ ? Fault() : ReadFrame();
+        if (frame_) {
+          return Fault();
+        }
+        frame_ = ParseFrame(body);
+        return frame_ ? Step::Continue : Fault();
       case kHuffmanTables:
-        return ReadHuffmanTables();
+        return ParseHuffmanTables(body, dcTables_) ? Step::Continue : Fault();
       case kQuantisationTables:
-        return ReadQuantisationTables();
+        return ParseQuantisationTables(body, dcQuantisers_) ? Step::Continue : Fault();
       case kRestartInterval:
-        return ReadRestartInterval();
+        if (body.size() != 2) {
+          return Fault();
+        }
+        restartInterval_ = LoadBe16(std::span<const std::uint8_t>(body).first<2>());
+        return Step::Continue;
       case kStartOfScan:
-        return ReadScan();
-      case kEndOfImage:
-        return committed_ ? Finish() : Step::NotHandled;
-      case kArithmeticTables:  // arithmetic coding is libjpeg's; in a Huffman-coded file, unused
-        return committed_ ? SkipSegment() : Step::NotHandled;
+        return ReadScan(body);
+      case kArithmeticTables:
       case kNumberOfLines:
       case kComment:
-        return SkipSegment();
-      case kTemporary:
         return Step::Continue;
       default:
-        if (code >= kFirstRestart && code <= kLastRestart) {
-          return Step::Continue;  // stray restart markers carry nothing
-        }
         if (code >= kFirstApplication && code <= kLastApplication) {
-          return ReadApplicationSegment(code);
+          return ReadApplicationSegment(code, body);
         }
         return Fault();  // another frame, a second start of image, an unknown marker
     }
   }
 
+  // The bytes after the segment's length field, which counts itself.
   bool ReadBody(std::vector<std::uint8_t>& body) {
-    std::uint16_t length = 0;
-    if (!stream_.ReadBe16(length) || length < 2) {
+    std::array<std::uint8_t, 2> length{};
+    if (!stream_.Read(length) || LoadBe16(length) < 2) {
       return false;
     }
-    body.resize(std::size_t{length} - 2);
+    body.resize(LoadBe16(length) - std::size_t{2});
     return stream_.Read(body);
   }
 
-  Step SkipSegment() {
-    std::uint16_t length = 0;
-    return stream_.ReadBe16(length) && length >= 2 && stream_.Skip(std::size_t{length} - 2)
-               ? Step::Continue
-               : Fault();
-  }
-
-  Step ReadFrame() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body)) {
-      return Fault();
-    }
-    frame_ = ParseFrame(body);
-    return frame_ ? Step::Continue : Fault();
-  }
-
-  Step ReadHuffmanTables() {
-    std::vector<std::uint8_t> body;
-    return ReadBody(body) && ParseHuffmanTables(body, dcTables_) ? Step::Continue : Fault();
-  }
-
-  Step ReadQuantisationTables() {
-    std::vector<std::uint8_t> body;
-    return ReadBody(body) && ParseQuantisationTables(body, dcQuantisers_) ? Step::Continue
-                                                                          : Fault();
-  }
-
-  Step ReadRestartInterval() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body) || body.size() != 2) {
-      return Fault();
-    }
-    restartInterval_ = LoadBe16(std::span<const std::uint8_t>(body).first<2>());
-    return Step::Continue;
-  }
-
   // The first Exif block before the scans tells how the picture stands, as libjpeg's header
-  // reading sees it; a later one, or one after the scans have begun, is passed over.
-  Step ReadExifSegment() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body)) {
-      return Fault();
-    }
-    if (IsExifBlock(body)) {
+  // reading sees it; a later one, or one after the scans have begun, is passed over. Besides
+  // Exif, only the JFIF and Adobe segments matter here: they tell how three components are
+  // coded.
+  Step ReadApplicationSegment(std::uint8_t code, std::span<const std::uint8_t> body) {
+    if (code == kExifApplication && !orientation_ && !committed_ && IsExifBlock(body)) {
       orientation_ = OrientationFromExif(body);
     }
-    return Step::Continue;
-  }
-
-  // Besides Exif, only the JFIF and Adobe segments matter here: they tell how three components
-  // are coded.
-  Step ReadApplicationSegment(std::uint8_t code) {
-    if (code == kExifApplication && !orientation_ && !committed_) {
-      return ReadExifSegment();
-    }
-    std::uint16_t length = 0;
-    if (!stream_.ReadBe16(length) || length < 2) {
-      return Fault();
-    }
-    const std::size_t size = std::size_t{length} - 2;
-    std::array<std::uint8_t, kJfifLength> front{};
-    const std::size_t kept = std::min(size, front.size());
-    if (!stream_.Read(std::span(front).first(kept)) || !stream_.Skip(size - kept)) {
-      return Fault();
-    }
-    if (code == kJfifApplication && size >= kJfifLength &&
-        std::memcmp(front.data(), "JFIF", 5) == 0) {
+    if (code == kJfifApplication && body.size() >= kJfifLength &&
+        std::memcmp(body.data(), "JFIF", 5) == 0) {
       sawJfif_ = true;
     }
-    if (code == kAdobeApplication && size >= kAdobeLength &&
-        std::memcmp(front.data(), "Adobe", 5) == 0) {
-      adobeTransform_ = front[kAdobeTransformAt];
+    if (code == kAdobeApplication && body.size() >= kAdobeLength &&
+        std::memcmp(body.data(), "Adobe", 5) == 0) {
+      adobeTransform_ = body[kAdobeTransformAt];
     }
     return Step::Continue;
   }
@@ -252,15 +190,17 @@ class DcReader {
 
   void Commit() {
     committed_ = true;
-    stream_.StopRecording();
-    MakePlanes(*frame_);
+    for (DcComponent& component : frame_->components) {
+      component.dc.assign(static_cast<std::size_t>(component.planeWidth) *
+                              static_cast<std::size_t>(component.planeHeight),
+                          0);
+    }
     if (!dcTables_[0]) dcTables_[0] = StandardDcTable(kLuminanceDcCounts);
     if (!dcTables_[1]) dcTables_[1] = StandardDcTable(kChrominanceDcCounts);
   }
 
-  Step ReadScan() {
-    std::vector<std::uint8_t> body;
-    if (!ReadBody(body) || !frame_) {
+  Step ReadScan(std::span<const std::uint8_t> body) {
+    if (!frame_) {
       return Fault();
     }
     const std::optional<ScanHeader> scan = ParseScanHeader(body, *frame_);
@@ -286,44 +226,11 @@ class DcReader {
     return scan->IsDc() ? DecodeDc(*scan) : SkipScanData();
   }
 
-  Step DecodeDc(const ScanHeader& header) {
-    std::array<std::optional<DcHuffmanTable>, kTableSlots> tables;
-    DcScan scan;
-    scan.highBit = header.highBit;
-    scan.lowBit = header.lowBit;
-    for (const ScanHeader::Part& part : header.parts) {
-      const DcHuffmanTable* table = nullptr;
-      if (header.highBit == 0) {
-        const auto slot = static_cast<std::size_t>(part.dcTable);
-        if (slot >= kTableSlots || !dcTables_[slot]) {
-          return Step::Damaged;
-        }
-        if (!tables[slot]) {
-          tables[slot] = DcHuffmanTable::Build(*dcTables_[slot]);
-          if (!tables[slot]) {
-            return Step::Damaged;
-          }
-        }
-        table = &*tables[slot];
-      }
-      scan.parts.push_back({&frame_->components[part.component], table});
-    }
-    EntropyBits bits(stream_);
-    if (!DecodeDcScan(*frame_, scan, restartInterval_, bits)) {
+  Step DecodeDc(const ScanHeader& scan) {
+    if (!DecodeDcScan(*frame_, scan, dcTables_, restartInterval_, stream_, pendingMarker_)) {
       return Step::Damaged;
     }
-    for (const DcScanPart& part : scan.parts) {
-      part.component->dcBit = header.lowBit;
-    }
-    if (EveryDcComplete()) {
-      return Finish();
-    }
-    std::uint8_t code = 0;
-    if (!bits.EndMarker(code)) {
-      return Step::Damaged;
-    }
-    pendingMarker_ = code;
-    return Step::Continue;
+    return EveryDcComplete() ? Finish() : Step::Continue;
   }
 
   // The scans of AC coefficients are passed over up to the marker that ends them.
@@ -352,7 +259,7 @@ class DcReader {
   std::optional<Orientation> orientation_;
   bool committed_ = false;
   std::optional<DcFrame> frame_;
-  std::array<std::optional<HuffmanDefinition>, kTableSlots> dcTables_;
+  DcTables dcTables_;
   std::array<std::optional<std::uint16_t>, kTableSlots> dcQuantisers_;
   int restartInterval_ = 0;
   bool sawJfif_ = false;
@@ -365,17 +272,7 @@ class DcReader {
 
 DcReading ReadJpegDcPicture(FileChunks& chunks, PixelSize area, double devicePixelRatio) {
   JpegStream stream(chunks);
-  DcReader reader(stream, area, devicePixelRatio);
-  DcReading reading;
-  reading.outcome = reader.Run();
-  if (reading.outcome == DcReadOutcome::Decoded) {
-    reading.eighth = reader.TakePicture();
-    reading.original = reader.Original();
-  } else if (reading.outcome == DcReadOutcome::NotHandled) {
-    reading.alreadyRead = stream.TakeRecord();
-  }
-  reading.orientation = reader.RecordedOrientation();
-  return reading;
+  return DcReader(stream, area, devicePixelRatio).Run();
 }
 
 }  // namespace veyla::picture

@@ -18,12 +18,8 @@
 // decoded_picture.h: the upright picture's drawn size in device pixels, turned back as stored,
 // so the file's own width and height are compared), and any whose eighth and DC values would
 // take more than kMaxDecodedBytes, it turns down (NotHandled) after reading no
-// further than the first scan's header, and hands back the bytes it took so that libjpeg can
-// start from the beginning. Once it has taken a picture on, a fault in the data makes it
-// Damaged.
-
-#include <cstdint>
-#include <vector>
+// further than the first scan's header, for the system's decoder to read the file from its
+// start. Once it has taken a picture on, a fault in the data makes it Damaged.
 
 #include "picture/exif_orientation.h"
 #include "picture/file_chunks.h"
@@ -36,11 +32,10 @@ enum class DcReadOutcome { Decoded, NotHandled, Damaged };
 
 struct DcReading {
   DcReadOutcome outcome = DcReadOutcome::NotHandled;
-  Pixels eighth;                                   // Decoded: one pixel per 8 × 8 block
-  PixelSize original;                              // Decoded: the picture's own size, as stored
+  Pixels eighth;       // Decoded: one pixel per 8 × 8 block
+  PixelSize original;  // Decoded: the picture's own size, as stored
   // From the first Exif block before the scans; NotHandled: before the point it turned down.
   Orientation orientation = Orientation::Upright;
-  std::vector<std::uint8_t> alreadyRead;           // NotHandled: every byte taken from `chunks`
 };
 
 // Reads the JPEG whose bytes `chunks` delivers from its first byte on, for a screen with

@@ -1,9 +1,8 @@
-#include "picture/jpeg_dc_segments.h"
-
 #include <algorithm>
 #include <numeric>
 
 #include "common/bytes.h"
+#include "picture/jpeg_dc_frame.h"
 
 namespace veyla::picture {
 namespace {
@@ -14,7 +13,7 @@ constexpr std::uint8_t kAcTableClass = 0x10;
 constexpr int kMaxLowBit = 13;
 constexpr int kLastCoefficient = 63;
 constexpr int kMaxBlocksInMcu = 10;
-constexpr std::uint8_t kMaxComponentsInScan = 4;
+constexpr std::size_t kMaxComponentsInScan = 4;
 
 // Reads a segment's body front to back; every read past its end fails.
 class Cursor {
@@ -28,12 +27,6 @@ class Cursor {
     bytes_ = bytes_.subspan(1);
     return true;
   }
-  bool Be16(std::uint16_t& out) {
-    if (bytes_.size() < 2) return false;
-    out = LoadBe16(bytes_.first<2>());
-    bytes_ = bytes_.subspan(2);
-    return true;
-  }
   bool Take(std::size_t count, std::span<const std::uint8_t>& out) {
     if (bytes_.size() < count) return false;
     out = bytes_.first(count);
@@ -45,20 +38,43 @@ class Cursor {
   std::span<const std::uint8_t> bytes_;
 };
 
-bool ParseComponent(Cursor& cursor, DcComponent& component) {
-  std::uint8_t id = 0;
-  std::uint8_t sampling = 0;
-  std::uint8_t table = 0;
-  if (!cursor.Byte(id) || !cursor.Byte(sampling) || !cursor.Byte(table)) {
-    return false;
-  }
-  component.id = id;
-  component.horizontalSampling = sampling >> 4;
-  component.verticalSampling = sampling & 0x0F;
-  component.quantTable = table;
+// A component's three bytes in the frame header: its id, its sampling factors, and its
+// quantisation table.
+bool ParseComponent(std::span<const std::uint8_t, 3> bytes, DcComponent& component) {
+  component.id = bytes[0];
+  component.horizontalSampling = bytes[1] >> 4;
+  component.verticalSampling = bytes[1] & 0x0F;
+  component.quantTable = bytes[2];
   return component.horizontalSampling >= 1 && component.horizontalSampling <= kMaxSampling &&
          component.verticalSampling >= 1 && component.verticalSampling <= kMaxSampling &&
-         table < kTableSlots;
+         component.quantTable < static_cast<int>(kTableSlots);
+}
+
+int DivideRoundingUp(long long value, long long divisor) {
+  return static_cast<int>((value + divisor - 1) / divisor);
+}
+
+constexpr long long kBlockSize = 8;
+
+// Works out the MCU grid and each component's blocks from the sizes and sampling factors.
+void LayOutBlocks(DcFrame& frame) {
+  for (const DcComponent& component : frame.components) {
+    frame.maxHorizontalSampling =
+        std::max(frame.maxHorizontalSampling, component.horizontalSampling);
+    frame.maxVerticalSampling = std::max(frame.maxVerticalSampling, component.verticalSampling);
+  }
+  const long long mcuWidth = kBlockSize * frame.maxHorizontalSampling;
+  const long long mcuHeight = kBlockSize * frame.maxVerticalSampling;
+  frame.mcusWide = DivideRoundingUp(frame.width, mcuWidth);
+  frame.mcusHigh = DivideRoundingUp(frame.height, mcuHeight);
+  for (DcComponent& component : frame.components) {
+    component.blocksWide = DivideRoundingUp(
+        static_cast<long long>(frame.width) * component.horizontalSampling, mcuWidth);
+    component.blocksHigh = DivideRoundingUp(
+        static_cast<long long>(frame.height) * component.verticalSampling, mcuHeight);
+    component.planeWidth = frame.mcusWide * component.horizontalSampling;
+    component.planeHeight = frame.mcusHigh * component.verticalSampling;
+  }
 }
 
 bool SamplingDividesEvenly(const DcFrame& frame) {
@@ -72,25 +88,22 @@ bool SamplingDividesEvenly(const DcFrame& frame) {
 }  // namespace
 
 std::optional<DcFrame> ParseFrame(std::span<const std::uint8_t> body) {
-  Cursor cursor(body);
-  std::uint8_t precision = 0;
-  std::uint16_t height = 0;
-  std::uint16_t width = 0;
-  std::uint8_t count = 0;
-  if (!cursor.Byte(precision) || !cursor.Be16(height) || !cursor.Be16(width) ||
-      !cursor.Byte(count) || precision != 8 || (count != 1 && count != 3) ||
-      cursor.Left() != std::size_t{count} * 3) {
-    return std::nullopt;
-  }
-  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension) {
+  // The precision, the height and width, the number of components; then three bytes for each.
+  constexpr std::size_t kComponentsAt = 6;
+  if (body.size() < kComponentsAt || body[0] != 8 || (body[5] != 1 && body[5] != 3) ||
+      body.size() != kComponentsAt + std::size_t{body[5]} * 3) {
     return std::nullopt;
   }
   DcFrame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.components.resize(count);
-  for (DcComponent& component : frame.components) {
-    if (!ParseComponent(cursor, component)) {
+  frame.height = LoadBe16(body.subspan<1, 2>());
+  frame.width = LoadBe16(body.subspan<3, 2>());
+  if (frame.width == 0 || frame.height == 0 || frame.width > kMaxDimension ||
+      frame.height > kMaxDimension) {
+    return std::nullopt;
+  }
+  frame.components.resize(body[5]);
+  for (std::size_t i = 0; i < frame.components.size(); ++i) {
+    if (!ParseComponent(body.subspan(kComponentsAt + 3 * i).first<3>(), frame.components[i])) {
       return std::nullopt;
     }
   }
@@ -101,8 +114,7 @@ std::optional<DcFrame> ParseFrame(std::span<const std::uint8_t> body) {
   return frame;
 }
 
-bool ParseHuffmanTables(std::span<const std::uint8_t> body,
-                        std::array<std::optional<HuffmanDefinition>, kTableSlots>& dcTables) {
+bool ParseHuffmanTables(std::span<const std::uint8_t> body, DcTables& dcTables) {
   Cursor cursor(body);
   while (cursor.Left() > 0) {
     std::uint8_t slot = 0;
@@ -160,18 +172,15 @@ bool ParseQuantisationTables(std::span<const std::uint8_t> body,
 
 std::optional<ScanHeader> ParseScanHeader(std::span<const std::uint8_t> body,
                                           const DcFrame& frame) {
-  Cursor cursor(body);
-  std::uint8_t count = 0;
-  if (!cursor.Byte(count) || count < 1 || count > kMaxComponentsInScan ||
-      cursor.Left() != std::size_t{count} * 2 + 3) {
+  // The number of components, two bytes for each (its id, its tables), then three for the band
+  // and the bits.
+  const std::size_t count = body.empty() ? 0 : body[0];
+  if (count < 1 || count > kMaxComponentsInScan || body.size() != 1 + count * 2 + 3) {
     return std::nullopt;
   }
   ScanHeader scan;
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t id = 0;
-    std::uint8_t tables = 0;
-    cursor.Byte(id);
-    cursor.Byte(tables);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t id = body[1 + 2 * i];
     const auto found = std::find_if(frame.components.begin(), frame.components.end(),
                                     [id](const DcComponent& c) { return c.id == id; });
     if (found == frame.components.end()) {
@@ -182,21 +191,17 @@ std::optional<ScanHeader> ParseScanHeader(std::span<const std::uint8_t> body,
                     [index](const ScanHeader::Part& part) { return part.component == index; })) {
       return std::nullopt;  // the same component twice
     }
-    scan.parts.push_back({index, tables >> 4});
+    scan.parts.push_back({index, body[2 + 2 * i] >> 4});
   }
-  std::uint8_t start = 0;
-  std::uint8_t end = 0;
-  std::uint8_t bits = 0;
-  cursor.Byte(start);
-  cursor.Byte(end);
-  cursor.Byte(bits);
-  scan.spectralStart = start;
-  scan.spectralEnd = end;
-  scan.highBit = bits >> 4;
-  scan.lowBit = bits & 0x0F;
+  const std::span<const std::uint8_t, 3> band = body.last<3>();
+  scan.spectralStart = band[0];
+  scan.spectralEnd = band[1];
+  scan.highBit = band[2] >> 4;
+  scan.lowBit = band[2] & 0x0F;
 
-  const bool bandValid = scan.IsDc() ? end == 0
-                                     : start <= end && end <= kLastCoefficient && count == 1;
+  const bool bandValid = scan.IsDc() ? scan.spectralEnd == 0
+                                     : scan.spectralStart <= scan.spectralEnd &&
+                                           scan.spectralEnd <= kLastCoefficient && count == 1;
   const bool bitsValid =
       (scan.highBit == 0 || scan.lowBit == scan.highBit - 1) && scan.lowBit <= kMaxLowBit;
   int blocksInMcu = 0;

@@ -3,36 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bytes.h"
+#include "common/jpeg_markers.h"
 
 namespace veyla::picture {
-namespace {
-
-constexpr std::uint8_t kStuffedZero = 0x00;
-constexpr std::uint8_t kFirstRestart = 0xD0;
-constexpr std::uint8_t kLastRestart = 0xD7;
-
-}  // namespace
 
 bool JpegStream::Refill() {
   const std::span<const std::uint8_t> chunk = chunks_.Next();
   if (chunk.empty()) {
     return false;
   }
-  if (recording_) {
-    record_.insert(record_.end(), chunk.begin(), chunk.end());
-  }
   next_ = chunk.data();
   end_ = next_ + chunk.size();
-  return true;
-}
-
-bool JpegStream::ReadBe16(std::uint16_t& out) {
-  std::uint8_t bytes[2];
-  if (!Read(bytes)) {
-    return false;
-  }
-  out = LoadBe16(bytes);
   return true;
 }
 
@@ -49,44 +30,26 @@ bool JpegStream::Read(std::span<std::uint8_t> out) {
   return true;
 }
 
-bool JpegStream::Skip(std::size_t count) {
-  while (count > 0) {
-    if (next_ == end_ && !Refill()) {
-      return false;
-    }
-    const auto step = std::min(count, static_cast<std::size_t>(end_ - next_));
-    next_ += step;
-    count -= step;
-  }
-  return true;
-}
-
 bool JpegStream::NextMarker(std::uint8_t& code, bool restartsAreData) {
   for (;;) {
     if (next_ == end_ && !Refill()) {
       return false;
     }
-    const void* found = std::memchr(next_, 0xFF, static_cast<std::size_t>(end_ - next_));
+    const void* found =
+        std::memchr(next_, jpeg::kMarkerPrefix, static_cast<std::size_t>(end_ - next_));
     if (found == nullptr) {
       next_ = end_;
       continue;
     }
     next_ = static_cast<const std::uint8_t*>(found) + 1;
-    do {
-      if (!ReadByte(code)) {
-        return false;
-      }
-    } while (code == 0xFF);
-    const bool restart = code >= kFirstRestart && code <= kLastRestart;
-    if (code != kStuffedZero && !(restart && restartsAreData)) {
+    if (!ReadMarkerCode(code)) {
+      return false;
+    }
+    const bool restart = code >= jpeg::kFirstRestart && code <= jpeg::kLastRestart;
+    if (code != 0x00 && !(restart && restartsAreData)) {  // 0x00: a stuffed zero, data
       return true;
     }
   }
-}
-
-void JpegStream::StopRecording() {
-  recording_ = false;
-  record_ = {};
 }
 
 }  // namespace veyla::picture

@@ -1,17 +1,11 @@
 #pragma once
 // A JPEG file's bytes as one stream for the hand-written DC scan reader (jpeg_dc_reader.h),
-// pulled chunk by chunk from FileChunks: single bytes, big-endian 16-bit fields, skips, and the
-// search for the next marker through entropy-coded data.
-//
-// Until StopRecording() every chunk pulled is also copied aside, so that a reader that turns
-// the file down after its header can hand libjpeg the very bytes it took (TakeRecord()) and
-// libjpeg goes on with the chunks that follow.
+// pulled chunk by chunk from FileChunks: single bytes, big-endian 16-bit fields, segment bodies,
+// and the search for the next marker through entropy-coded data.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "picture/file_chunks.h"
 
@@ -31,18 +25,23 @@ class JpegStream {
     out = *next_++;
     return true;
   }
-  bool ReadBe16(std::uint16_t& out);
   bool Read(std::span<std::uint8_t> out);
-  bool Skip(std::size_t count);
 
   // The code of the next marker (the byte after 0xFF and any fill bytes 0xFF), skipping
   // whatever precedes it. With `restartsAreData`, restart markers are passed over like the
   // entropy-coded data around them. False at the end of the file.
   bool NextMarker(std::uint8_t& code, bool restartsAreData);
 
-  void StopRecording();
-  // Every byte pulled from the file so far (whole chunks); only while recording.
-  std::vector<std::uint8_t> TakeRecord() { return std::move(record_); }
+  // The code of a marker whose 0xFF has just been read: the next byte that is not a fill byte
+  // 0xFF. False at the end of the file.
+  bool ReadMarkerCode(std::uint8_t& code) {
+    do {
+      if (!ReadByte(code)) {
+        return false;
+      }
+    } while (code == 0xFF);
+    return true;
+  }
 
  private:
   bool Refill();
@@ -50,8 +49,6 @@ class JpegStream {
   FileChunks& chunks_;
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
-  bool recording_ = true;
-  std::vector<std::uint8_t> record_;
 };
 
 }  // namespace veyla::picture

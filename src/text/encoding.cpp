@@ -65,11 +65,13 @@ class Output {
   std::size_t used_ = 0;
 };
 
-// How many bytes from `bytes` on are ASCII, which both encodings store alike.
-std::size_t AsciiRun(const std::uint8_t* bytes, std::size_t size) {
-  std::size_t n = 0;
-  while (n < size && bytes[n] < 0x80) ++n;
-  return n;
+// Copies the run of ASCII bytes from `at` on, which both encodings store alike, and gives
+// where it ends.
+std::size_t CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t at, Output& out) {
+  std::size_t end = at;
+  while (end < size && bytes[end] < 0x80) ++end;
+  out.Put(bytes + at, end - at);
+  return end;
 }
 
 const std::uint8_t* BytesOf(std::string_view s) {
@@ -90,13 +92,7 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   const std::uint8_t* bytes = BytesOf(utf8);
   const std::size_t size = utf8.size();
   std::size_t at = 0;
-  while (at < size) {
-    if (bytes[at] < 0x80) {
-      const std::size_t ascii = AsciiRun(bytes + at, size - at);
-      out.Put(bytes + at, ascii);
-      at += ascii;
-      continue;
-    }
+  while ((at = CopyAscii(bytes, size, at, out)) < size) {
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
       *stopped = at;
@@ -126,13 +122,7 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
   std::size_t at = 0;
-  while (at < size) {
-    if (bytes[at] < 0x80) {
-      const std::size_t ascii = AsciiRun(bytes + at, size - at);
-      out.Put(bytes + at, ascii);
-      at += ascii;
-      continue;
-    }
+  while ((at = CopyAscii(bytes, size, at, out)) < size) {
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
@@ -184,23 +174,22 @@ std::string Utf8FromGb18030(std::string_view gb18030) {
 
 Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
   waiting_.append(piece);
+  return Take(true);
+}
+
+Result<Text> Gb18030FromUtf8Stream::Finish() {
+  return Take(false);
+}
+
+Result<Text> Gb18030FromUtf8Stream::Take(bool more) {
   Output out(ExpectedSize(waiting_.size()));
-  std::size_t stopped = 0;
-  if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out, &stopped)) {
+  std::size_t stopped = waiting_.size();
+  if (const std::optional<Fault> fault =
+          ToGb18030(waiting_, false, out, more ? &stopped : nullptr)) {
     return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
   }
   waiting_.erase(0, stopped);
   offset_ += stopped;
-  return std::move(out).Take();
-}
-
-Result<Text> Gb18030FromUtf8Stream::Finish() {
-  Output out(ExpectedSize(waiting_.size()));
-  if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out)) {
-    return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
-  }
-  offset_ += waiting_.size();
-  waiting_.clear();
   return std::move(out).Take();
 }
 

@@ -29,11 +29,9 @@ struct Decoded {
 // The two-byte code (lead << 8 | trail) that stores the supplementary code point `c` instead
 // of its four-byte place, 0 when there is none.
 inline std::uint16_t SupplementaryTwoByteCodeOf(char32_t c) {
-  const auto codes = kSupplementaryTwoByteCodes;
-  const auto found = std::lower_bound(
-      codes.begin(), codes.end(), c,
-      [](const SupplementaryTwoByte& s, char32_t codePoint) { return s.codePoint < codePoint; });
-  return found != codes.end() && found->codePoint == c ? found->code : 0;
+  const auto found =
+      std::ranges::lower_bound(kSupplementaryTwoByteCodes, c, {}, &SupplementaryTwoByte::codePoint);
+  return found != kSupplementaryTwoByteCodes.end() && found->codePoint == c ? found->code : 0;
 }
 
 constexpr bool InRange(std::uint8_t b, std::uint8_t low, std::uint8_t high) {

@@ -6,22 +6,17 @@
 #include "text/gb18030_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
+
+#include "common/bytes.h"
+#include "text/gb18030.h"
 
 namespace veyla::text::gb18030 {
 
 #include "text/gb18030_2022_tables.inc"
 
 namespace {
-
-std::uint32_t FourByteCodeValue(std::uint32_t number) {
-  std::uint32_t value = 0x30 + number % 10;
-  number /= 10;
-  value |= (0x81 + number % 126) << 8;
-  number /= 126;
-  value |= (0x30 + number % 10) << 16;
-  return value | (0x81 + number / 10) << 24;
-}
 
 std::vector<std::uint32_t> InvertTables() {
   std::vector<std::uint32_t> code(0x10000);
@@ -35,7 +30,9 @@ std::vector<std::uint32_t> InvertTables() {
   }
   for (const FourByteRun& run : kBmpFourByteRuns) {
     for (std::uint32_t i = 0; i < run.count; ++i) {
-      code[run.character + i] = FourByteCodeValue(run.first + i);
+      std::array<std::uint8_t, 4> bytes{};
+      PutFourByte(run.first + i, bytes.data());
+      code[run.character + i] = LoadBe32(bytes);
     }
   }
   return code;
@@ -44,13 +41,12 @@ std::vector<std::uint32_t> InvertTables() {
 }  // namespace
 
 char16_t CharacterOfBmpFourByte(std::uint32_t number) {
-  const auto after = std::upper_bound(
-      kBmpFourByteRuns.begin(), kBmpFourByteRuns.end(), number,
-      [](std::uint32_t n, const FourByteRun& run) { return n < run.first; });
+  const auto after = std::ranges::upper_bound(kBmpFourByteRuns, number, {}, &FourByteRun::first);
   if (after == kBmpFourByteRuns.begin()) return 0;
   const FourByteRun& run = *(after - 1);
-  return number - run.first < run.count ? static_cast<char16_t>(run.character + (number - run.first))
-                                        : char16_t{0};
+  return number - run.first < run.count
+             ? static_cast<char16_t>(run.character + (number - run.first))
+             : char16_t{0};
 }
 
 std::uint32_t CodeOfCharacter(char16_t c) {

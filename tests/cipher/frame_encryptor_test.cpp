@@ -9,7 +9,6 @@
 #include <string>
 
 #include "cipher/message_cipher.h"
-#include "cipher/message_frame.h"
 
 namespace veyla::cipher {
 namespace {

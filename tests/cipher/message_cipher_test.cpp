@@ -11,7 +11,6 @@
 #include <string>
 
 #include "cipher/des.h"
-#include "cipher/message_frame.h"
 #include "common/bytes.h"
 
 namespace veyla::cipher {

@@ -5,11 +5,8 @@
 #include <filesystem>
 
 #include "decoded_image.h"
-#include "picture/file_chunks.h"
-#include "picture/jpeg_decoder.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_fit.h"
-#include "picture/pixel_scaling.h"
 #include "platform/file.h"
 #include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
@@ -48,9 +45,8 @@ JpegDrawn DecodeJpeg(const std::filesystem::path& path, QSize area, double ratio
   JpegDrawn drawn;
   auto file = platform::File::OpenForReading(path);
   if (!file.ok()) return drawn;
-  FileChunks chunks(file.value());
   drawn.picture =
-      AsImage(DecodeJpegForArea(file.value(), chunks, {area.width(), area.height()},
+      AsImage(DecodeJpegForArea(file.value(), {area.width(), area.height()},
                                 JpegScaling::SmallestNotBelowDrawnSize, &drawn.stats, ratio));
   return drawn;
 }

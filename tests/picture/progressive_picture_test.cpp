@@ -16,8 +16,7 @@
 #include <fstream>
 
 #include "decoded_image.h"
-#include "picture/file_chunks.h"
-#include "picture/jpeg_decoder.h"
+#include "picture/picture_decoder.h"
 #include "platform/file.h"
 #include "support/jpeg_writer.h"
 
@@ -86,11 +85,10 @@ Drawn Draw(const std::filesystem::path& path, QSize area,
            JpegScaling scaling = JpegScaling::SmallestNotBelowDrawnSize) {
   auto file = platform::File::OpenForReading(path);
   if (!file.ok()) return {};
-  FileChunks chunks(file.value());
   JpegDecodeStats stats;
   Drawn drawn;
-  drawn.picture = AsImage(
-      DecodeJpegForArea(file.value(), chunks, {area.width(), area.height()}, scaling, &stats));
+  drawn.picture =
+      AsImage(DecodeJpegForArea(file.value(), {area.width(), area.height()}, scaling, &stats));
   drawn.route = stats.route;
   return drawn;
 }
@@ -160,7 +158,7 @@ std::vector<std::size_t> ScanOffsets(const Bytes& bytes) {
 }
 
 // `count` comment segments of 60,000 bytes right after the start of image, so that the header
-// spans several of FileChunks' chunks.
+// spans several of the chunks the file is read in.
 Bytes WithComments(Bytes bytes, int count) {
   Bytes comments;
   for (int i = 0; i < count; ++i) {
@@ -282,7 +280,7 @@ class ProgressivePictureTest : public QObject {
         << flat({400, 200, JpegColour::Cmyk, true}) << tenth << JpegRoute::LibraryDcScans;
     QTest::newRow("progressive, arithmetic coding")
         << flat(arithmetic) << tenth << JpegRoute::LibraryDcScans;
-    // Headers longer than one chunk: what the reader took is handed to libjpeg whole.
+    // Headers longer than one chunk: libjpeg reads them again from the start of the file.
     QTest::newRow("baseline, 180 kB of comments")
         << WithComments(flat({400, 200}), 3) << tenth << JpegRoute::LibraryAllScans;
     QTest::newRow("progressive CMYK, 180 kB of comments")

@@ -6,7 +6,7 @@
 #include "carrier/motion_photo.h"
 #include "carrier/password_rules.h"
 #include "cipher/des.h"
-#include "cipher/message_frame.h"
+#include "cipher/message_cipher.h"
 #include "common/bytes.h"
 
 namespace veyla::app {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "picture/exif_tag_reader.h"
+#include "picture/system_decoder.h"
 
 namespace veyla::picture {
 namespace {

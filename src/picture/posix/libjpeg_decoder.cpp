@@ -51,7 +51,6 @@ struct ErrorManager {
 struct ChunkSource {
   jpeg_source_mgr pub;
   FileChunks* chunks;
-  std::span<const std::uint8_t> alreadyRead;  // taken from `chunks` before libjpeg started
   bool ranOut;  // the file ended before the decoder was done: a truncated picture
 };
 
@@ -86,13 +85,12 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void PrintNothing(j_common_ptr) {}
 
-void InitSource(j_decompress_ptr) {}
-void TermSource(j_decompress_ptr) {}
+void NothingToDo(j_decompress_ptr) {}  // opening and closing the source
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   ChunkSource& source = SourceOf(cinfo);
-  std::span<const std::uint8_t> chunk = std::exchange(source.alreadyRead, {});
-  if (chunk.empty() && !source.ranOut) {
+  std::span<const std::uint8_t> chunk;
+  if (!source.ranOut) {
     try {
       chunk = source.chunks->Next();
     } catch (...) {
@@ -347,25 +345,27 @@ bool RunDecoder(Job& job) {
   return !job.source.ranOut && !job.errors.sawPrematureEnd;
 }
 
-void ConnectLibjpeg(Job& job, FileChunks& chunks, std::span<const std::uint8_t> alreadyRead) {
+void ConnectLibjpeg(Job& job, FileChunks& chunks) {
   job.cinfo.err = jpeg_std_error(&job.errors.pub);
   job.errors.pub.error_exit = OnError;
   job.errors.pub.emit_message = OnMessage;
   job.errors.pub.output_message = PrintNothing;
-  job.source.pub.init_source = InitSource;
+  job.source.pub.init_source = NothingToDo;
   job.source.pub.fill_input_buffer = FillInputBuffer;
   job.source.pub.skip_input_data = SkipInputData;
   job.source.pub.resync_to_restart = jpeg_resync_to_restart;
-  job.source.pub.term_source = TermSource;
+  job.source.pub.term_source = NothingToDo;
   job.source.chunks = &chunks;
-  job.source.alreadyRead = alreadyRead;
 }
 
 }  // namespace
 
-std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegRequest& request) {
+// libjpeg reads the Exif block itself, with the rest of the header.
+std::optional<StoredPicture> DecodeJpegWithSystem(platform::File& file, Orientation,
+                                                  const JpegRequest& request) {
+  FileChunks chunks(file);
   Job job;
-  ConnectLibjpeg(job, input.chunks, input.alreadyRead);
+  ConnectLibjpeg(job, chunks);
   job.request = request;
   if (!RunDecoder(job)) {
     return std::nullopt;

@@ -1,8 +1,8 @@
 // On POSIX systems the formats besides JPEG are read by the window toolkit's readers, told by
 // the bytes a file of each format starts with.
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -26,10 +26,7 @@ constexpr std::array<Signature, 4> kToolkitFormats{{
 const char* FormatOf(std::span<const std::uint8_t> front) {
   for (const Signature& signature : kToolkitFormats) {
     if (front.size() >= signature.magic.size() &&
-        std::equal(signature.magic.begin(), signature.magic.end(), front.begin(),
-                   [](char expected, std::uint8_t actual) {
-                     return static_cast<std::uint8_t>(expected) == actual;
-                   })) {
+        std::memcmp(front.data(), signature.magic.data(), signature.magic.size()) == 0) {
       return signature.format;
     }
   }

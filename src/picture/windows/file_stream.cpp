@@ -44,13 +44,35 @@ ULONG FileStream::Release() {
   return left;
 }
 
+// The file's own position follows the stream's only when a read needs it: the platform layer
+// positions relative to the end, which is where the stream's size was taken.
 HRESULT FileStream::Read(void* buffer, ULONG count, ULONG* read) {
-  ULONG done = 0;
-  const HRESULT result = ReadAtPosition(static_cast<std::uint8_t*>(buffer), count, done);
+  if (read != nullptr) {
+    *read = 0;
+  }
+  if (count == 0) {
+    return S_OK;
+  }
+  if (position_ >= size_) {
+    return S_FALSE;
+  }
+  if (position_ != filePosition_) {
+    if (!file_.SeekFromEnd(size_ - position_)) {
+      return STG_E_SEEKERROR;
+    }
+    filePosition_ = position_;
+  }
+  auto got = file_.ReadInto(std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), count));
+  if (!got) {
+    return STG_E_READFAULT;
+  }
+  const auto done = static_cast<ULONG>(got.value());
+  position_ += done;
+  filePosition_ = position_;
   if (read != nullptr) {
     *read = done;
   }
-  return result;
+  return done == count ? S_OK : S_FALSE;
 }
 
 HRESULT FileStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) {
@@ -113,31 +135,6 @@ HRESULT FileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) {
 }
 HRESULT FileStream::Clone(IStream**) {
   return E_NOTIMPL;
-}
-
-// The file's own position follows the stream's only when a read needs it: the platform layer
-// positions relative to the end, which is where the stream's size was taken.
-HRESULT FileStream::ReadAtPosition(std::uint8_t* buffer, ULONG count, ULONG& done) {
-  if (count == 0) {
-    return S_OK;
-  }
-  if (position_ >= size_) {
-    return S_FALSE;
-  }
-  if (position_ != filePosition_) {
-    if (!file_.SeekFromEnd(size_ - position_)) {
-      return STG_E_SEEKERROR;
-    }
-    filePosition_ = position_;
-  }
-  auto read = file_.ReadInto(std::span<std::uint8_t>(buffer, count));
-  if (!read) {
-    return STG_E_READFAULT;
-  }
-  done = static_cast<ULONG>(read.value());
-  position_ += done;
-  filePosition_ = position_;
-  return done == count ? S_OK : S_FALSE;
 }
 
 }  // namespace veyla::picture

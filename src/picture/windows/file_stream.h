@@ -50,7 +50,6 @@ class FileStream final : public IStream {
  private:
   FileStream(platform::File file, std::uint64_t size);
   ~FileStream() = default;
-  HRESULT ReadAtPosition(std::uint8_t* buffer, ULONG count, ULONG& done);
 
   std::atomic<ULONG> references_{1};
   platform::File file_;

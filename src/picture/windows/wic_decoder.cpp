@@ -8,7 +8,6 @@
 #include "picture/decoded_picture.h"
 #include "picture/system_decoder.h"
 #include "picture/windows/file_stream.h"
-#include "picture/windows/orientation_query.h"
 #include "picture/windows/source_transform.h"
 
 namespace veyla::picture {
@@ -130,25 +129,10 @@ Orientation FrameOrientation(IWICBitmapFrameDecode& frame, Orientation header) {
   return value ? OrientationFromTag(value) : header;
 }
 
-}  // namespace
-
-std::optional<Pixels> DecodeWicSource(IWICImagingFactory& factory, IWICBitmapSource& source,
-                                      PixelSize target) {
-  Size full;
-  if (FAILED(source.GetSize(&full.width, &full.height))) {
-    return std::nullopt;
-  }
-  const Size wanted{static_cast<UINT>(target.width), static_cast<UINT>(target.height)};
-  ComPtr<IWICBitmapSource> start = DecodeReduced(factory, source, full, wanted);
-  if (!start) {
-    if (BytesOf(full) > kMaxDecodedBytes) {
-      return std::nullopt;
-    }
-    start = &source;
-  }
-  return CopiedPixels(factory, *start.Get());
-}
-
+// The picture `file` holds, read from its start. For a JPEG, `header` is the orientation its
+// header's Exif block records, which the frame's own metadata overrides where the codec hands
+// it out; without `header` the picture is shown as stored. The file is closed before this
+// returns.
 std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
                                            double devicePixelRatio,
                                            std::optional<Orientation> header) {
@@ -173,9 +157,30 @@ std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
   return picture;
 }
 
+}  // namespace
+
+std::optional<Pixels> DecodeWicSource(IWICImagingFactory& factory, IWICBitmapSource& source,
+                                      PixelSize target) {
+  Size full;
+  if (FAILED(source.GetSize(&full.width, &full.height))) {
+    return std::nullopt;
+  }
+  const Size wanted{static_cast<UINT>(target.width), static_cast<UINT>(target.height)};
+  ComPtr<IWICBitmapSource> start = DecodeReduced(factory, source, full, wanted);
+  if (!start) {
+    if (BytesOf(full) > kMaxDecodedBytes) {
+      return std::nullopt;
+    }
+    start = &source;
+  }
+  return CopiedPixels(factory, *start.Get());
+}
+
 // The JPEG pictures the DC scan reader leaves.
-std::optional<StoredPicture> DecodeJpegWithSystem(JpegInput input, const JpegRequest& request) {
-  return DecodeWithWic(input.file, request.area, request.devicePixelRatio, input.headerOrientation);
+std::optional<StoredPicture> DecodeJpegWithSystem(platform::File& file,
+                                                  Orientation headerOrientation,
+                                                  const JpegRequest& request) {
+  return DecodeWithWic(file, request.area, request.devicePixelRatio, headerOrientation);
 }
 
 std::optional<StoredPicture> DecodeOtherWithSystem(platform::File& file, FileChunks&,

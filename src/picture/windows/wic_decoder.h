@@ -20,16 +20,13 @@
 
 namespace veyla::picture {
 
-// The picture `file` holds, read from its start. For a JPEG, `header` is the orientation its
-// header's Exif block records, which the frame's own metadata overrides where the codec hands
-// it out; without `header` the picture is shown as stored. The file is closed before this
-// returns.
-std::optional<StoredPicture> DecodeWithWic(platform::File& file, PixelSize area,
-                                           double devicePixelRatio,
-                                           std::optional<Orientation> header);
-
 // A codec's frame as stored, reduced as above so that it still covers `target`.
 std::optional<Pixels> DecodeWicSource(IWICImagingFactory& factory, IWICBitmapSource& source,
                                       PixelSize target);
+
+// The orientation value a frame's metadata records (wic_tag_reader.cpp): the Exif Orientation
+// tag of the first directory, else XMP's tiff:Orientation; nullopt when neither is there. What
+// it means is decided by the caller (exif_orientation.h).
+std::optional<std::uint16_t> QueryOrientation(IWICMetadataQueryReader& reader);
 
 }  // namespace veyla::picture

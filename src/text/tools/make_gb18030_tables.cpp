@@ -4,26 +4,30 @@
 //
 // Usage:
 //   make_gb18030_tables --check        lists each code whose reading, and each code point whose
-//                                      stored form, differs between this iconv and the
-//                                      committed tables, both sides named. Exit status 0 when
-//                                      they agree; kDiffers (77, a skipped test to ctest) when
-//                                      they differ or this iconv's GB18030 cannot be read. It
-//                                      never writes a file.
+//                                      stored form, differs between this iconv and Veyla's
+//                                      converter, both sides named. Exit status 0 when they
+//                                      agree; kDiffers (77, a skipped test to ctest) when they
+//                                      differ or this iconv's GB18030 cannot be read. It never
+//                                      writes a file.
 //   make_gb18030_tables --write FILE   writes this iconv's tables to FILE. To regenerate the
-//                                      committed tables, on a machine whose iconv carries
-//                                      GB18030-2022 (glibc 2.38 or later, or one that took the
-//                                      change back, as Debian 12's 2.36-9+deb12u14 did):
-//                                        make_gb18030_tables --write src/text/gb18030_2022_tables.inc
-//                                      then read the diff: every changed line is a changed
-//                                      mapping, and the known pairs in tests/text must still hold.
+//                                      committed tables, run the line below on a machine whose
+//                                      iconv carries GB18030-2022 (glibc 2.38 or later, or one
+//                                      that took the change back, as Debian 12's
+//                                      2.36-9+deb12u14 did), then read the diff: every changed
+//                                      line is a changed mapping, and the known pairs in
+//                                      tests/text must still hold.
+//
+//     make_gb18030_tables --write src/text/gb18030_2022_tables.inc
 //
 // The converter relies on the layout described in gb18030_tables.h (ASCII in one byte, the
 // BMP's four-byte codes below 84 31 A4 39, the supplementary planes at their four-byte places).
-// Every part of that layout is checked here against iconv; when one does not hold, the tool
-// says which and writes nothing.
+// --write checks every code that layout fixes against iconv; when one does not hold, the tool
+// says which and writes nothing. The encoding is not written: the converter derives it from
+// the decoding, and --check compares it with iconv's.
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +44,8 @@
 #endif
 
 #include "common/bytes.h"
+#include "text/gb18030.h"
+#include "text/gb18030_2005_forms.h"
 #include "text/gb18030_tables.h"
 
 namespace veyla::text::gb18030 {
@@ -60,10 +66,14 @@ std::string Hex(std::uint32_t value, int digits = 4) {
   return buffer;
 }
 
-std::string HexBytes(const Bytes& bytes) {
+std::string CodeName(const Bytes& code) {
   std::string out;
-  for (const std::uint8_t b : bytes) out += Hex(b, 2);
-  return out;
+  for (const std::uint8_t b : code) out += Hex(b, 2);
+  return code.empty() ? "nothing" : out;
+}
+
+std::string CharacterName(std::optional<char32_t> c) {
+  return c ? "U+" + Hex(*c) : "nothing";
 }
 
 // One iconv direction; each call converts a whole input from the initial state.
@@ -99,27 +109,22 @@ class Iconv {
   iconv_t cd_;
 };
 
-class Codec {
+// This machine's iconv, GB18030 both ways.
+class HostCodec {
  public:
-  // The one character that all of `bytes` hold, or nothing.
-  std::optional<char32_t> Decode(const Bytes& bytes) {
-    const std::optional<Bytes> utf32 = toUtf32_.Convert(bytes);
+  // The one character that all of `code` holds, or nothing.
+  std::optional<char32_t> Reads(const Bytes& code) {
+    const std::optional<Bytes> utf32 = toUtf32_.Convert(code);
     if (!utf32 || utf32->size() != 4) return {};
     return LoadLe32(std::span<const std::uint8_t, 4>(utf32->data(), 4));
   }
 
-  // The bytes iconv stores for `codePoint`, or nothing when it refuses it.
-  std::optional<Bytes> Encode(char32_t codePoint) {
+  // The bytes iconv stores for `c` when they read back as `c`; none otherwise.
+  Bytes Stores(char32_t c) {
     Bytes utf32(4);
-    StoreLe32(std::span<std::uint8_t, 4>(utf32.data(), 4), codePoint);
-    return toGb_.Convert(utf32);
-  }
-
-  // The bytes iconv stores for `c` when they decode back to `c`; nothing otherwise.
-  std::optional<Bytes> StoredForm(char32_t c) {
-    std::optional<Bytes> stored = Encode(c);
-    if (stored && Decode(*stored) != c) return {};
-    return stored;
+    StoreLe32(std::span<std::uint8_t, 4>(utf32.data(), 4), c);
+    const std::optional<Bytes> stored = toGb_.Convert(utf32);
+    return stored && Reads(*stored) == c ? *stored : Bytes{};
   }
 
  private:
@@ -127,121 +132,114 @@ class Codec {
   Iconv toGb_{"GB18030", "UTF-32LE"};
 };
 
+// The character that Veyla's converter reads from all of `code`, or nothing.
+std::optional<char32_t> VeylaReads(const Bytes& code) {
+  const Decoded read = DecodeOne(code.data(), code.size());
+  if (read.result != Read::Character || read.length != code.size()) return {};
+  return read.codePoint;
+}
+
+Bytes VeylaStores(char32_t c) {
+  Bytes code(4);
+  code.resize(EncodeOne(c, code.data()));
+  return code;
+}
+
 Bytes FourByteCode(std::uint32_t number) {
-  const auto b4 = static_cast<std::uint8_t>(0x30 + number % 10);
-  number /= 10;
-  const auto b3 = static_cast<std::uint8_t>(0x81 + number % 126);
-  number /= 126;
-  const auto b2 = static_cast<std::uint8_t>(0x30 + number % 10);
-  number /= 10;
-  return {static_cast<std::uint8_t>(0x81 + number), b2, b3, b4};
+  Bytes code(4);
+  PutFourByte(number, code.data());
+  return code;
 }
 
-bool IsFourByteCode(const Bytes& b) {
-  return b.size() == 4 && b[0] >= 0x81 && b[0] <= 0xFE && b[1] >= 0x30 && b[1] <= 0x39 &&
-         b[2] >= 0x81 && b[2] <= 0xFE && b[3] >= 0x30 && b[3] <= 0x39;
-}
-
-std::uint32_t FourByteNumber(const Bytes& b) {
-  const auto digit = [&](std::size_t i, std::uint8_t first) {
-    return static_cast<std::uint32_t>(b[i] - first);
-  };
-  return ((digit(0, 0x81) * 10 + digit(1, 0x30)) * 126 + digit(2, 0x81)) * 10 + digit(3, 0x30);
-}
-
-bool IsTwoByteCode(const Bytes& b) {
-  return b.size() == 2 && b[0] >= 0x81 && b[0] <= 0xFE && b[1] >= 0x40 && b[1] <= 0xFE &&
-         b[1] != 0x7F;
-}
-
-std::uint16_t TwoByteValue(const Bytes& b) {
-  return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
-}
-
-bool IsSurrogate(char32_t c) {
-  return c >= 0xD800 && c <= 0xDFFF;
-}
-
-struct Tables {
-  std::vector<char32_t> characterOfTwoByte = std::vector<char32_t>(kTwoByteCodes);
-  std::vector<char16_t> characterOfBmpFourByte = std::vector<char16_t>(kBmpFourByteCodes);
-  std::vector<std::uint32_t> codeOfCharacter = std::vector<std::uint32_t>(0x10000);
-  std::vector<SupplementaryTwoByte> supplementaryTwoByte;
-};
-
-void CheckAscii(Codec& codec) {
-  for (char32_t c = 0; c < 0x80; ++c) {
-    const Bytes single{static_cast<std::uint8_t>(c)};
-    if (codec.Decode(single) != c || codec.Encode(c) != single) {
-      throw LayoutBroken("U+" + Hex(c) + " is not stored as its own byte");
-    }
-  }
-  for (const std::uint8_t b : {std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
-    if (codec.Decode({b})) throw LayoutBroken("the single byte " + Hex(b, 2) + " decodes");
-  }
-}
-
-void ReadTwoByteCodes(Codec& codec, Tables& tables) {
+// Calls `visit(code)` for each two-byte code.
+template <class Visit>
+void ForEachTwoByteCode(Visit visit) {
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
-      const Bytes code{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
-      const std::optional<char32_t> c = codec.Decode(code);
-      if (!c) continue;
-      if (*c == 0) throw LayoutBroken(HexBytes(code) + " decodes to U+0000");
-      tables.characterOfTwoByte[TwoByteCell(code[0], code[1])] = *c;
+      visit(Bytes{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)});
     }
   }
 }
 
-void ReadFourByteCodes(Codec& codec, Tables& tables) {
-  const std::uint32_t supplementaryEnd =
-      kSupplementaryBase + (kLastCodePoint + 1 - kSupplementaryFirst);
-  for (std::uint32_t number = 0; number < kFourByteCodes; ++number) {
-    const Bytes code = FourByteCode(number);
-    const std::optional<char32_t> c = codec.Decode(code);
-    if (number < kBmpFourByteCodes) {
-      if (c && (*c == 0 || *c >= kSupplementaryFirst)) {
-        throw LayoutBroken(HexBytes(code) + " decodes to U+" + Hex(*c));
-      }
-      tables.characterOfBmpFourByte[number] = static_cast<char16_t>(c.value_or(0));
-      continue;
-    }
-    const bool supplementary = number >= kSupplementaryBase && number < supplementaryEnd;
-    const std::optional<char32_t> expected =
-        supplementary ? std::optional<char32_t>(kSupplementaryFirst + (number - kSupplementaryBase))
-                      : std::nullopt;
-    if (c != expected) {
-      throw LayoutBroken(HexBytes(code) + (supplementary ? " is not at its supplementary place"
-                                                         : " decodes outside the known areas"));
-    }
+// Where this iconv and Veyla's converter differ, one line each.
+using Differences = std::vector<std::string>;
+
+void CompareRead(HostCodec& host, const Bytes& code, Differences& found) {
+  const std::optional<char32_t> veyla = VeylaReads(code);
+  const std::optional<char32_t> iconv = host.Reads(code);
+  if (veyla != iconv) {
+    found.push_back("reads " + CodeName(code) + ": Veyla " + CharacterName(veyla) + ", iconv " +
+                    CharacterName(iconv));
   }
 }
 
-void ReadBmpEncodings(Codec& codec, Tables& tables) {
-  for (char32_t c = 0x80; c < kSupplementaryFirst; ++c) {
-    if (IsSurrogate(c)) continue;
-    const std::optional<Bytes> stored = codec.StoredForm(c);
-    if (!stored) continue;
-    if (IsTwoByteCode(*stored)) {
-      tables.codeOfCharacter[c] = TwoByteValue(*stored);
-    } else if (IsFourByteCode(*stored) && FourByteNumber(*stored) < kBmpFourByteCodes) {
-      tables.codeOfCharacter[c] = LoadBe32(std::span<const std::uint8_t, 4>(stored->data(), 4));
-    } else {
-      throw LayoutBroken("U+" + Hex(c) + " is stored as " + HexBytes(*stored));
-    }
+void CompareStore(HostCodec& host, char32_t c, Differences& found) {
+  const Bytes veyla = VeylaStores(c);
+  const Bytes iconv = host.Stores(c);
+  if (veyla != iconv) {
+    found.push_back("stores " + CharacterName(c) + ": Veyla " + CodeName(veyla) + ", iconv " +
+                    CodeName(iconv));
   }
 }
 
-void ReadSupplementaryEncodings(Codec& codec, Tables& tables) {
-  for (char32_t c = kSupplementaryFirst; c <= kLastCodePoint; ++c) {
-    const std::optional<Bytes> stored = codec.StoredForm(c);
-    if (stored && IsTwoByteCode(*stored)) {
-      tables.supplementaryTwoByte.push_back({c, TwoByteValue(*stored)});
-    } else if (!stored || *stored != FourByteCode(kSupplementaryBase + (c - kSupplementaryFirst))) {
-      throw LayoutBroken("U+" + Hex(c) + " is not stored at its supplementary place");
-    }
+// The codes whose reading the layout fixes, whatever the tables hold: the single bytes and the
+// four-byte codes from the BMP's end on.
+void CompareLayoutReads(HostCodec& host, Differences& found) {
+  for (unsigned b = 0; b <= 0xFF; ++b) {
+    CompareRead(host, Bytes{static_cast<std::uint8_t>(b)}, found);
   }
+  for (std::uint32_t number = kBmpFourByteCodes; number < kFourByteCodes; ++number) {
+    CompareRead(host, FourByteCode(number), found);
+  }
+}
+
+// What this iconv's tables hold: the reading of each two-byte code and of each BMP four-byte
+// code, 0 for none.
+struct Tables {
+  std::vector<char32_t> characterOfTwoByte = std::vector<char32_t>(kTwoByteCodes);
+  std::vector<char16_t> characterOfBmpFourByte = std::vector<char16_t>(kBmpFourByteCodes);
+  std::vector<SupplementaryTwoByte> supplementaryTwoByte;  // by code point
+};
+
+Tables ReadHostTables(HostCodec& host) {
+  Differences found;
+  CompareLayoutReads(host, found);
+  if (!found.empty()) throw LayoutBroken(found.front());
+  Tables tables;
+  ForEachTwoByteCode([&](const Bytes& code) {
+    const std::optional<char32_t> c = host.Reads(code);
+    if (c == 0) throw LayoutBroken(CodeName(code) + " reads as U+0000");
+    tables.characterOfTwoByte[TwoByteCell(code[0], code[1])] = c.value_or(0);
+    if (c >= kSupplementaryFirst) {
+      tables.supplementaryTwoByte.push_back(
+          {*c, static_cast<std::uint16_t>(code[0] << 8 | code[1])});
+    }
+  });
+  std::ranges::sort(tables.supplementaryTwoByte, {}, &SupplementaryTwoByte::codePoint);
+  for (std::uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
+    const std::optional<char32_t> c = host.Reads(FourByteCode(number));
+    if (c && (*c == 0 || *c >= kSupplementaryFirst)) {
+      throw LayoutBroken(CodeName(FourByteCode(number)) + " reads as " + CharacterName(c));
+    }
+    tables.characterOfBmpFourByte[number] = static_cast<char16_t>(c.value_or(0));
+  }
+  return tables;
+}
+
+Differences Compare(HostCodec& host) {
+  Differences found;
+  CompareLayoutReads(host, found);
+  ForEachTwoByteCode([&](const Bytes& code) { CompareRead(host, code, found); });
+  for (std::uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
+    // Veyla reads these as the 2005 edition did, whatever this iconv reads there.
+    if (CharacterOf2005FourByte(number) != 0) continue;
+    CompareRead(host, FourByteCode(number), found);
+  }
+  for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) CompareStore(host, c, found);
+  }
+  return found;
 }
 
 // Writes `values` as the initializer of an array, sixteen to a line, in hexadecimal.
@@ -271,8 +269,7 @@ std::vector<FourByteRun> Runs(const std::vector<char16_t>& characterOfBmpFourByt
   return runs;
 }
 
-// The tables as the body of gb18030_tables.cpp's namespace: definitions only. The encoding is
-// not written: it is the decoding's inverse, and the check compares it with iconv's too.
+// The tables as the body of gb18030_tables.cpp's namespace: definitions only.
 std::string Source(const Tables& t) {
   std::ostringstream out;
   out << "// GB18030 code tables written by make_gb18030_tables --write from the iconv of ";
@@ -304,112 +301,34 @@ std::string Source(const Tables& t) {
   return out.str();
 }
 
-// Writes beside the target and renames, so a failed run never leaves a partial table behind.
-bool WriteFile(const std::string& path, const std::string& content) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << content;
-    if (!file.flush()) return false;
-  }
-  return std::rename(partial.c_str(), path.c_str()) == 0;
-}
-
-std::string CharacterName(char32_t c) {
-  return c == 0 ? "nothing" : "U+" + Hex(c);
-}
-
-// A stored code as its bytes: two-byte codes below 0x10000, four-byte ones above.
-std::string CodeName(std::uint32_t code) {
-  return code == 0 ? "nothing" : Hex(code, code > 0xFFFF ? 8 : 4);
-}
-
-// The differences between what this iconv holds and what Veyla carries, one line each.
-class Differences {
- public:
-  void Reads(const std::string& code, char32_t carried, char32_t host) {
-    if (carried != host) {
-      lines_.push_back("reads " + code + ": Veyla " + CharacterName(carried) + ", iconv " +
-                       CharacterName(host));
-    }
-  }
-  void Stores(char32_t c, std::uint32_t carried, std::uint32_t host) {
-    if (carried != host) {
-      lines_.push_back("stores " + CharacterName(c) + ": Veyla " + CodeName(carried) +
-                       ", iconv " + CodeName(host));
-    }
-  }
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-};
-
-// The code that `codes` store the supplementary code point `c` in: its two-byte code when they
-// list one, else its four-byte place.
-std::uint32_t SupplementaryCode(std::span<const SupplementaryTwoByte> codes, char32_t c) {
-  for (const SupplementaryTwoByte& s : codes) {
-    if (s.codePoint == c) return s.code;
-  }
-  const Bytes place = FourByteCode(kSupplementaryBase + (c - kSupplementaryFirst));
-  return LoadBe32(std::span<const std::uint8_t, 4>(place.data(), 4));
-}
-
-Differences Compare(const Tables& host) {
-  Differences found;
-  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;
-      const Bytes code{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
-      const std::size_t cell = TwoByteCell(code[0], code[1]);
-      found.Reads(HexBytes(code), kCharacterOfTwoByte[cell], host.characterOfTwoByte[cell]);
-    }
-  }
-  for (std::uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
-    found.Reads(HexBytes(FourByteCode(number)), CharacterOfBmpFourByte(number),
-                host.characterOfBmpFourByte[number]);
-  }
-  for (char32_t c = 0x80; c < kSupplementaryFirst; ++c) {
-    found.Stores(c, CodeOfCharacter(static_cast<char16_t>(c)), host.codeOfCharacter[c]);
-  }
-  for (char32_t c = kSupplementaryFirst; c <= kLastCodePoint; ++c) {
-    found.Stores(c, SupplementaryCode(kSupplementaryTwoByteCodes, c),
-                 SupplementaryCode(host.supplementaryTwoByte, c));
-  }
-  return found;
-}
-
-Tables ReadHostTables() {
-  Codec codec;
-  Tables tables;
-  CheckAscii(codec);
-  ReadTwoByteCodes(codec, tables);
-  ReadFourByteCodes(codec, tables);
-  ReadBmpEncodings(codec, tables);
-  ReadSupplementaryEncodings(codec, tables);
-  return tables;
-}
-
 // What ctest counts as a skipped test: the committed tables stay the truth whatever the host's
 // iconv holds, so a host that differs is reported, not failed.
 constexpr int kDiffers = 77;
 
 int Check() {
-  const Differences found = Compare(ReadHostTables());
-  if (found.Lines().empty()) {
+  HostCodec host;
+  const Differences found = Compare(host);
+  if (found.empty()) {
     std::printf("This iconv agrees with Veyla's GB18030-2022 tables in every code.\n");
     return 0;
   }
-  std::printf("This iconv differs from Veyla's GB18030-2022 tables in %zu place(s); Veyla "
-              "keeps its tables:\n",
-              found.Lines().size());
-  for (const std::string& line : found.Lines()) std::printf("  %s\n", line.c_str());
+  std::printf(
+      "This iconv differs from Veyla's GB18030-2022 tables in %zu place(s); Veyla "
+      "keeps its tables:\n",
+      found.size());
+  for (const std::string& line : found) std::printf("  %s\n", line.c_str());
   return kDiffers;
 }
 
-int Write(const char* path) {
-  if (!WriteFile(path, Source(ReadHostTables()))) {
-    std::perror(path);
+// Writes beside the target and renames, so a failed run never leaves a partial table behind.
+int Write(const std::string& path) {
+  HostCodec host;
+  const std::string source = Source(ReadHostTables(host));
+  const std::string partial = path + ".partial";
+  const bool written =
+      static_cast<bool>(std::ofstream(partial, std::ios::binary) << source << std::flush);
+  if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::perror(path.c_str());
     return 1;
   }
   return 0;

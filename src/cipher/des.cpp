@@ -1,7 +1,11 @@
+// The DES of des.h: the key, its schedule, one block at a time.
+
+#include "cipher/des.h"
+
 #include <cstddef>
 #include <cstdint>
 
-#include "cipher/des.h"
+#include "cipher/des_rounds.h"
 #include "cipher/des_tables.h"
 
 namespace veyla::cipher {
@@ -19,6 +23,18 @@ std::uint32_t KeyBit(const DesKey& key, unsigned n) {
 
 }  // namespace
 
+DesKey FoldKey(std::string_view password) {
+  DesKey key{};
+  std::size_t position = 0;
+  for (const char c : password) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == 0) break;
+    key[position] ^= byte;
+    position = (position + 1) % key.size();
+  }
+  return key;
+}
+
 KeySchedule MakeKeySchedule(const DesKey& key, CipherDirection direction) {
   KeySchedule schedule;
   for (std::size_t round = 0; round < kSubkeyKeyBits.size(); ++round) {
@@ -32,6 +48,10 @@ KeySchedule MakeKeySchedule(const DesKey& key, CipherDirection direction) {
     schedule.words[2 * slot + 1] = words[1];
   }
   return schedule;
+}
+
+void TransformBlock(const KeySchedule& schedule, std::span<std::uint8_t, 8> block) {
+  detail::TransformBlocks<1>(schedule, block);
 }
 
 }  // namespace veyla::cipher
