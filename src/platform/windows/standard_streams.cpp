@@ -254,17 +254,9 @@ Result<std::string> ReadSecretLine(std::string_view prompt) {
   }
   (void)WriteToConsole(output.Get(), "\r\n");
   if (!end) return end.error();
-  switch (end.value()) {
-    case LineEnd::Complete:
-      return windows::Utf8FromUtf16(line);
-    case LineEnd::Interrupted:
-      return ErrorFromErrno("read terminal", EINTR);
-    case LineEnd::Open:
-    case LineEnd::EndOfInput:
-    case LineEnd::TooLong:
-      break;
-  }
-  return ErrorFromErrno("read terminal", EIO);
+  if (end.value() == LineEnd::Complete) return windows::Utf8FromUtf16(line);
+  // A line that never ended (the input's end, a line too long) is a failure of the terminal.
+  return ErrorFromErrno("read terminal", end.value() == LineEnd::Interrupted ? EINTR : EIO);
 }
 
 }  // namespace veyla::platform
