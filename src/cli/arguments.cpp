@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -16,54 +17,50 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"check", Command::Check},
-    {"hide", Command::Hide},
-    {"read", Command::Read},
-    {"list", Command::List},
-    {"repair", Command::Repair},
-    {"strip", Command::Strip},
+    {"check", Command::Check}, {"hide", Command::Hide},     {"read", Command::Read},
+    {"list", Command::List},   {"repair", Command::Repair}, {"strip", Command::Strip},
 };
 
 enum class Takes { Nothing, Value };
-// The commands that take an option.
-enum class For { Hide, Read, Strip, Check, Passwords /* hide, read and list */ };
 
-// What an option sets: where the message or the password comes from, one of the switches,
-// how check walks or how it writes.
-struct RawOutput {};
-struct Forced {};
-struct AllBlocks {};
-enum class WalkFlag { Recursive, FollowLinks, AllFiles };
-using Effect = std::variant<MessageSource, PasswordSource, RawOutput, Forced, AllBlocks, WalkFlag,
-                            CheckOutput>;
+// The commands that accept an option, one bit each.
+constexpr unsigned For(Command command) {
+  return 1u << static_cast<unsigned>(command);
+}
+constexpr unsigned kPasswordCommands = For(Command::Hide) | For(Command::Read) | For(Command::List);
+
+// What an option sets: where the message or the password comes from, how check writes, or one
+// of the switches.
+using Switch = bool Options::*;
+using Effect = std::variant<MessageSource, PasswordSource, CheckOutput, Switch>;
 
 // An option: its name, whether it takes a value, which commands accept it and what it sets.
-// Options that set the same thing exclude each other (the switches and flags excepted: saying
-// one twice is saying it once). No option sets a source to its default, so a source that is no
-// longer its default was given by an earlier option.
+// Options that set the same thing exclude each other (the switches excepted: saying one twice
+// is saying it once). No option sets a source to its default, so a source that is no longer
+// its default was given by an earlier option.
 struct OptionRule {
   std::string_view name;
   Takes takes;
-  For commands;
+  unsigned commands;
   Effect effect;
 };
 
 constexpr OptionRule kOptions[] = {
-    {"--message", Takes::Value, For::Hide, MessageSource::Text},
-    {"--message-file", Takes::Value, For::Hide, MessageSource::TextFile},
-    {"--data-file", Takes::Value, For::Hide, MessageSource::DataFile},
-    {"--password", Takes::Value, For::Passwords, PasswordSource::Text},
-    {"--password-file", Takes::Value, For::Passwords, PasswordSource::File},
-    {"--ask-password", Takes::Nothing, For::Passwords, PasswordSource::Terminal},
-    {"--raw", Takes::Nothing, For::Read, RawOutput{}},
-    {"--force", Takes::Nothing, For::Hide, Forced{}},
-    {"--all", Takes::Nothing, For::Strip, AllBlocks{}},
-    {"-r", Takes::Nothing, For::Check, WalkFlag::Recursive},
-    {"--recursive", Takes::Nothing, For::Check, WalkFlag::Recursive},
-    {"--follow", Takes::Nothing, For::Check, WalkFlag::FollowLinks},
-    {"--all-files", Takes::Nothing, For::Check, WalkFlag::AllFiles},
-    {"--null", Takes::Nothing, For::Check, CheckOutput::Null},
-    {"--json", Takes::Nothing, For::Check, CheckOutput::Json},
+    {"--message", Takes::Value, For(Command::Hide), MessageSource::Text},
+    {"--message-file", Takes::Value, For(Command::Hide), MessageSource::TextFile},
+    {"--data-file", Takes::Value, For(Command::Hide), MessageSource::DataFile},
+    {"--password", Takes::Value, kPasswordCommands, PasswordSource::Text},
+    {"--password-file", Takes::Value, kPasswordCommands, PasswordSource::File},
+    {"--ask-password", Takes::Nothing, kPasswordCommands, PasswordSource::Terminal},
+    {"--raw", Takes::Nothing, For(Command::Read), &Options::raw},
+    {"--force", Takes::Nothing, For(Command::Hide), &Options::force},
+    {"--all", Takes::Nothing, For(Command::Strip), &Options::allBlocks},
+    {"-r", Takes::Nothing, For(Command::Check), &Options::recursive},
+    {"--recursive", Takes::Nothing, For(Command::Check), &Options::recursive},
+    {"--follow", Takes::Nothing, For(Command::Check), &Options::followLinks},
+    {"--all-files", Takes::Nothing, For(Command::Check), &Options::allFiles},
+    {"--null", Takes::Nothing, For(Command::Check), CheckOutput::Null},
+    {"--json", Takes::Nothing, For(Command::Check), CheckOutput::Json},
 };
 
 Error UsageError(std::string complaint) {
@@ -78,50 +75,24 @@ Error UsageError(std::initializer_list<std::string_view> pieces) {
 }
 
 std::optional<Command> CommandNamed(std::string_view name) {
-  for (const CommandName& c : kCommands) {
-    if (c.name == name) return c.command;
-  }
-  return std::nullopt;
+  const auto* found = std::ranges::find(kCommands, name, &CommandName::name);
+  if (found == std::ranges::end(kCommands)) return std::nullopt;
+  return found->command;
 }
 
 std::string_view NameOf(Command command) {
-  for (const CommandName& c : kCommands) {
-    if (c.command == command) return c.name;
-  }
-  return {};
+  return std::ranges::find(kCommands, command, &CommandName::command)->name;
 }
 
 const OptionRule* FindOption(std::string_view name) {
-  for (const OptionRule& o : kOptions) {
-    if (o.name == name) return &o;
-  }
-  return nullptr;
+  const auto* found = std::ranges::find(kOptions, name, &OptionRule::name);
+  return found == std::ranges::end(kOptions) ? nullptr : found;
 }
 
 Options OnlyCommand(Command c) {
   Options options;
   options.command = c;
   return options;
-}
-
-bool IsHelp(std::string_view a) {
-  return a == "--help" || a == "-h";
-}
-
-bool Accepts(Command c, const OptionRule& o) {
-  switch (o.commands) {
-    case For::Hide:
-      return c == Command::Hide;
-    case For::Read:
-      return c == Command::Read;
-    case For::Strip:
-      return c == Command::Strip;
-    case For::Check:
-      return c == Command::Check;
-    case For::Passwords:
-      return c == Command::Hide || c == Command::Read || c == Command::List;
-  }
-  return false;
 }
 
 // "give only one of A, B and C": the options that set what `rule` sets.
@@ -136,20 +107,6 @@ Error OnlyOneOf(const OptionRule& rule) {
     complaint += names[i];
   }
   return UsageError(std::move(complaint));
-}
-
-void SetFlag(Options& options, WalkFlag flag) {
-  switch (flag) {
-    case WalkFlag::Recursive:
-      options.recursive = true;
-      break;
-    case WalkFlag::FollowLinks:
-      options.followLinks = true;
-      break;
-    case WalkFlag::AllFiles:
-      options.allFiles = true;
-      break;
-  }
 }
 
 // Records one option; an error when an earlier option set the same thing.
@@ -167,14 +124,8 @@ Result<void> Apply(Options& options, const OptionRule& rule, std::string value) 
       return OnlyOneOf(rule);
     }
     options.checkOutput = *output;
-  } else if (const auto* flag = std::get_if<WalkFlag>(&rule.effect)) {
-    SetFlag(options, *flag);
-  } else if (std::holds_alternative<RawOutput>(rule.effect)) {
-    options.raw = true;
-  } else if (std::holds_alternative<Forced>(rule.effect)) {
-    options.force = true;
   } else {
-    options.allBlocks = true;
+    options.*std::get<Switch>(rule.effect) = true;
   }
   return {};
 }
@@ -194,15 +145,6 @@ Result<std::string> ValueOf(const OptionRule& rule, std::string_view argument,
   return UsageError({rule.name, " needs a value"});
 }
 
-// The FILE arguments' count for the command.
-Result<void> CheckFileCount(Command command, std::size_t files) {
-  if (files == 0) return UsageError("no FILE given");
-  if (command != Command::Check && files > 1) {
-    return UsageError({"'", NameOf(command), "' takes one FILE"});
-  }
-  return {};
-}
-
 // --help or --version, whichever comes first anywhere before "--", wins over whatever else the
 // line holds, mistakes included. The value of an option that takes one is a value, not an
 // option: `--message --help` hides the text "--help".
@@ -210,7 +152,7 @@ std::optional<Command> AskedForHelpOrVersion(std::span<const std::string_view> a
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view a = arguments[i];
     if (a == "--") break;
-    if (IsHelp(a)) return Command::Help;
+    if (a == "--help" || a == "-h") return Command::Help;
     if (a == "--version") return Command::Version;
     const OptionRule* rule = FindOption(a);
     if (rule != nullptr && rule->takes == Takes::Value) ++i;
@@ -219,24 +161,29 @@ std::optional<Command> AskedForHelpOrVersion(std::span<const std::string_view> a
 }
 
 bool MessageFromStandardInput(const Options& options) {
-  switch (options.messageSource) {
-    case MessageSource::StandardInput: return options.command == Command::Hide;
-    case MessageSource::TextFile:
-    case MessageSource::DataFile: return options.message == "-";
-    case MessageSource::Text: return false;
+  if (options.messageSource == MessageSource::StandardInput) {
+    return options.command == Command::Hide;
   }
-  return false;
+  return options.messageSource != MessageSource::Text && options.message == "-";
 }
 
-// Standard input can be read once: it cannot give both the message and the password.
-Result<void> CheckStandardInputUse(const Options& options) {
-  const bool message = MessageFromStandardInput(options);
-  const bool password =
+// The rules of the line as a whole: the FILE arguments' count for the command; standard input,
+// which can be read once, giving either the message or the password; -r for what only a walk
+// of folders heeds.
+Result<Options> Checked(Options options) {
+  if (options.files.empty()) return UsageError("no FILE given");
+  if (options.command != Command::Check && options.files.size() > 1) {
+    return UsageError({"'", NameOf(options.command), "' takes one FILE"});
+  }
+  const bool passwordFromStandardInput =
       options.passwordSource == PasswordSource::File && options.password == "-";
-  if (message && password) {
+  if (MessageFromStandardInput(options) && passwordFromStandardInput) {
     return UsageError("the message and the password cannot both come from standard input");
   }
-  return {};
+  if ((options.followLinks || options.allFiles) && !options.recursive) {
+    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
+  }
+  return options;
 }
 
 }  // namespace
@@ -262,7 +209,7 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
     const std::string_view name = a.substr(0, a.find('='));
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError({"unknown option '", name, "'"});
-    if (!Accepts(*command, *rule)) {
+    if ((rule->commands & For(*command)) == 0) {
       return UsageError({"'", NameOf(*command), "' does not take ", name});
     }
     auto value = ValueOf(*rule, a, arguments, next);
@@ -271,14 +218,7 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
       return applied.error();
     }
   }
-  if (auto counted = CheckFileCount(*command, options.files.size()); !counted) {
-    return counted.error();
-  }
-  if (auto once = CheckStandardInputUse(options); !once) return once.error();
-  if ((options.followLinks || options.allFiles) && !options.recursive) {
-    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
-  }
-  return options;
+  return Checked(std::move(options));
 }
 
 }  // namespace veyla::cli

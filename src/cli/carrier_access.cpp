@@ -14,20 +14,14 @@ platform::LockWait WaitAnnounced(const std::string& path) {
       }};
 }
 
-Result<app::ReadCarrier> OpenListedForReading(const FoundFile& found) {
+Result<app::ReadCarrier> OpenForReading(const FoundFile& found) {
   const std::string& path = found.path;
-  auto opened = found.folder
-                    ? app::OpenListedForReading(found.folder.get(),
-                                                platform::PathFromUtf8(path.substr(found.nameAt)),
-                                                WaitAnnounced(path))
-                    : app::OpenListedForReading(nullptr, platform::PathFromUtf8(path),
-                                                WaitAnnounced(path));
-  if (!opened) return Concerning(opened.error(), path);
-  return opened;
-}
-
-Result<app::ReadCarrier> OpenForReading(const std::string& path) {
-  auto opened = app::OpenForReading(platform::PathFromUtf8(path), WaitAnnounced(path));
+  // In a folder held open, the file is named by its name there.
+  const std::filesystem::path name =
+      platform::PathFromUtf8(found.folder ? path.substr(found.nameAt) : path);
+  auto opened = found.listed
+                    ? app::OpenListedForReading(found.folder.get(), name, WaitAnnounced(path))
+                    : app::OpenForReading(name, WaitAnnounced(path));
   if (!opened) return Concerning(opened.error(), path);
   return opened;
 }

@@ -16,12 +16,10 @@ namespace veyla::cli {
 // Waits without a limit; the first wait is announced on standard error, naming `path`.
 platform::LockWait WaitAnnounced(const std::string& path);
 
-// Opens the carrier at `path` for a reading command (app::OpenForReading, with the wait
-// above). A failure's detail names the path.
-Result<app::ReadCarrier> OpenForReading(const std::string& path);
-
-// The same for a file a folder listing has just shown to be a regular file.
-Result<app::ReadCarrier> OpenListedForReading(const FoundFile& file);
+// Opens the carrier for a reading command, with the wait above: app::OpenForReading, or for a
+// file a folder listing has just shown to be regular app::OpenListedForReading. A failure's
+// detail names the path.
+Result<app::ReadCarrier> OpenForReading(const FoundFile& file);
 
 // What is said of a file whose tail an interrupted hide tore.
 inline constexpr const char* kTornTail =

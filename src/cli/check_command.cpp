@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/commands/carrier_examination.h"
+#include "app/commands/carrier_reading.h"
 #include "cli/carrier_access.h"
 #include "cli/check_record.h"
 #include "cli/commands.h"
@@ -33,33 +33,20 @@ constexpr std::size_t kOutputChunk = std::size_t{64} << 10;
 constexpr auto kOutputDelay = std::chrono::milliseconds(100);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
-// One step of the walk, in the order of the output: a file to examine, or a note about a
-// folder, which goes out at its place among the files.
-struct Step {
-  enum class Kind { File, UnreadableFolder, Loop };
-  Kind kind = Kind::File;
-  FoundFile file;  // File; the path of the folder otherwise
-  Error error;     // UnreadableFolder
-};
-
+// What one step of the walk gives, written at its place among the others: a file's record for
+// standard output, or for standard error a failure or a note.
 struct Outcome {
-  Step step;
-  std::optional<Result<app::CarrierFinding>> finding;  // for a file
+  std::string record = {};
+  std::optional<Error> failure = {};  // a file or folder that could not be examined
+  std::string note = {};              // a line to say: a loop passed by
 };
 
-Result<app::CarrierFinding> Examine(const FoundFile& file) {
-  auto carrier = file.listed ? OpenListedForReading(file) : OpenForReading(file.path);
-  if (!carrier) return carrier.error();
-  return app::ExamineCarrier(carrier.value(), app::MotionPhotoLook::Look);
-}
-
-Outcome Work(Step&& step) {
-  Outcome outcome{std::move(step), std::nullopt};
-  if (outcome.step.kind == Step::Kind::File) {
-    outcome.finding = Examine(outcome.step.file);
-    outcome.step.file.folder.reset();  // done with: the walk may hold another open
-  }
-  return outcome;
+Outcome Examine(const FoundFile& file, CheckOutput form) {
+  auto carrier = OpenForReading(file);
+  if (!carrier) return {.failure = carrier.error()};
+  auto finding = app::ExamineCarrier(carrier.value(), app::MotionPhotoLook::Look);
+  if (!finding) return {.failure = Concerning(finding.error(), file.path)};
+  return {.record = CheckRecord(file.path, finding.value(), form)};
 }
 
 // "veyla-cli: files checked: N" on a terminal's standard error, redrawn now and then and
@@ -87,24 +74,23 @@ class ProgressLine {
   Clock::time_point drawn_ = Clock::now();
 };
 
-// Takes the outcomes in order (one call at a time, from whichever thread delivers) and writes
-// them: records to standard output in chunks, failures to standard error at their place.
+// Takes the outcomes in order (on the thread that walks) and writes them: records to standard
+// output in chunks, failures to standard error at their place.
 class CheckOutputWriter {
  public:
-  explicit CheckOutputWriter(CheckOutput form) : form_(form) {}
-
   // False once standard output cannot be written: nothing after it would arrive either.
   bool Take(Outcome&& outcome) {
     ++done_;
     const Clock::time_point now = Clock::now();
-    if (outcome.finding && *outcome.finding) {
-      pending_ += CheckRecord(outcome.step.file.path, outcome.finding->value(), form_);
-      if (pending_.size() >= kOutputChunk || now - written_ >= kOutputDelay) {
-        if (!Flush(now)) return false;
-      }
-    } else {
+    pending_ += outcome.record;
+    const bool toSay = outcome.failure || !outcome.note.empty();
+    if (toSay || pending_.size() >= kOutputChunk || now - written_ >= kOutputDelay) {
       if (!Flush(now)) return false;
-      Note(outcome);
+    }
+    if (toSay) {
+      progress_.Erase();
+      if (outcome.failure) status_ = ReportFailure(*outcome.failure);
+      platform::WriteStandardError(outcome.note);
     }
     progress_.Count(done_, now);
     return true;
@@ -123,31 +109,12 @@ class CheckOutputWriter {
     written_ = now;
     if (pending_.empty() || outputError_) return !outputError_;
     progress_.Erase();
-    auto written = platform::WriteStandardOutput(pending_);
+    auto written = WriteOutput(pending_);
     pending_.clear();
-    if (!written) outputError_ = Concerning(written.error(), "standard output");
+    if (!written) outputError_ = written.error();
     return written.ok();
   }
 
-  // A failure, or a loop passed by, on standard error.
-  void Note(const Outcome& outcome) {
-    progress_.Erase();
-    const Step& step = outcome.step;
-    switch (step.kind) {
-      case Step::Kind::File:
-        status_ = ReportFailure(Concerning(outcome.finding->error(), step.file.path));
-        return;
-      case Step::Kind::UnreadableFolder:
-        status_ = ReportFailure(step.error);
-        return;
-      case Step::Kind::Loop:
-        platform::WriteStandardError("veyla-cli: " + step.file.path +
-                                     ": a link leads back to a folder being checked; passed by\n");
-        return;
-    }
-  }
-
-  const CheckOutput form_;
   std::string pending_;
   Clock::time_point written_ = Clock::now();
   std::size_t done_ = 0;
@@ -163,20 +130,20 @@ std::size_t PoolThreads() {
 }  // namespace
 
 ExitStatus RunCheck(const Options& options) {
-  CheckOutputWriter writer(options.checkOutput);
-  OrderedPool<Step, Outcome> pool(PoolThreads(), kWindow, Work, [&writer](Outcome&& outcome) {
+  CheckOutputWriter writer;
+  OrderedPool<Outcome> pool(PoolThreads(), kWindow, [&writer](Outcome&& outcome) {
     return writer.Take(std::move(outcome));
   });
+  // A folder's failure or note goes out at its place among the files.
   const WalkSinks sinks{
-      [&pool](FoundFile file) {
-        return pool.Submit(Step{Step::Kind::File, std::move(file), {}});
+      [&pool, form = options.checkOutput](FoundFile file) {
+        return pool.Submit([file = std::move(file), form] { return Examine(file, form); });
       },
-      [&pool](const Error& error) {
-        pool.Submit(Step{Step::Kind::UnreadableFolder, {error.detail, false, nullptr, 0}, error});
-      },
+      [&pool](const Error& error) { pool.Submit([error] { return Outcome{.failure = error}; }); },
       [&pool](const std::filesystem::path& folder) {
-        pool.Submit(
-            Step{Step::Kind::Loop, {platform::Utf8FromPath(folder), false, nullptr, 0}, {}});
+        const Outcome loop{.note = "veyla-cli: " + platform::Utf8FromPath(folder) +
+                                   ": a link leads back to a folder being checked; passed by\n"};
+        pool.Submit([loop] { return loop; });
       },
   };
   WalkArguments(options.files, WalkRules{options.recursive, options.followLinks, options.allFiles},

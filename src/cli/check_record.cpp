@@ -62,30 +62,21 @@ void AppendUnicodeEscape(std::string& out, unsigned codeUnit) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(codeUnit >> shift) & 0xFu];
 }
 
-void AppendJsonCharacter(std::string& out, char c) {
+// The short escape JSON has for an ASCII character; none for the rest.
+std::string_view ShortEscape(char c) {
   switch (c) {
     case '"':
-      out += "\\\"";
-      return;
+      return "\\\"";
     case '\\':
-      out += "\\\\";
-      return;
+      return "\\\\";
     case '\n':
-      out += "\\n";
-      return;
+      return "\\n";
     case '\r':
-      out += "\\r";
-      return;
+      return "\\r";
     case '\t':
-      out += "\\t";
-      return;
+      return "\\t";
     default:
-      break;
-  }
-  if (static_cast<unsigned char>(c) < 0x20) {
-    AppendUnicodeEscape(out, static_cast<unsigned char>(c));
-  } else {
-    out += c;
+      return {};
   }
 }
 
@@ -100,7 +91,14 @@ std::string JsonString(std::string_view bytes) {
       AppendUnicodeEscape(out, 0xDC00u | data[i]);
       ++i;
     } else if (one.length == 1) {
-      AppendJsonCharacter(out, bytes[i]);
+      const std::string_view escape = ShortEscape(bytes[i]);
+      if (!escape.empty()) {
+        out += escape;
+      } else if (data[i] < 0x20) {
+        AppendUnicodeEscape(out, data[i]);
+      } else {
+        out += bytes[i];
+      }
       ++i;
     } else {
       out.append(bytes.substr(i, one.length));
@@ -111,22 +109,13 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding, CheckOutput output) {
+std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding,
+                        CheckOutput output) {
   switch (output) {
-    case CheckOutput::Lines: {
-      std::string record(path);
-      record += ": ";
-      record += Words(finding);
-      record += '\n';
-      return record;
-    }
-    case CheckOutput::Null: {
-      std::string record(path);
-      record += '\0';
-      record += Words(finding);
-      record += '\0';
-      return record;
-    }
+    case CheckOutput::Lines:
+      return std::string(path) + ": " + Words(finding) + '\n';
+    case CheckOutput::Null:
+      return std::string(path) + '\0' + Words(finding) + '\0';
     case CheckOutput::Json: {
       const bool message = finding.state == app::CarrierState::Message;
       std::string record = R"({"path":)" + JsonString(path);

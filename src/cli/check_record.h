@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands/carrier_examination.h"
+#include "app/commands/carrier_reading.h"
 #include "cli/arguments.h"
 
 namespace veyla::cli {
@@ -17,7 +17,8 @@ namespace veyla::cli {
 //   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M} and "\n", S one of
 //          "message", "none" and "torn"; password (a flag other than 0) and length (the
 //          ciphertext length as the trailer holds it) are null unless S is "message".
-std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding, CheckOutput output);
+std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding,
+                        CheckOutput output);
 
 // `bytes` as a quoted JSON string. UTF-8 is kept as it is; a byte that is not part of valid
 // UTF-8 becomes \udcXX (XX the byte), as Python's "surrogateescape" writes it, so every byte

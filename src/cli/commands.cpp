@@ -31,30 +31,24 @@ class DataOutput final : public app::MessageSink {
 
   Result<void> Put(std::span<const std::uint8_t> data) override {
     written_ = written_ || !data.empty();
-    if (raw_) return NamedOutput(platform::WriteStandardOutput(data));
+    if (raw_) return WriteOutput(data);
     if (textEnded_) return {};
     const auto zero = std::find(data.begin(), data.end(), std::uint8_t{0});
     textEnded_ = zero != data.end();
     const std::string_view text(reinterpret_cast<const char*>(data.data()),
                                 static_cast<std::size_t>(zero - data.begin()));
-    return NamedOutput(platform::WriteStandardOutput(converter_.Convert(text)));
+    return WriteOutput(converter_.Convert(text));
   }
 
   Result<void> Finish() override {
     if (raw_) return {};
-    return NamedOutput(platform::WriteStandardOutput(converter_.Finish() + "\n"));
+    return WriteOutput(converter_.Finish() + "\n");
   }
 
   // Whether any of the data has gone out.
   bool Written() const { return written_; }
 
  private:
-  // Its failures name standard output, so that they are never taken for the carrier's.
-  static Result<void> NamedOutput(const Result<void>& written) {
-    if (!written) return Concerning(written.error(), "standard output");
-    return {};
-  }
-
   bool raw_;
   bool textEnded_ = false;
   bool written_ = false;
@@ -133,7 +127,7 @@ ExitStatus RunHide(const Options& options) {
 
 ExitStatus RunRead(const Options& options) {
   const std::string& path = options.files.front();
-  auto carrier = OpenForReading(path);
+  auto carrier = OpenForReading({.path = path});
   if (!carrier) return ReportFailure(carrier.error());
   if (carrier.value().tail.state == carrier::TailState::Torn) {
     return ReportFailure(Error{ErrorKind::NoHiddenMessage, 0, {}, path},
@@ -142,7 +136,7 @@ ExitStatus RunRead(const Options& options) {
   DataOutput out(options.raw);
   if (auto read = ReadDecrypted(carrier.value().file, options, out); !read) {
     const Error& error = read.error();
-    if (error.detail == "standard output") return ReportFailure(error);
+    if (error.detail == kStandardOutput) return ReportFailure(error);
     // Found wrong after part of the data went out: the output is not the whole message.
     return ReportFailure(Concerning(error, path), out.Written()
                                                       ? "what was written to standard output "

@@ -8,7 +8,6 @@
 #include "cli/carrier_access.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
-#include "platform/standard_streams.h"
 #include "text/encoding.h"
 
 namespace veyla::cli {
@@ -76,9 +75,7 @@ std::string StopLine(const app::BlockListing& listing) {
 }
 
 Result<void> PrintLine(const std::string& path, const std::string& line) {
-  auto written = platform::WriteStandardOutput(path + ": " + line + "\n");
-  if (!written) return Concerning(written.error(), "standard output");
-  return {};
+  return WriteOutput(path + ": " + line + "\n");
 }
 
 // The password to open the blocks with; none when no password is given at all.
@@ -92,7 +89,7 @@ Result<std::optional<Text>> ListPassword(const Options& options) {
 }
 
 Result<void> List(const std::string& path, const std::optional<Text>& password) {
-  auto opened = OpenForReading(path);
+  auto opened = OpenForReading({.path = path});
   if (!opened) return opened.error();
   const app::BlockListing listing = app::ListBlocks(opened.value(), password);
   if (const carrier::TailReport& tail = listing.tail; tail.state == carrier::TailState::Torn) {

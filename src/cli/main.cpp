@@ -19,13 +19,6 @@ namespace {
 
 using namespace veyla::cli;
 
-ExitStatus Print(std::string_view text) {
-  if (auto written = veyla::platform::WriteStandardOutput(text); !written) {
-    return ReportFailure(veyla::Concerning(written.error(), "standard output"));
-  }
-  return kExitSuccess;
-}
-
 ExitStatus Run(int argc, char** argv) {
   const std::vector<std::string> given = veyla::platform::ProgramArguments(argc, argv);
   const std::vector<std::string_view> arguments(given.begin(), given.end());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/commands/message_operation.h"
 #include "carrier/carrier_file.h"
 #include "carrier/hidden_block.h"
 #include "cli/carrier_access.h"
@@ -16,10 +17,9 @@ namespace {
 // Whether the file ends in a whole block: on a file system without records, a tail that an
 // interrupted hide tore would not.
 Result<bool> EndsInBlock(platform::File& file, std::uint64_t size) {
-  auto tail = carrier::ReadTail(file);
-  if (!tail) return tail.error();
-  if (!carrier::HasMarker(tail.value())) return false;
-  return carrier::BlockStart(carrier::ParseTrailer(tail.value()), size).has_value();
+  auto trailer = app::LastTrailer(file);
+  if (!trailer) return trailer.error();
+  return trailer.value() && carrier::BlockStart(*trailer.value(), size);
 }
 
 ExitStatus Refuse(const std::string& path, const std::string& why) {
@@ -29,10 +29,7 @@ ExitStatus Refuse(const std::string& path, const std::string& why) {
 }
 
 ExitStatus Say(const std::string& path, const std::string& what) {
-  if (auto written = platform::WriteStandardOutput(path + ": " + what + "\n"); !written) {
-    return ReportFailure(Concerning(written.error(), "standard output"));
-  }
-  return kExitSuccess;
+  return Print(path + ": " + what + "\n");
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ namespace veyla::cli {
 
 namespace {
 
+Result<void> OnStandardOutput(const Result<void>& written) {
+  if (!written) return Concerning(written.error(), std::string(kStandardOutput));
+  return {};
+}
+
 // "NAME: WORDS", or the words alone when nothing is named.
 std::string Named(const std::string& name, std::string_view words) {
   return name.empty() ? std::string(words) : name + ": " + std::string(words);
@@ -60,6 +65,19 @@ Report ReportFor(const Error& e) {
       return {kExitUsage, "internal error: " + e.detail};
   }
   return {kExitUsage, e.Describe()};
+}
+
+Result<void> WriteOutput(std::string_view text) {
+  return OnStandardOutput(platform::WriteStandardOutput(text));
+}
+
+Result<void> WriteOutput(std::span<const std::uint8_t> bytes) {
+  return OnStandardOutput(platform::WriteStandardOutput(bytes));
+}
+
+ExitStatus Print(std::string_view text) {
+  if (auto written = WriteOutput(text); !written) return ReportFailure(written.error());
+  return kExitSuccess;
 }
 
 ExitStatus ReportFailure(const Error& error, std::string_view afterword) {

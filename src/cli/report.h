@@ -2,6 +2,8 @@
 // How veyla-cli ends: its exit statuses, and the one table that turns an Error into the line
 // written to standard error and the status the tool exits with.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,16 @@ struct Report {
 // The status and the words for `error`. The error's detail names what the failure concerns
 // (the file, the stream), or holds the complaint about the command line.
 Report ReportFor(const Error& error);
+
+// What a failure to write standard output names, so that it is never taken for a file's.
+inline constexpr std::string_view kStandardOutput = "standard output";
+
+// Writes to standard output; a failure's detail is kStandardOutput.
+Result<void> WriteOutput(std::string_view text);
+Result<void> WriteOutput(std::span<const std::uint8_t> bytes);
+
+// Writes `text` to standard output: kExitSuccess, or the failure reported.
+ExitStatus Print(std::string_view text);
 
 // Writes "veyla-cli: LINE" to standard error, "; AFTERWORD" added when one is given, and gives
 // the status to exit with.

@@ -33,10 +33,6 @@ struct Entry {
   Kind kind;
 
   NativeView Name() const { return NativeView(path).substr(nameAt); }
-
-  // Where the name begins in `narrow`, the path as Narrow gives it: where it begins in the
-  // system's form when that is the same text, else where the name's own narrow form ends it.
-  std::size_t NarrowNameAt(const std::string& narrow) const;
 };
 
 // Where the last name of a path the listing made begins.
@@ -56,40 +52,23 @@ std::string Narrow(const String& path) {
   }
 }
 
-template <class String>
-std::size_t NarrowNameStart(const String& path, std::size_t nameAt, const std::string& narrow) {
-  if constexpr (std::is_same_v<String, std::string>) {
-    return nameAt;
-  } else {
-    return narrow.size() - Narrow(String(path.substr(nameAt))).size();
-  }
-}
-
-std::size_t Entry::NarrowNameAt(const std::string& narrow) const {
-  return NarrowNameStart(path, nameAt, narrow);
-}
-
-// The errno of a library error code, whatever the system's own numbering is.
-int ErrnoOf(const std::error_code& code) {
-  return code.default_error_condition().value();
-}
-
+// A folder that could not be listed (to its end). The errno is had from the library's error
+// code whatever the system's own numbering is.
 Error FolderError(const fs::path& folder, const std::error_code& code) {
-  return Concerning(ErrorFromErrno("open folder", ErrnoOf(code)), platform::Utf8FromPath(folder));
+  return Concerning(ErrorFromErrno("open folder", code.default_error_condition().value()),
+                    platform::Utf8FromPath(folder));
 }
 
-template <class Char>
-bool EndsWithIgnoringCase(std::basic_string_view<Char> name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  const auto lower = [](Char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return std::equal(suffix.begin(), suffix.end(),
-                    name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [&](char s, Char n) { return static_cast<Char>(s) == lower(n); });
-}
-
-template <class Char>
-bool IsJpegName(std::basic_string_view<Char> name) {
-  return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".jpeg");
+// Whether the name ends in .jpg or .jpeg, in any case.
+bool IsJpegName(NativeView name) {
+  const auto endsWith = [name](std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - std::ssize(suffix),
+                      [](char s, fs::path::value_type n) {
+                        return s == (n >= 'A' && n <= 'Z' ? n - 'A' + 'a' : n);
+                      });
+  };
+  return endsWith(".jpg") || endsWith(".jpeg");
 }
 
 // Folders held open for the files found in them are counted, and no more than this many are
@@ -108,7 +87,7 @@ class Walker {
       sinks_.unreadableFolder(Concerning(identity.error(), platform::Utf8FromPath(folder)));
       return true;
     }
-    if (std::find(inside_.begin(), inside_.end(), identity.value()) != inside_.end()) {
+    if (std::ranges::find(inside_, identity.value()) != inside_.end()) {
       sinks_.loop(folder);
       return true;
     }
@@ -122,7 +101,8 @@ class Walker {
         goOn = WalkFolder(entry.path);
       } else {
         std::string path = Narrow(entry.path);
-        const std::size_t nameAt = entry.NarrowNameAt(path);
+        // The name's own narrow form ends the narrow path.
+        const std::size_t nameAt = path.size() - Narrow(Native(entry.Name())).size();
         goOn = sinks_.file({std::move(path), listed, listed ? held : nullptr, nameAt});
       }
       if (!goOn) return false;
@@ -135,8 +115,8 @@ class Walker {
   // The folder, open, when it holds listed files and fewer than kMostFoldersHeld are held.
   std::shared_ptr<const platform::Folder> Hold(const fs::path& folder,
                                                const std::vector<Entry>& entries) {
-    const bool anyListed = std::any_of(entries.begin(), entries.end(),
-                                       [](const Entry& e) { return e.kind == Kind::ListedFile; });
+    const bool anyListed =
+        std::ranges::find(entries, Kind::ListedFile, &Entry::kind) != entries.end();
     if (!anyListed || *held_ >= kMostFoldersHeld) return nullptr;
     auto opened = platform::Folder::Open(folder);
     if (!opened) return nullptr;  // its files are opened by their paths, and say what fails
@@ -161,8 +141,7 @@ class Walker {
       if (kind != Kind::Passed) entries.push_back({path, nameAt, kind});
     }
     if (code) sinks_.unreadableFolder(FolderError(folder, code));
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.Name() < b.Name(); });
+    std::ranges::sort(entries, {}, &Entry::Name);
     return entries;
   }
 

@@ -31,7 +31,7 @@ struct FoundFile {
   bool listed = false;  // a folder listing has just shown it to be a regular file
   // When listed: its folder, held open while the walk can afford it (none otherwise), and
   // where in `path` the name in that folder begins.
-  std::shared_ptr<const platform::Folder> folder;
+  std::shared_ptr<const platform::Folder> folder = nullptr;
   std::size_t nameAt = 0;
 };
 

@@ -15,12 +15,14 @@
 namespace veyla::cli {
 namespace {
 
-using Pool = OrderedPool<int, int>;
+using Pool = OrderedPool<int>;
 
-// Every tenth item takes longer, so that later items finish first.
-int SlowSometimes(int&& item) {
-  if (item % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-  return item * 2;
+// Every tenth task takes longer, so that later tasks finish first.
+Pool::Task SlowSometimes(int item) {
+  return [item] {
+    if (item % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    return item * 2;
+  };
 }
 
 TEST(OrderedPool, DeliversInSubmissionOrderWithinTheWindow) {
@@ -29,13 +31,13 @@ TEST(OrderedPool, DeliversInSubmissionOrderWithinTheWindow) {
   std::atomic<std::size_t> deliveredCount = 0;
   std::size_t mostInFlight = 0;
   {
-    Pool pool(4, kWindow, SlowSometimes, [&](int&& outcome) {
+    Pool pool(4, kWindow, [&](int&& outcome) {
       delivered.push_back(outcome);
       ++deliveredCount;
       return true;
     });
     for (int i = 0; i < 1000; ++i) {
-      ASSERT_TRUE(pool.Submit(i));
+      ASSERT_TRUE(pool.Submit(SlowSometimes(i)));
       mostInFlight = std::max(mostInFlight, static_cast<std::size_t>(i + 1) - deliveredCount);
     }
     pool.Finish();
@@ -47,12 +49,12 @@ TEST(OrderedPool, DeliversInSubmissionOrderWithinTheWindow) {
 
 TEST(OrderedPool, ADeliveryThatSaysStopEndsIt) {
   std::vector<int> delivered;
-  Pool pool(2, 8, SlowSometimes, [&](int&& outcome) {
+  Pool pool(2, 8, [&](int&& outcome) {
     delivered.push_back(outcome);
     return outcome != 20;
   });
   int submitted = 0;
-  while (submitted < 100000 && pool.Submit(submitted)) ++submitted;
+  while (submitted < 100000 && pool.Submit(SlowSometimes(submitted))) ++submitted;
   pool.Finish();
   EXPECT_LT(submitted, 100000);
   ASSERT_FALSE(delivered.empty());
@@ -60,17 +62,17 @@ TEST(OrderedPool, ADeliveryThatSaysStopEndsIt) {
   EXPECT_EQ(delivered.size(), 11u);
 }
 
-TEST(OrderedPool, WhatAWorkThrowsReachesTheSubmitter) {
-  Pool pool(
-      2, 8,
-      [](int&& item) -> int {
-        if (item == 5) throw std::runtime_error("five");
-        return item;
-      },
-      [](int&&) { return true; });
+TEST(OrderedPool, WhatATaskThrowsReachesTheSubmitter) {
+  Pool pool(2, 8, [](int&&) { return true; });
+  const auto task = [](int item) -> Pool::Task {
+    return [item] {
+      if (item == 5) throw std::runtime_error("five");
+      return item;
+    };
+  };
   EXPECT_THROW(
       {
-        for (int i = 0; i < 1000 && pool.Submit(i); ++i) {
+        for (int i = 0; i < 1000 && pool.Submit(task(i)); ++i) {
         }
         pool.Finish();
       },

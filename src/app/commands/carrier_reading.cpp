@@ -1,8 +1,131 @@
 #include "app/commands/carrier_reading.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 
+#include "carrier/block_walk.h"
+#include "carrier/byte_source.h"
+#include "carrier/motion_photo.h"
+
 namespace veyla::app {
+
+namespace {
+
+// Reads of one open file for check, through two windows each read at most once: the file's
+// last bytes and its first bytes. What check looks at (the trailer, a maker's trailer in front
+// of it, the first segments of the picture) mostly lies in them, so a small file costs one read
+// and a large one two; any other read goes to the file.
+class EndWindows {
+ public:
+  static constexpr std::size_t kWindow = 4096;
+
+  // `size`: the file's size under the caller's lock. The file must outlive this object.
+  EndWindows(platform::File& file, std::uint64_t size) : file_(file), size_(size) {}
+
+  // Fills `into` from `offset` on; fewer bytes only at the end of the file.
+  Result<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> into) {
+    const std::uint64_t lastFrom = size_ - std::min<std::uint64_t>(size_, kWindow);
+    // A small file lies wholly in the last window, which then serves the first bytes too.
+    const bool inLast = offset >= lastFrom;
+    const bool inFirst = offset + into.size() <= kWindow;
+    if (!inLast && !inFirst) return file_.ReadAt(offset, into);
+    auto window = inLast ? Filled(last_, lastFrom) : Filled(first_, 0);
+    if (!window) return window.error();
+    const ByteString& bytes = window.value()->bytes;
+    const std::uint64_t at = offset - window.value()->from;
+    if (at >= bytes.size()) return std::size_t{0};
+    const std::size_t count = std::min(into.size(), bytes.size() - static_cast<std::size_t>(at));
+    // A read that runs past the first window goes to the file as a whole.
+    if (!inLast && count < into.size()) return file_.ReadAt(offset, into);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, into.begin());
+    return count;
+  }
+
+  carrier::ByteSource Source() {
+    return
+        [this](std::uint64_t offset, std::span<std::uint8_t> into) { return Read(offset, into); };
+  }
+
+ private:
+  struct Window {
+    std::uint64_t from = 0;
+    ByteString bytes;
+    bool read = false;
+  };
+
+  // The window at `from` of up to kWindow bytes, read on first use.
+  Result<const Window*> Filled(Window& window, std::uint64_t from) {
+    if (!window.read) {
+      window.from = from;
+      window.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - from)));
+      auto got = file_.ReadAt(from, window.bytes);
+      if (!got) return got.error();
+      window.bytes.resize(got.value());
+      window.read = true;
+    }
+    return &window;
+  }
+
+  platform::File& file_;
+  std::uint64_t size_;
+  Window last_;
+  Window first_;
+};
+
+// Where the picture in front of the blocks that end at `end` ends.
+Result<std::uint64_t> PictureEnd(platform::File& file, std::uint64_t end, bool hasBlocks) {
+  if (!hasBlocks) return end;
+  carrier::BlockWalk walk(file, end);
+  for (;;) {
+    auto next = walk.Next();
+    if (!next) return next.error();
+    if (!next.value()) return walk.StopOffset();
+  }
+}
+
+// The state of an intact file, from its last 12 bytes (a shorter file has no trailer).
+Result<CarrierFinding> IntactFinding(EndWindows& windows, std::uint64_t size) {
+  ByteString tail(size >= carrier::kTrailerSize ? carrier::kTrailerSize : 0);
+  if (auto got = windows.Read(size - tail.size(), tail); !got) return got.error();
+  CarrierFinding finding;
+  // A trailer whose ciphertext cannot fit in front of it ends no readable block.
+  const carrier::Trailer trailer = carrier::ParseTrailer(tail);
+  if (carrier::HasMarker(tail) && carrier::BlockStart(trailer, size)) {
+    finding.state = CarrierState::Message;
+    finding.trailer = trailer;
+  }
+  return finding;
+}
+
+}  // namespace
+
+Result<CarrierFinding> ExamineCarrier(ReadCarrier& carrier, MotionPhotoLook look) {
+  const carrier::TailReport& report = carrier.tail;
+  platform::File& file = carrier.file;
+  if (report.state == carrier::TailState::Torn) {
+    CarrierFinding finding;
+    finding.state = CarrierState::TornTail;
+    if (look == MotionPhotoLook::Look) {
+      auto motion = carrier::FindMotionPhotoUnderBlocks(file, report.from);
+      if (!motion) return motion.error();
+      finding.motionPhoto = motion.value().has_value();
+    }
+    return finding;
+  }
+  EndWindows windows(file, report.size);
+  auto finding = IntactFinding(windows, report.size);
+  if (!finding || look == MotionPhotoLook::Skip) return finding;
+  // The picture ends where its blocks begin (the file's end when it has none); the windows
+  // serve the look for a motion photo there.
+  auto pictureEnd = PictureEnd(file, report.size, finding.value().state == CarrierState::Message);
+  if (!pictureEnd) return pictureEnd.error();
+  auto motion = carrier::FindMotionPhoto(windows.Source(), pictureEnd.value());
+  if (!motion) return motion.error();
+  finding.value().motionPhoto = motion.value().has_value();
+  return finding;
+}
 
 Result<ReadCarrier> OpenForReading(const std::filesystem::path& path,
                                    const platform::LockWait& wait) {

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "app/commands/carrier_examination.h"
 #include "app/commands/carrier_reading.h"
 #include "app/commands/program_state.h"
 #include "common/error.h"

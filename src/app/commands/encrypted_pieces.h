@@ -1,19 +1,16 @@
 #pragma once
-// A message's frame encrypted a few pieces ahead of the writer, on a thread of its own, so
-// that reading and encrypting the input overlap with writing the carrier: a large message
-// keeps both cores busy, in a few buffers of fixed size whatever its length.
+// A message's frame encrypted a piece ahead of the writer, on a thread of its own, so that
+// reading and encrypting the input overlap with writing the carrier: a large message keeps
+// both cores busy, in two buffers of fixed size whatever its length.
 
 #include <array>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "carrier/carrier_file.h"
 #include "cipher/frame_encryptor.h"
@@ -33,38 +30,33 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
   EncryptedPieces& operator=(const EncryptedPieces&) = delete;
 
   Result<std::span<const std::uint8_t>> NextPiece() override;
-  std::optional<std::uint64_t> KnownLength() const override;
-  std::array<std::uint8_t, 8> FirstBlock() const override;
+  std::optional<std::uint64_t> KnownLength() const override { return current_.frameLength; }
+  std::array<std::uint8_t, 8> FirstBlock() const override { return current_.firstBlock; }
 
   // The size of each piece: large enough that the system calls cost nothing next to the
   // bytes, small enough that the buffers stay a few MiB.
   static constexpr std::size_t kPieceSize = std::size_t{4} << 20;
-  static constexpr std::size_t kPieces = 3;
 
  private:
-  struct Slot {
+  // A piece as the encryptor filled it, and what the encryptor knew after it.
+  struct Piece {
     ByteString buffer;
-    std::optional<Result<std::size_t>> filled;  // none while it waits to be (re)filled
-    std::optional<std::size_t> frameLength;     // what the encryptor knew after this piece
+    Result<std::size_t> filled = std::size_t{0};
+    std::optional<std::size_t> frameLength;
     std::array<std::uint8_t, 8> firstBlock{};
   };
 
-  void Work();
-  Result<std::size_t> Fill(Slot& slot);
+  // The next piece, encrypted into `buffer` on a thread of its own; without a thread to be
+  // had, when it is asked for (one core is enough).
+  std::future<Piece> EncryptAhead(ByteString buffer);
+  Piece Encrypt(ByteString buffer);
 
   cipher::FrameEncryptor encryptor_;
   std::string inputName_;
   std::function<void()> abandon_;
   std::size_t pieceSize_;
-  std::array<Slot, kPieces> slots_;
-  std::size_t taken_ = 0;  // pieces handed to the writer so far
-  bool holding_ = false;   // the writer still uses piece taken_ - 1
-  std::optional<std::size_t> frameLength_;
-  std::array<std::uint8_t, 8> firstBlock_{};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stop_ = false;
-  std::thread worker_;
+  Piece current_;            // the piece the writer has
+  std::future<Piece> next_;  // being encrypted; none once the frame has ended or failed
 };
 
 }  // namespace veyla::app

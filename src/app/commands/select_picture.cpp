@@ -16,15 +16,13 @@ void SelectPicture(ProgramState& state, Window& window) {
     return;
   }
   // The name is taken up whether or not the file could be shown.
+  const auto path = name ? platform::PathFromUtf8(name.value()) : std::filesystem::path();
+  window.SetPicture(path);
+  state.pictureChosen = 1;
   if (!name) {
-    window.SetPicture({});
-    state.pictureChosen = 1;
     window.SetCaption(status::PictureUnreadable(status::UnstorableText(EditBox::FileName)));
     return;
   }
-  const auto path = platform::PathFromUtf8(name.value());
-  window.SetPicture(path);
-  state.pictureChosen = 1;
 
   // A file that cannot be opened or read (missing, not a regular file, not readable) is said
   // to be so: it is no ordinary picture, nor known to hold nothing. The file closes when
@@ -37,9 +35,9 @@ void SelectPicture(ProgramState& state, Window& window) {
   // The window goes by the marker alone: a trailer whose length cannot fit is a carrier whose
   // message is damaged, which reading it then says, rather than an ordinary picture.
   const bool torn = opened.value().finding.state == CarrierState::TornTail;
-  window.SetCaption(torn                                    ? status::kTornTail
+  window.SetCaption(torn                                   ? status::kTornTail
                     : carrier::HasMarker(state.readBuffer) ? status::kCarrierChosen
-                                                            : status::kOrdinaryPicture);
+                                                           : status::kOrdinaryPicture);
 }
 
 }  // namespace veyla::app

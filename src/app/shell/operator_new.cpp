@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/shell/storage_failure.h"
+#include "app/shell/program.h"
 
 void* operator new(std::size_t size) {
   if (size == 0) {

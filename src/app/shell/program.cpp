@@ -1,14 +1,47 @@
 #include "app/shell/program.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #include "app/commands/handlers.h"
-#include "app/shell/storage_failure.h"
 
 namespace veyla::shell {
+namespace {
+
+// 0: nothing recorded (a request for 0 bytes is served as 1 and never fails for its size).
+std::atomic<std::size_t> lastFailedSize{0};
+
+// nullopt when no failure has been recorded.
+std::optional<std::size_t> LastFailedAllocationSize() noexcept {
+  const std::size_t bytes = lastFailedSize.load();
+  if (bytes == 0) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// The handler the button of that name runs; nullptr for a name that is no button's, or a
+// button without a handler.
+const ClickHandler* HandlerOfButton(const ClickHandlers& handlers, std::string_view button) {
+  const std::pair<std::string_view, const ClickHandler*> bindings[] = {
+      {control::kBrowseButton, &handlers.selectPicture},
+      {control::kHideButton, &handlers.hideMessage},
+      {control::kReadButton, &handlers.readMessage},
+      {control::kTestPictureButton, &handlers.loadTestPicture},
+      {control::kDecryptLastButton, &handlers.decryptLastBlock},
+  };
+  for (const auto& [name, handler] : bindings) {
+    if (name == button) {
+      return *handler ? handler : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 std::string FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes) {
   std::string text = "程序遇到了运行时错误，即将退出。\n\n";
@@ -28,6 +61,10 @@ void EndProcessNow(int exitCode) {
   std::_Exit(exitCode);
 }
 
+void RecordFailedAllocation(std::size_t bytes) noexcept {
+  lastFailedSize.store(bytes);
+}
+
 bool EnterProgramFolder(Toolkit& toolkit) {
   const std::optional<std::filesystem::path> folder = toolkit.ProgramFolder();
   if (!folder) {
@@ -42,7 +79,8 @@ ProgramHooks ProgramDefaultHooks() {
   ProgramHooks hooks;
   hooks.onMainWindowCreated = app::OnMainWindowCreated;
   hooks.releaseGlobals = app::ReleaseGlobals;
-  hooks.clicks = ProgramClickHandlers();
+  hooks.clicks = {app::SelectPicture, app::HideMessage, app::ReadMessage, app::LoadTestPicture,
+                  app::DecryptLastBlock};
   return hooks;
 }
 
@@ -69,11 +107,11 @@ int Program::Run(const std::optional<std::filesystem::path>& startingPicture) {
   }
 
   looping_ = true;
-  const int exitCode = toolkit_.RunEventLoop();
+  const int exitCode = toolkit_.RunEventLoop(*window_);
   looping_ = false;
 
   // The window is gone before the exit routine runs; the slot is read once and cleared.
-  toolkit_.DestroyWindow();
+  window_.reset();
   if (std::function<void()> routine = std::exchange(exitRoutine_, nullptr)) {
     routine();
   }
@@ -82,7 +120,8 @@ int Program::Run(const std::optional<std::filesystem::path>& startingPicture) {
 
 bool Program::BuildWindow() {
   try {
-    return toolkit_.BuildWindow(hooks_.controls);
+    window_ = toolkit_.BuildWindow(hooks_.controls);
+    return window_ != nullptr;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -90,8 +129,8 @@ bool Program::BuildWindow() {
 
 bool Program::StartUp(const std::optional<std::filesystem::path>& startingPicture) {
   try {
-    toolkit_.ListenForClicks([this](std::string_view button) { RunClickHandler(button); });
-    toolkit_.ListenForDroppedFiles(
+    window_->ListenForClicks([this](std::string_view button) { RunClickHandler(button); });
+    window_->ListenForDroppedFiles(
         [this](const std::filesystem::path& file) { ChoosePicture(file); });
     if (hooks_.onMainWindowCreated) {
       hooks_.onMainWindowCreated(state_);
@@ -100,7 +139,7 @@ bool Program::StartUp(const std::optional<std::filesystem::path>& startingPictur
     FailForLackOfStorage();
     return false;
   }
-  toolkit_.ShowWindowFirstTime();
+  window_->ShowFirstTime();
   if (startingPicture) {
     ChoosePicture(*startingPicture);
   }
@@ -116,16 +155,16 @@ void Program::RunClickHandler(std::string_view button) {
     return;
   }
   try {
-    (*handler)(state_, toolkit_.Operations());
+    (*handler)(state_, *window_);
   } catch (const std::bad_alloc&) {
     FailForLackOfStorage();
   }
 }
 
 void Program::ChoosePicture(const std::filesystem::path& file) {
-  toolkit_.AnswerFileDialogWith(file);
+  window_->AnswerFileDialogWith(file);
   RunClickHandler(control::kBrowseButton);
-  toolkit_.AnswerFileDialogWith(std::nullopt);
+  window_->AnswerFileDialogWith(std::nullopt);
 }
 
 void Program::FailForLackOfStorage() {

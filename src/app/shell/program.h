@@ -15,17 +15,27 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/commands/program_state.h"
-#include "app/shell/click_dispatch.h"
 #include "app/shell/control_table.h"
 #include "app/shell/toolkit.h"
 
 namespace veyla::shell {
+
+// Which handler a click on each push button runs, by the button's role.
+using ClickHandler = std::function<void(app::ProgramState&, app::Window&)>;
+struct ClickHandlers {
+  ClickHandler selectPicture;     // 浏览按钮
+  ClickHandler hideMessage;       // 按钮1
+  ClickHandler readMessage;       // 按钮4
+  ClickHandler loadTestPicture;   // 按钮3 (hidden)
+  ClickHandler decryptLastBlock;  // 按钮2 (hidden)
+};
 
 enum class FatalCause { WindowNotBuilt, OutOfStorage };
 
@@ -35,6 +45,11 @@ std::string FatalErrorText(FatalCause cause, std::optional<std::size_t> bytes);
 
 // Ends the process at once, running no exit routine and no destructor.
 [[noreturn]] void EndProcessNow(int exitCode);
+
+// What the fatal error box can say about storage that could not be obtained: the size of the
+// last allocation that failed. The program's operator new (operator_new.cpp) records it; where
+// that allocator is not in use (sanitizer builds) the size stays unknown.
+void RecordFailedAllocation(std::size_t bytes) noexcept;
 
 // Makes the folder that holds the program file the working folder, so that a relative file
 // name typed into the file-name box is taken relative to it. False (the working folder
@@ -73,6 +88,8 @@ class Program {
   void FailForLackOfStorage();
 
   const app::ProgramState& State() const { return state_; }
+  // The main window while it exists.
+  MainWindow* Window() const { return window_.get(); }
 
  private:
   bool BuildWindow();
@@ -86,6 +103,7 @@ class Program {
 
   Toolkit& toolkit_;
   ProgramHooks hooks_;
+  std::unique_ptr<MainWindow> window_;
   app::ProgramState state_;
   std::function<void()> exitRoutine_;  // the exit routine slot
   bool looping_ = false;               // an end request goes only to a running event loop

@@ -1,11 +1,12 @@
 #pragma once
 // What a window toolkit (Qt, Win32) does for the program; everything else about the program's
-// life is the shell's (program.h). A toolkit builds the main window from its definition,
-// reports button clicks by name, runs its event loop and shows the fatal error box; its
-// window's six operations are the handlers' app::Window.
+// life is the shell's (program.h). A toolkit builds the main window from its definition, runs
+// its event loop and shows the fatal error box; the window it builds is the handlers'
+// app::Window and reports button clicks by name.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,19 +16,12 @@
 
 namespace veyla::shell {
 
-class Toolkit {
+// The main window as the program's life uses it. Destroying it destroys the window.
+class MainWindow : public app::Window {
  public:
-  virtual ~Toolkit() = default;
-
-  // Builds the main window and every control of `controls`, each visible or hidden as
-  // defined, not yet shown. False when the definition does not hold together or the system
-  // refuses a window.
-  virtual bool BuildWindow(std::span<const ControlDefinition> controls) = 0;
-  // The built window's six operations; valid until DestroyWindow().
-  virtual app::Window& Operations() = 0;
-  // Called with the button's name on every click of a push button of the built window.
+  // Called with the button's name on every click of a push button.
   virtual void ListenForClicks(std::function<void(std::string_view button)> clicked) = 0;
-  // Called with the full path of a single local file dropped on the window; a toolkit that
+  // Called with the full path of a single local file dropped on the window; a window that
   // takes no drops never calls it.
   virtual void ListenForDroppedFiles(
       std::function<void(const std::filesystem::path& file)> dropped) = 0;
@@ -36,12 +30,22 @@ class Toolkit {
   virtual void AnswerFileDialogWith(std::optional<std::filesystem::path> file) = 0;
   // Shows the window for the first time at its place, the focus on the first control of the
   // focus cycle.
-  virtual void ShowWindowFirstTime() = 0;
-  // Runs the event loop until the window is closed (0) or EndEventLoop is called (its code).
-  virtual int RunEventLoop() = 0;
+  virtual void ShowFirstTime() = 0;
+};
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+
+  // Builds the main window and every control of `controls`, each visible or hidden as
+  // defined, not yet shown. nullptr when the definition does not hold together or the system
+  // refuses a window.
+  virtual std::unique_ptr<MainWindow> BuildWindow(std::span<const ControlDefinition> controls) = 0;
+  // Runs the event loop of `window`, which this toolkit built, until the window is closed (0)
+  // or EndEventLoop is called (its code).
+  virtual int RunEventLoop(MainWindow& window) = 0;
   // Ends the running event loop with `exitCode`.
   virtual void EndEventLoop(int exitCode) = 0;
-  virtual void DestroyWindow() = 0;
 
   // Storage that runs out while the toolkit handles any event calls `handler` instead of
   // ending the process; an empty handler stops that.

@@ -4,18 +4,30 @@
 
 #include <utility>
 
-#include "app/win32/control_ids.h"
-#include "app/win32/drawn_labels.h"
-#include "app/win32/event_guard.h"
+#include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
-#include "app/win32/picture_box.h"
-#include "app/win32/wide_text.h"
+#include "app/win32/win32_toolkit.h"
+#include "platform/windows/wide_text.h"
 
 namespace veyla::win32 {
 namespace {
 
+using platform::windows::Utf16FromUtf8;
+using platform::windows::Utf8FromUtf16;
 using shell::ControlDefinition;
 using shell::ControlKind;
+
+// What a box shows, or ErrorKind::InvalidText for an unpaired surrogate, which UTF-8 cannot
+// carry: it would become U+FFFD, and be hidden or used as a password as that. The system's
+// conversion refuses such text when asked to (WC_ERR_INVALID_CHARS).
+Result<std::string> CheckedUtf8FromUtf16(std::wstring_view wide) {
+  if (!wide.empty() &&
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
+                          nullptr, 0, nullptr, nullptr) == 0) {
+    return Error{ErrorKind::InvalidText, 0, "convert", "UTF-16 text with an unpaired surrogate"};
+  }
+  return Utf8FromUtf16(wide);
+}
 
 // The window class and styles of each kind of control.
 struct KindStyle {
@@ -103,11 +115,8 @@ HICON LoadProgramIcon(HINSTANCE instance, int sizeMetric) {
 
 std::unique_ptr<MainWindow> MainWindow::Create(std::span<const ControlDefinition> controls,
                                                FileDialogPrompt prompt) {
-  if (!shell::HoldsTogether(controls)) {
-    return nullptr;
-  }
   std::unique_ptr<MainWindow> window(new MainWindow);
-  if (!window->Build(controls, std::move(prompt))) {
+  if (!shell::HoldsTogether(controls) || !window->Build(controls, std::move(prompt))) {
     return nullptr;
   }
   return window;
@@ -123,16 +132,13 @@ MainWindow::~MainWindow() {
 bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPrompt prompt) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = Procedure;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadProgramIcon(instance, SM_CXICON);
   windowClass.hIconSm = LoadProgramIcon(instance, SM_CXSMICON);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kMainWindowClass;
-  if ((RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ||
-      !RegisterDrawnLabelClasses(instance) || !PictureBox::RegisterClass(instance)) {
+  if (!RegisterWindowClass(windowClass) || !RegisterDrawnControlClasses(instance)) {
     return false;
   }
 
@@ -140,7 +146,7 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   RECT outer{0, 0, shell::kClientWidth, shell::kClientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
-  const std::wstring title = WideFromUtf8(shell::kWindowTitle);
+  const std::wstring title = Utf16FromUtf8(shell::kWindowTitle);
   if (CreateWindowExW(0, kMainWindowClass, title.c_str(), style, shell::kFirstShownX,
                       shell::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
                       nullptr, nullptr, instance, this) == nullptr) {
@@ -195,7 +201,7 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
     colours = shell::kHelpTextColours;
   }
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style | (control.visible ? WS_VISIBLE : 0);
-  const std::wstring text = WideFromUtf8(control.text);
+  const std::wstring text = Utf16FromUtf8(control.text);
   HWND handle = CreateWindowExW(kind.exStyle, kind.className, text.c_str(), style, control.x,
                                 control.y, control.width, control.height, container,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -215,12 +221,11 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
       SendMessageW(handle, EM_SETPASSWORDCHAR, L'*', 0);
     }
     if (colours) {
-      colours_[handle] = *colours;
+      GdiObject<HBRUSH> background;
       if (colours->background) {
-        const shell::Rgb& rgb = *colours->background;
-        backgrounds_[handle] =
-            GdiObject<HBRUSH>(CreateSolidBrush(RGB(rgb.red, rgb.green, rgb.blue)));
+        background.reset(CreateSolidBrush(ToColorRef(*colours->background)));
       }
+      colours_[handle] = {*colours, std::move(background)};
     }
   }
   controls_.emplace(std::string(control.name), handle);
@@ -305,12 +310,11 @@ void MainWindow::FocusRemembered() {
 
 LRESULT MainWindow::ControlColours(UINT message, HDC dc, HWND control) {
   if (const auto own = colours_.find(control); own != colours_.end()) {
-    const shell::Rgb& text = own->second.text;
-    SetTextColor(dc, RGB(text.red, text.green, text.blue));
-    if (const auto brush = backgrounds_.find(control); brush != backgrounds_.end()) {
-      const shell::Rgb& background = *own->second.background;
-      SetBkColor(dc, RGB(background.red, background.green, background.blue));
-      return reinterpret_cast<LRESULT>(brush->second.get());
+    const OwnColours& colours = own->second;
+    SetTextColor(dc, ToColorRef(colours.colours.text));
+    if (colours.background) {
+      SetBkColor(dc, ToColorRef(*colours.colours.background));
+      return reinterpret_cast<LRESULT>(colours.background.get());
     }
   }
   if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
@@ -382,6 +386,64 @@ LRESULT CALLBACK MainWindow::Procedure(HWND handle, UINT message, WPARAM wParam,
     return DefWindowProcW(handle, message, wParam, lParam);
   }
   return GuardEvent([&] { return window->HandleMessage(message, wParam, lParam); });
+}
+
+std::wstring WithWindowsLineBreaks(std::wstring_view text) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' || text[i] == L'\n') {
+      result += L"\r\n";
+      if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+        ++i;
+      }
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+Result<std::string> MainWindow::GetText(app::EditBox box) {
+  HWND control = Control(shell::ControlName(box));
+  return control == nullptr ? std::string() : CheckedUtf8FromUtf16(WindowText(control));
+}
+
+void MainWindow::SetText(app::EditBox box, std::string_view utf8) {
+  HWND control = Control(shell::ControlName(box));
+  if (control == nullptr) {
+    return;
+  }
+  std::wstring shown = Utf16FromUtf8(utf8);
+  if (IsMultiLineEditBox(control)) {
+    shown = WithWindowsLineBreaks(shown);
+  }
+  SetWindowTextW(control, shown.c_str());
+}
+
+void MainWindow::SetCaption(std::string_view utf8) {
+  if (HWND status = Control(shell::control::kStatusLine)) {
+    SetWindowTextW(status, Utf16FromUtf8(utf8).c_str());
+    UpdateWindow(status);  // at once, not when the handler has returned
+  }
+}
+
+void MainWindow::SetPicture(const std::filesystem::path& file) {
+  if (PictureBox* pictures = Pictures()) {
+    pictures->ShowPictureFile(file);
+  }
+}
+
+bool MainWindow::OpenFileDialog() {
+  return dialog_->Open();
+}
+
+std::string MainWindow::DialogFileName() {
+  return Utf8FromUtf16(dialog_->FileName());
+}
+
+void MainWindow::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
+  dialog_->AnswerNextWith(file ? std::optional(file->wstring()) : std::nullopt);
 }
 
 }  // namespace veyla::win32

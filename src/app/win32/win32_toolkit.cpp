@@ -1,14 +1,37 @@
 #include "app/win32/win32_toolkit.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 
-#include "app/win32/event_guard.h"
 #include "app/win32/main_window.h"
-#include "app/win32/wide_text.h"
-#include "app/win32/window_operations.h"
+#include "platform/windows/wide_text.h"
 
 namespace veyla::win32 {
+namespace {
+
+std::function<void()>& Handler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+void SetOutOfStorageHandler(std::function<void()> handler) {
+  Handler() = std::move(handler);
+}
+
+void ReportOutOfStorage() noexcept {
+  if (!Handler()) {
+    std::terminate();
+  }
+  try {
+    Handler()();
+  } catch (...) {
+    // The handler shows a box and ends the process; storage for the box itself may fail.
+    std::terminate();
+  }
+}
 
 void DeliverMessage(MainWindow& window, const MSG& message) {
   if (window.TranslateKeyboard(message)) {
@@ -20,36 +43,12 @@ void DeliverMessage(MainWindow& window, const MSG& message) {
 
 Win32Toolkit::Win32Toolkit(FileDialogPrompt prompt) : prompt_(std::move(prompt)) {}
 
-Win32Toolkit::~Win32Toolkit() = default;
-
-bool Win32Toolkit::BuildWindow(std::span<const shell::ControlDefinition> controls) {
-  window_ = MainWindow::Create(controls, prompt_);
-  if (!window_) {
-    return false;
-  }
-  operations_ = std::make_unique<WindowOperations>(*window_);
-  return true;
+std::unique_ptr<shell::MainWindow> Win32Toolkit::BuildWindow(
+    std::span<const shell::ControlDefinition> controls) {
+  return MainWindow::Create(controls, prompt_);
 }
 
-app::Window& Win32Toolkit::Operations() {
-  return *operations_;
-}
-
-void Win32Toolkit::ListenForClicks(std::function<void(std::string_view button)> clicked) {
-  window_->SetClickListener(std::move(clicked));
-}
-
-void Win32Toolkit::ListenForDroppedFiles(std::function<void(const std::filesystem::path&)>) {}
-
-void Win32Toolkit::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
-  window_->FileDialog().AnswerNextWith(file ? std::optional(file->wstring()) : std::nullopt);
-}
-
-void Win32Toolkit::ShowWindowFirstTime() {
-  window_->ShowFirstTime();
-}
-
-int Win32Toolkit::RunEventLoop() {
+int Win32Toolkit::RunEventLoop(shell::MainWindow& window) {
   MSG message{};
   for (;;) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -59,17 +58,12 @@ int Win32Toolkit::RunEventLoop() {
     if (got == -1) {
       return -1;
     }
-    DeliverMessage(*window_, message);
+    DeliverMessage(static_cast<MainWindow&>(window), message);
   }
 }
 
 void Win32Toolkit::EndEventLoop(int exitCode) {
   PostQuitMessage(exitCode);
-}
-
-void Win32Toolkit::DestroyWindow() {
-  operations_.reset();
-  window_.reset();
 }
 
 void Win32Toolkit::ReportStorageFailuresTo(std::function<void()> handler) {
@@ -78,24 +72,21 @@ void Win32Toolkit::ReportStorageFailuresTo(std::function<void()> handler) {
 
 void Win32Toolkit::ShowFatalErrorBox(std::string_view text) {
   // Task-modal: with no owner, every window of the program is disabled while the box shows.
-  MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(shell::kWindowTitle).c_str(),
+  using platform::windows::Utf16FromUtf8;
+  MessageBoxW(nullptr, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(shell::kWindowTitle).c_str(),
               MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 std::optional<std::filesystem::path> Win32Toolkit::ProgramFolder() {
-  // The name may be longer than MAX_PATH; grow the buffer until it fits.
-  std::wstring name(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) {
-      return std::nullopt;
-    }
-    if (length < name.size()) {
-      name.resize(length);
-      return std::filesystem::path(name).parent_path();
-    }
-    name.resize(name.size() * 2);
+  // Room for the longest name the system has (with the \\?\ prefix), and its terminator: a
+  // name that fills the buffer was cut.
+  std::wstring name(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) {
+    return std::nullopt;
   }
+  name.resize(length);
+  return std::filesystem::path(name).parent_path();
 }
 
 }  // namespace veyla::win32

@@ -1,13 +1,6 @@
 #include "app/window/command_line.h"
 
 namespace veyla::window {
-namespace {
-
-bool AsksForHelp(std::string_view argument) {
-  return argument == "--help" || argument == "-h";
-}
-
-}  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   StartWindow start;
@@ -17,7 +10,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       optionsEnded = true;
       continue;
     }
-    if (!optionsEnded && AsksForHelp(argument)) {
+    if (!optionsEnded && (argument == "--help" || argument == "-h")) {
       return ShowHelp{};
     }
     if (!optionsEnded && argument.starts_with('-')) {

@@ -7,6 +7,20 @@
 #include <utility>
 
 namespace veyla::window {
+namespace {
+
+// The patterns behind the one filter entry.
+constexpr const char* kPictureNamePatterns = "*.[jJ][pP][gG] *.[jJ][pP][eE][gG]";
+
+QString InitialPictureFolder() {
+  QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+    return pictures;
+  }
+  return QDir::homePath();
+}
+
+}  // namespace
 
 void ConfigurePictureFileDialog(QFileDialog& dialog) {
   dialog.setWindowTitle(QStringLiteral("请输入欲加解密的文件名："));
@@ -21,26 +35,14 @@ void ConfigurePictureFileDialog(QFileDialog& dialog) {
       QStringLiteral("JPEG图形文件（*.jpg） (%1)").arg(QLatin1String(kPictureNamePatterns)));
 }
 
-QString InitialPictureFolder() {
-  QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
-    return pictures;
-  }
-  return QDir::homePath();
-}
-
-void OfferInFileDialog(QFileDialog& dialog, const QString& offered) {
+std::optional<QString> PromptWithFileDialog(QWidget* owner, const QString& offered) {
+  QFileDialog dialog(owner);
+  ConfigurePictureFileDialog(dialog);
   if (offered.isEmpty()) {
     dialog.setDirectory(InitialPictureFolder());
   } else {
     dialog.selectFile(offered);
   }
-}
-
-std::optional<QString> PromptWithFileDialog(QWidget* owner, const QString& offered) {
-  QFileDialog dialog(owner);
-  ConfigurePictureFileDialog(dialog);
-  OfferInFileDialog(dialog, offered);
   if (dialog.exec() != QDialog::Accepted) {
     return std::nullopt;
   }
@@ -49,19 +51,6 @@ std::optional<QString> PromptWithFileDialog(QWidget* owner, const QString& offer
     return std::nullopt;
   }
   return QFileInfo(chosen.first()).absoluteFilePath();
-}
-
-FileDialogControl::FileDialogControl(FileDialogPrompt prompt, QWidget* owner, QObject* parent)
-    : QObject(parent), prompt_(std::move(prompt)), owner_(owner) {}
-
-bool FileDialogControl::Open() {
-  const std::optional<QString> chosen =
-      answer_ ? std::exchange(answer_, std::nullopt) : prompt_(owner_, fileName_);
-  if (!chosen) {
-    return false;
-  }
-  fileName_ = *chosen;
-  return true;
 }
 
 }  // namespace veyla::window

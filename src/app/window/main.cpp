@@ -12,9 +12,6 @@
 #include "app/shell/program.h"
 #include "app/window/command_line.h"
 #include "app/window/qt_toolkit.h"
-#include "app/window/qt_translations.h"
-#include "app/window/start_up_messages.h"
-#include "app/window/veyla_application.h"
 #include "platform/file.h"
 
 namespace {
@@ -25,10 +22,7 @@ using veyla::window::StartWindow;
 using veyla::window::UsageError;
 
 CommandLine ReadCommandLine(int argc, char** argv) {
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < argc; ++i) {
-    arguments.emplace_back(argv[i]);
-  }
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   return veyla::window::ParseCommandLine(arguments);
 }
 

@@ -2,71 +2,31 @@
 
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QUrl>
 #include <optional>
 #include <utility>
 
-#include "app/window/edit_boxes.h"
-#include "app/window/file_dialog.h"
-#include "app/window/group_box.h"
-#include "app/window/labels.h"
+#include "app/window/controls.h"
 #include "app/window/picture_box.h"
-#include "app/window/push_button.h"
-#include "app/window/utf8_text.h"
-#include "app/window/window_font.h"
-#include "app/window/window_palette.h"
 
 namespace veyla::window {
-namespace {
 
-QWidget* MakeWidget(const shell::ControlDefinition& control, QWidget* container) {
-  const QString text = QStringFromUtf8(control.text);
-  switch (control.kind) {
-    case shell::ControlKind::Label: {
-      auto* label = new QLabel(text, container);
-      label->setTextFormat(Qt::PlainText);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      // A label fills its area with the window's background before drawing its text.
-      label->setAutoFillBackground(true);
-      label->setBackgroundRole(QPalette::Window);
-      return label;
-    }
-    case shell::ControlKind::StatusLine: {
-      auto* label = new StatusLine(control.colours.value_or(shell::kStatusLineColours), container);
-      label->setText(text);
-      return label;
-    }
-    case shell::ControlKind::HelpText: {
-      auto* label = new HelpText(control.colours.value_or(shell::kHelpTextColours), container);
-      label->setText(text);
-      return label;
-    }
-    case shell::ControlKind::MultiLineEdit: {
-      auto* box = new MultiLineEdit(container);
-      box->setPlainText(text);
-      return box;
-    }
-    case shell::ControlKind::LineEdit:
-    case shell::ControlKind::MaskedLineEdit: {
-      QLineEdit* box = MakeLineEdit(control.kind == shell::ControlKind::MaskedLineEdit, container);
-      box->setText(text);
-      return box;
-    }
-    case shell::ControlKind::PushButton:
-      return new PushButton(text, container);
-    case shell::ControlKind::GroupBox:
-      return new GroupBox(container);
-    case shell::ControlKind::PictureBox:
-      return new PictureBox(container);
-    case shell::ControlKind::FileDialog:
-      return nullptr;
-  }
-  return nullptr;
+std::filesystem::path PathFromQString(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
+
+QString QStringFromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(path.c_str());
+}
+
+namespace {
 
 // The one local file a drag carries; nullopt for several files, a remote one, or no file.
 std::optional<QString> DroppedFile(const QMimeData* data) {
@@ -80,33 +40,12 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
   return urls.front().toLocalFile();
 }
 
-void PlaceAndColour(QWidget& widget, const shell::ControlDefinition& control) {
-  widget.setGeometry(control.x, control.y, control.width, control.height);
-  const bool editBox = control.kind == shell::ControlKind::MultiLineEdit ||
-                       control.kind == shell::ControlKind::LineEdit ||
-                       control.kind == shell::ControlKind::MaskedLineEdit;
-  if (editBox && control.colours) {
-    ApplyEditColours(widget, *control.colours);
-  }
-  if (editBox) {
-    ShowSelectionOnlyWhileFocused(widget);
-  }
-  if (!control.visible) {
-    widget.hide();
-  }
-}
-
 }  // namespace
-
-MainWindow::MainWindow() : QWidget(nullptr) {}
 
 std::unique_ptr<MainWindow> MainWindow::Create(std::span<const shell::ControlDefinition> controls,
                                                FileDialogPrompt prompt) {
-  if (!shell::HoldsTogether(controls)) {
-    return nullptr;
-  }
   std::unique_ptr<MainWindow> window(new MainWindow);
-  if (!window->Build(controls, std::move(prompt))) {
+  if (!shell::HoldsTogether(controls) || !window->Build(controls, std::move(prompt))) {
     return nullptr;
   }
   return window;
@@ -147,7 +86,7 @@ bool MainWindow::CreateControls(std::span<const shell::ControlDefinition> contro
   std::map<std::string_view, QWidget*> containers{{shell::kWindowName, this}};
   for (const shell::ControlDefinition& control : controls) {
     if (control.kind == shell::ControlKind::GroupBox) {
-      containers[control.name] = MakeWidget(control, this);
+      containers[control.name] = MakeControl(control, this);
     }
   }
   for (const shell::ControlDefinition& control : controls) {
@@ -159,15 +98,12 @@ bool MainWindow::CreateControls(std::span<const shell::ControlDefinition> contro
       made = new FileDialogControl(std::exchange(prompt, nullptr), this,
                                    containers.at(control.container));
     } else {
-      made = MakeWidget(control, containers.at(control.container));
+      made = MakeControl(control, containers.at(control.container));
     }
     if (made == nullptr) {
       return false;
     }
     made->setObjectName(QStringFromUtf8(control.name));
-    if (auto* widget = qobject_cast<QWidget*>(made)) {
-      PlaceAndColour(*widget, control);
-    }
     controls_.emplace(std::string(control.name), made);
   }
   return true;
@@ -226,8 +162,8 @@ bool MainWindow::TakeFileDrag(QEvent* event) {
   }
   drag->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
   drag->accept();
-  if (type == QEvent::Drop) {
-    emit PictureDropped(*file);
+  if (type == QEvent::Drop && dropped_) {
+    dropped_(PathFromQString(*file));
   }
   return true;
 }
@@ -253,20 +189,8 @@ QObject* MainWindow::Control(std::string_view name) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
-QLineEdit* MainWindow::LineEdit(std::string_view name) const {
-  return qobject_cast<QLineEdit*>(Control(name));
-}
-
-MultiLineEdit* MainWindow::MultiLine(std::string_view name) const {
-  return qobject_cast<MultiLineEdit*>(Control(name));
-}
-
 QAbstractButton* MainWindow::Button(std::string_view name) const {
   return qobject_cast<QAbstractButton*>(Control(name));
-}
-
-StatusLine* MainWindow::Status() const {
-  return qobject_cast<StatusLine*>(Control(shell::control::kStatusLine));
 }
 
 PictureBox* MainWindow::Pictures() const {
@@ -275,6 +199,68 @@ PictureBox* MainWindow::Pictures() const {
 
 FileDialogControl* MainWindow::FileDialog() const {
   return qobject_cast<FileDialogControl*>(Control(shell::control::kFileDialog));
+}
+
+Result<std::string> MainWindow::GetText(app::EditBox box) {
+  QObject* control = Control(shell::ControlName(box));
+  QString shown;
+  if (const auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
+    shown = lines->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  } else if (const auto* line = qobject_cast<QLineEdit*>(control)) {
+    shown = line->text();
+  }
+  return shown.toStdString();
+}
+
+void MainWindow::SetText(app::EditBox box, std::string_view utf8) {
+  QObject* control = Control(shell::ControlName(box));
+  QString shown = QStringFromUtf8(utf8);
+  if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
+    lines->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    line->setText(shown);
+  }
+}
+
+void MainWindow::SetCaption(std::string_view utf8) {
+  if (auto* status = qobject_cast<QLabel*>(Control(shell::control::kStatusLine))) {
+    status->setText(QStringFromUtf8(utf8));
+    status->repaint();
+  }
+}
+
+void MainWindow::SetPicture(const std::filesystem::path& file) {
+  if (PictureBox* pictures = Pictures()) {
+    pictures->ShowPictureFile(file);
+  }
+}
+
+bool MainWindow::OpenFileDialog() {
+  FileDialogControl* dialog = FileDialog();
+  return dialog != nullptr && dialog->Open();
+}
+
+std::string MainWindow::DialogFileName() {
+  const FileDialogControl* dialog = FileDialog();
+  return dialog == nullptr ? std::string() : dialog->FileName().toStdString();
+}
+
+void MainWindow::ListenForClicks(std::function<void(std::string_view button)> clicked) {
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    connect(button, &QAbstractButton::clicked, button,
+            [clicked, name = button->objectName().toStdString()] { clicked(name); });
+  }
+}
+
+void MainWindow::ListenForDroppedFiles(
+    std::function<void(const std::filesystem::path& file)> dropped) {
+  dropped_ = std::move(dropped);
+}
+
+void MainWindow::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
+  if (FileDialogControl* dialog = FileDialog()) {
+    dialog->AnswerNextWith(file ? std::optional(QStringFromPath(*file)) : std::nullopt);
+  }
 }
 
 }  // namespace veyla::window

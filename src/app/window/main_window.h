@@ -3,9 +3,15 @@
 // close button and system menu but no minimise or maximise, the button-face background, the
 // program's icon. Esc closes it from every control; Tab and Shift+Tab walk the focus cycle.
 // A single local file dragged onto the window, whichever control it is over, can be dropped
-// there and is reported by PictureDropped; other drags (text onto an edit box) work as usual.
+// there and is reported to the drop listener; other drags (text onto an edit box) work as usual.
+//
+// It is the handlers' window (app/commands/window.h). Texts cross there: the window holds Qt
+// strings, the handlers UTF-8; multi-line boxes give and take their lines joined by "\r\n".
 
+#include <QString>
 #include <QWidget>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -13,19 +19,20 @@
 #include <string_view>
 
 #include "app/shell/control_table.h"
+#include "app/shell/toolkit.h"
 #include "app/window/file_dialog.h"
 
 class QAbstractButton;
-class QLineEdit;
 
 namespace veyla::window {
 
-class FileDialogControl;
-class MultiLineEdit;
 class PictureBox;
-class StatusLine;
 
-class MainWindow : public QWidget {
+// A file name as the file system holds it, and back.
+std::filesystem::path PathFromQString(const QString& name);
+QString QStringFromPath(const std::filesystem::path& path);
+
+class MainWindow : public QWidget, public shell::MainWindow {
   Q_OBJECT
 
  public:
@@ -35,29 +42,31 @@ class MainWindow : public QWidget {
   static std::unique_ptr<MainWindow> Create(std::span<const shell::ControlDefinition> controls,
                                             FileDialogPrompt prompt);
 
-  // Shows the window for the first time at its place, the focus on the first control of the
-  // focus cycle.
-  void ShowFirstTime();
-
   // The control of that name, nullptr when there is none of that kind.
   QObject* Control(std::string_view name) const;
-  QLineEdit* LineEdit(std::string_view name) const;
-  MultiLineEdit* MultiLine(std::string_view name) const;
   QAbstractButton* Button(std::string_view name) const;
-  StatusLine* Status() const;
   PictureBox* Pictures() const;
   FileDialogControl* FileDialog() const;
 
- signals:
-  // A single local file was dropped on the window; `path` is its full path.
-  void PictureDropped(const QString& path);
+  Result<std::string> GetText(app::EditBox box) override;
+  void SetText(app::EditBox box, std::string_view utf8) override;
+  void SetCaption(std::string_view utf8) override;
+  void SetPicture(const std::filesystem::path& file) override;
+  bool OpenFileDialog() override;
+  std::string DialogFileName() override;
+
+  void ListenForClicks(std::function<void(std::string_view button)> clicked) override;
+  void ListenForDroppedFiles(
+      std::function<void(const std::filesystem::path& file)> dropped) override;
+  void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override;
+  void ShowFirstTime() override;
 
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  MainWindow();
+  MainWindow() = default;
   bool Build(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);
   void SetWindowProperties();
   bool CreateControls(std::span<const shell::ControlDefinition> controls, FileDialogPrompt prompt);
@@ -69,6 +78,7 @@ class MainWindow : public QWidget {
   bool TakeFileDrag(QEvent* event);
 
   std::map<std::string, QObject*, std::less<>> controls_;
+  std::function<void(const std::filesystem::path&)> dropped_;
 };
 
 }  // namespace veyla::window

@@ -1,25 +1,91 @@
 #include "app/window/qt_toolkit.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QString>
+#include <QTranslator>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "app/window/command_line.h"
+#include "app/window/controls.h"
 #include "app/window/main_window.h"
-#include "app/window/utf8_text.h"
-#include "app/window/veyla_application.h"
-#include "app/window/window_operations.h"
 
 namespace veyla::window {
+namespace {
 
-std::filesystem::path PathFromQString(const QString& name) {
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
+constexpr const char* kNoDisplayLine =
+    "veyla: no graphical display found (is DISPLAY or WAYLAND_DISPLAY set to a running one?)\n";
+
+struct HeldMessage {
+  QtMsgType type;
+  std::string file;
+  int line;
+  std::string function;
+  std::string category;
+  QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> held;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplayLine, stderr);
+    std::_Exit(kExitNoDisplay);
+  }
+  const auto copy = [](const char* value) { return value != nullptr ? value : std::string(); };
+  held.push_back({type, copy(context.file), context.line, copy(context.function),
+                  copy(context.category), text});
 }
 
-QString QStringFromPath(const std::filesystem::path& path) {
-  return QFile::decodeName(path.c_str());
+}  // namespace
+
+VeylaApplication::VeylaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool VeylaApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    if (!outOfStorage_) {
+      throw;
+    }
+    outOfStorage_();
+    return true;
+  }
+}
+
+StartUpMessages::StartUpMessages() {
+  previousHandler = qInstallMessageHandler(HoldMessage);
+}
+
+StartUpMessages::~StartUpMessages() {
+  qInstallMessageHandler(previousHandler);
+  for (const HeldMessage& message : held) {
+    const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
+                                     message.category.c_str());
+    qt_message_output(message.type, context, message.text);
+  }
+  held.clear();
+}
+
+bool InstallQtChineseTranslations() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 std::filesystem::path PicturePathFromArgument(const std::string& argument,
@@ -30,55 +96,17 @@ std::filesystem::path PicturePathFromArgument(const std::string& argument,
 
 QtToolkit::QtToolkit(FileDialogPrompt prompt) : prompt_(std::move(prompt)) {}
 
-QtToolkit::~QtToolkit() = default;
-
-bool QtToolkit::BuildWindow(std::span<const shell::ControlDefinition> controls) {
-  window_ = MainWindow::Create(controls, prompt_);
-  if (!window_) {
-    return false;
-  }
-  operations_ = std::make_unique<WindowOperations>(*window_);
-  return true;
+std::unique_ptr<shell::MainWindow> QtToolkit::BuildWindow(
+    std::span<const shell::ControlDefinition> controls) {
+  return MainWindow::Create(controls, prompt_);
 }
 
-app::Window& QtToolkit::Operations() {
-  return *operations_;
-}
-
-void QtToolkit::ListenForClicks(std::function<void(std::string_view button)> clicked) {
-  for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [clicked, name = button->objectName().toStdString()] { clicked(name); });
-  }
-}
-
-void QtToolkit::ListenForDroppedFiles(
-    std::function<void(const std::filesystem::path& file)> dropped) {
-  QObject::connect(window_.get(), &MainWindow::PictureDropped, window_.get(),
-                   [dropped](const QString& path) { dropped(PathFromQString(path)); });
-}
-
-void QtToolkit::AnswerFileDialogWith(std::optional<std::filesystem::path> file) {
-  if (FileDialogControl* dialog = window_->FileDialog()) {
-    dialog->AnswerNextWith(file ? std::optional(QStringFromPath(*file)) : std::nullopt);
-  }
-}
-
-void QtToolkit::ShowWindowFirstTime() {
-  window_->ShowFirstTime();
-}
-
-int QtToolkit::RunEventLoop() {
+int QtToolkit::RunEventLoop(shell::MainWindow&) {
   return QApplication::exec();
 }
 
 void QtToolkit::EndEventLoop(int exitCode) {
   QCoreApplication::exit(exitCode);
-}
-
-void QtToolkit::DestroyWindow() {
-  operations_.reset();
-  window_.reset();
 }
 
 void QtToolkit::ReportStorageFailuresTo(std::function<void()> handler) {

@@ -101,8 +101,7 @@ TEST_F(CommandTest, ChoosingTellsOrdinaryPicturesFromCarriers) {
       // message is damaged, as reading it then says.
       {"length beyond the file", Concat({ByteString(8, 1), HandTrailer(0, 4096)}),
        status::kCarrierChosen},
-      {"negative length", Concat({ByteString(8, 1), HandTrailer(0, -8)}),
-       status::kCarrierChosen},
+      {"negative length", Concat({ByteString(8, 1), HandTrailer(0, -8)}), status::kCarrierChosen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

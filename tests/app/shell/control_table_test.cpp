@@ -1,6 +1,5 @@
 // The window's definition as data: which definitions can be built, the edit boxes the
-// handlers work on, the help text's gradient, and the one file-name crossing the window
-// operations do themselves.
+// handlers work on, and the help text's gradient.
 
 #include "app/shell/control_table.h"
 
@@ -10,9 +9,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "app/shell/gradient.h"
-#include "app/shell/window_operations.h"
 
 namespace veyla::shell::testing {
 namespace {
@@ -31,8 +27,10 @@ TEST(ControlTableTest, OnlyADefinitionThatHoldsTogetherCanBeBuilt) {
   } cases[] = {
       {"a control in a group box", {group, Row("按钮9", ControlKind::PushButton, "分组框1")}, true},
       {"a container that is no group box",
-       {group, Row("按钮9", ControlKind::PushButton, "分组框7")}, false},
-      {"a group box inside a group box", {group, Row("分组框2", ControlKind::GroupBox, "分组框1")},
+       {group, Row("按钮9", ControlKind::PushButton, "分组框7")},
+       false},
+      {"a group box inside a group box",
+       {group, Row("分组框2", ControlKind::GroupBox, "分组框1")},
        false},
       {"a name used twice", {group, Row("分组框1", ControlKind::Label, kWindowName)}, false},
       {"the window's own name", {Row(kWindowName, ControlKind::Label, kWindowName)}, false},
@@ -85,24 +83,6 @@ TEST(GradientTest, ColumnColours) {
               std::vector<int>({c.colour.red, c.colour.green, c.colour.blue}))
         << c.what;
   }
-}
-
-// The dialog's file name reaches the handlers as it was chosen, in UTF-8: file names never pass
-// through the stored encoding.
-TEST(WindowOperationsTest, TheDialogsFileNameIsGivenAsChosen) {
-  class Operations : public WindowOperations {
-   public:
-    Result<std::string> GetText(app::EditBox) override { return std::string(); }
-    void SetText(app::EditBox, std::string_view) override {}
-    void SetCaption(std::string_view) override {}
-
-   private:
-    void ShowPictureFile(const std::filesystem::path&) override {}
-    bool ChooseFileInDialog() override { return true; }
-    std::string ChosenFileName() override { return "照片\uE78D.jpg"; }
-  } operations;
-  EXPECT_TRUE(operations.OpenFileDialog());
-  EXPECT_EQ(operations.DialogFileName(), "照片\uE78D.jpg");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,32 +17,18 @@ namespace veyla::shell::testing {
 
 class FakeToolkit : public Toolkit {
  public:
-  bool BuildWindow(std::span<const ControlDefinition> controls) override {
-    built = HoldsTogether(controls);
-    return built;
-  }
-  app::Window& Operations() override { return window; }
-  void ListenForClicks(std::function<void(std::string_view)> listener) override {
-    clicked = std::move(listener);
-  }
-  void ListenForDroppedFiles(std::function<void(const std::filesystem::path&)> listener) override {
-    dropped = std::move(listener);
-  }
-  void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override {
-    if (file) {
-      window.dialogAnswers.push_front(file->string());
-    } else if (window.dialogAnswers.size() > answersBefore) {
-      window.dialogAnswers.pop_front();  // no opening took it
+  std::unique_ptr<MainWindow> BuildWindow(std::span<const ControlDefinition> controls) override {
+    if (!HoldsTogether(controls)) {
+      return nullptr;
     }
-    answersBefore = window.dialogAnswers.size();
+    built = true;
+    return std::make_unique<BuiltWindow>(*this);
   }
-  void ShowWindowFirstTime() override { shown = true; }
-  int RunEventLoop() override {
+  int RunEventLoop(MainWindow&) override {
     if (duringLoop) duringLoop();
     return endedWith.value_or(0);
   }
   void EndEventLoop(int exitCode) override { endedWith = exitCode; }
-  void DestroyWindow() override { built = shown = false; }
   void ReportStorageFailuresTo(std::function<void()> handler) override {
     storageFailed = std::move(handler);
   }
@@ -63,6 +50,45 @@ class FakeToolkit : public Toolkit {
   bool shown = false;
 
  private:
+  // The built window: its operations are the stored texts of `window`, which outlive it.
+  class BuiltWindow : public MainWindow {
+   public:
+    explicit BuiltWindow(FakeToolkit& toolkit) : toolkit_(toolkit) {}
+    ~BuiltWindow() override { toolkit_.built = toolkit_.shown = false; }
+
+    Result<std::string> GetText(app::EditBox box) override { return toolkit_.window.GetText(box); }
+    void SetText(app::EditBox box, std::string_view utf8) override {
+      toolkit_.window.SetText(box, utf8);
+    }
+    void SetCaption(std::string_view utf8) override { toolkit_.window.SetCaption(utf8); }
+    void SetPicture(const std::filesystem::path& file) override {
+      toolkit_.window.SetPicture(file);
+    }
+    bool OpenFileDialog() override { return toolkit_.window.OpenFileDialog(); }
+    std::string DialogFileName() override { return toolkit_.window.DialogFileName(); }
+
+    void ListenForClicks(std::function<void(std::string_view)> listener) override {
+      toolkit_.clicked = std::move(listener);
+    }
+    void ListenForDroppedFiles(
+        std::function<void(const std::filesystem::path&)> listener) override {
+      toolkit_.dropped = std::move(listener);
+    }
+    void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override {
+      auto& answers = toolkit_.window.dialogAnswers;
+      if (file) {
+        answers.push_front(file->string());
+      } else if (answers.size() > toolkit_.answersBefore) {
+        answers.pop_front();  // no opening took it
+      }
+      toolkit_.answersBefore = answers.size();
+    }
+    void ShowFirstTime() override { toolkit_.shown = true; }
+
+   private:
+    FakeToolkit& toolkit_;
+  };
+
   std::size_t answersBefore = 0;
 };
 

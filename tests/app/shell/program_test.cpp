@@ -197,8 +197,7 @@ TEST(ProgramTest, AStartingOrDroppedPictureIsChosenAsThroughTheDialog) {
   hooks.clicks.selectPicture = [&](app::ProgramState&, app::Window& window) {
     const bool confirmed = window.OpenFileDialog();
     const Text name = window.DialogFileName();
-    chosen.push_back((recorder.toolkit.shown ? "" : "hidden: ") +
-                     (confirmed ? name : "cancelled"));
+    chosen.push_back((recorder.toolkit.shown ? "" : "hidden: ") + (confirmed ? name : "cancelled"));
   };
   Program program(recorder.toolkit, std::move(hooks));
   recorder.toolkit.duringLoop = [&] {
@@ -208,8 +207,8 @@ TEST(ProgramTest, AStartingOrDroppedPictureIsChosenAsThroughTheDialog) {
   };
 
   EXPECT_EQ(program.Run("start.jpg"), 0);
-  EXPECT_EQ(chosen, (std::vector<std::string>{"start.jpg", "cancelled", "dropped.jpg",
-                                              "cancelled"}));
+  EXPECT_EQ(chosen,
+            (std::vector<std::string>{"start.jpg", "cancelled", "dropped.jpg", "cancelled"}));
   EXPECT_EQ(recorder.toolkit.window.dialogsOpened, 4);
 }
 

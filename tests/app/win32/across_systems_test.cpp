@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 #include "support/cli_runner.h"
 #include "support/running_window.h"
 #include "support/test_files.h"
@@ -17,6 +17,8 @@
 
 namespace veyla::win32::testing {
 namespace {
+
+using platform::windows::Utf8FromUtf16;
 
 using veyla::testing::ReadFileBytes;
 using veyla::testing::WriteFileBytes;
@@ -53,8 +55,8 @@ TEST_F(AcrossSystemsTest, HideInTheWindow) {
   const ByteString picture = MakeJpeg(96, 64, DetailedPixel);
   WriteFileBytes(folder_ / L"picture.jpg", picture);
   WriteFileBytes(folder_ / L"window.jpg", picture);
-  WriteFileBytes(folder_ / L"message.txt", BytesOf(Utf8FromWide(kMessage)));
-  WriteFileBytes(folder_ / L"password.txt", BytesOf(Utf8FromWide(kPassword)));
+  WriteFileBytes(folder_ / L"message.txt", BytesOf(Utf8FromUtf16(kMessage)));
+  WriteFileBytes(folder_ / L"password.txt", BytesOf(Utf8FromUtf16(kPassword)));
 
   RunningWindow window(ProgramFolder() / L"veyla.exe", folder_);
   window.Click("浏览按钮");
@@ -89,14 +91,14 @@ TEST_F(AcrossSystemsTest, ReadInTheWindow) {
   ASSERT_TRUE(window.WaitForText("标签6", L"您选择了有Veyla的图片"));
   window.Type("编辑框4", kPassword);
   window.Click("按钮4");
-  EXPECT_TRUE(window.WaitForText("编辑框3", kMessage)) << Utf8FromWide(window.Text("编辑框3"));
+  EXPECT_TRUE(window.WaitForText("编辑框3", kMessage)) << Utf8FromUtf16(window.Text("编辑框3"));
   SendMessageW(window.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(window.WaitForExit(), 0U);
 
   const auto read =
-      veyla::testing::RunCli({"read", Utf8(carrier), "--password", Utf8FromWide(kPassword)});
+      veyla::testing::RunCli({"read", Utf8(carrier), "--password", Utf8FromUtf16(kPassword)});
   EXPECT_EQ(read.status, 0) << read.err;
-  EXPECT_EQ(read.out, Utf8FromWide(kMessage) + "\n");
+  EXPECT_EQ(read.out, Utf8FromUtf16(kMessage) + "\n");
   EXPECT_EQ(ReadFileBytes(carrier), before);
 }
 

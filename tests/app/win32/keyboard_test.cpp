@@ -18,7 +18,7 @@ namespace {
 struct RecordingWindow {
   RecordingWindow() : window(ShowWindow()) {
     if (window) {
-      window->SetClickListener([this](std::string_view button) { clicks.emplace_back(button); });
+      window->ListenForClicks([this](std::string_view button) { clicks.emplace_back(button); });
     }
   }
   std::unique_ptr<MainWindow> window;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/picture_box.h"
-#include "app/win32/window_operations.h"
+#include "app/win32/drawn_controls.h"
+#include "app/win32/main_window.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
 #include "support/whole_files.h"
@@ -51,11 +51,11 @@ class OperationsTest : public ::testing::Test {
       return answer;
     });
     ASSERT_NE(window_, nullptr);
-    operations_ = std::make_unique<WindowOperations>(*window_);
+    operations_ = window_.get();
   }
 
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<WindowOperations> operations_;
+  app::Window* operations_ = nullptr;                 // the window's six operations
   std::vector<std::optional<std::wstring>> answers_;  // nullopt: the user cancels
   std::vector<std::wstring> offered_;
 };

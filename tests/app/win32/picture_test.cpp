@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/win32/picture_box.h"
-#include "app/win32/wide_text.h"
+#include "app/win32/drawn_controls.h"
 #include "picture/decoded_picture.h"
 #include "picture/picture_decoder.h"
 #include "picture/windows/file_stream.h"
 #include "picture/windows/source_transform.h"
 #include "picture/windows/wic_decoder.h"
+#include "platform/windows/wide_text.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
 #include "support/whole_files.h"
@@ -27,13 +27,15 @@
 namespace veyla::win32::testing {
 namespace {
 
+using platform::windows::Utf8FromUtf16;
+
 using Microsoft::WRL::ComPtr;
-using veyla::testing::ReadFileBytes;
-using veyla::testing::ScratchDir;
-using veyla::testing::WriteFileBytes;
 using picture::DecodedPicture;
 using picture::FileStream;
 using picture::Pixels;
+using veyla::testing::ReadFileBytes;
+using veyla::testing::ScratchDir;
+using veyla::testing::WriteFileBytes;
 
 ComPtr<IWICImagingFactory> Factory() {
   ComPtr<IWICImagingFactory> factory;
@@ -313,7 +315,7 @@ TEST(PictureDecoderTest, NoPictureFromWhatNoCodecTakes) {
       {L"damaged.jpg", damaged},
   };
   for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(Utf8FromWide(name));
+    SCOPED_TRACE(Utf8FromUtf16(name));
     WriteFileBytes(folder.path() / name, bytes);
     EXPECT_FALSE(DecodeFile(folder.path() / name));
   }

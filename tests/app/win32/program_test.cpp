@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "app/commands/handlers.h"
-#include "app/win32/event_guard.h"
+#include "app/win32/drawn_controls.h"
 #include "app/win32/main_window.h"
-#include "app/win32/picture_box.h"
 #include "app/win32/win32_toolkit.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
@@ -33,12 +32,12 @@ struct Recorder {
   std::vector<std::string> events;
   std::vector<std::string> boxes;
   std::vector<int> endCodes;
-  const Win32Toolkit* toolkit = nullptr;
+  const shell::Program* program = nullptr;
 
   shell::ProgramHooks Hooks() {
     shell::ProgramHooks hooks = shell::ProgramDefaultHooks();
     hooks.releaseGlobals = [this](app::ProgramState& state) {
-      events.push_back(toolkit->Window() == nullptr ? "released, window gone"
+      events.push_back(program->Window() == nullptr ? "released, window gone"
                                                     : "released, window alive");
       app::ReleaseGlobals(state);
     };
@@ -48,8 +47,13 @@ struct Recorder {
   }
 };
 
-void Click(const Win32Toolkit& toolkit, std::string_view button) {
-  SendMessageW(toolkit.Window()->Control(button), BM_CLICK, 0, 0);
+// The program's window while it exists.
+MainWindow& WindowOf(const shell::Program& program) {
+  return *static_cast<MainWindow*>(program.Window());
+}
+
+void Click(const shell::Program& program, std::string_view button) {
+  SendMessageW(WindowOf(program).Control(button), BM_CLICK, 0, 0);
 }
 
 // Each real button's click reaches its handler by the button's name; Esc closes the window,
@@ -64,13 +68,13 @@ TEST(ProgramTest, RealButtonsReachTheirHandlersAndEscapeCloses) {
   hooks.clicks = {record("SelectPicture"), record("HideMessage"), record("ReadMessage"),
                   record("LoadTestPicture"), record("DecryptLastBlock")};
   Win32Toolkit toolkit(CancellingPrompt());
-  recorder.toolkit = &toolkit;
   shell::Program program(toolkit, std::move(hooks));
+  recorder.program = &program;
   AtLoopStart([&] {
     for (const char* button : {"按钮2", "浏览按钮", "按钮4", "按钮3", "按钮1"}) {
-      Click(toolkit, button);  // the hidden two as their handlers would be reached
+      Click(program, button);  // the hidden two as their handlers would be reached
     }
-    MainWindow& window = *toolkit.Window();
+    MainWindow& window = WindowOf(program);
     SetFocus(window.Control("编辑框1"));
     PostMessageW(window.Control("编辑框1"), WM_KEYDOWN, VK_ESCAPE, 1);  // the loop takes it
   });
@@ -87,8 +91,8 @@ TEST(ProgramTest, RealButtonsReachTheirHandlersAndEscapeCloses) {
 TEST(ProgramTest, StorageRunningOutInAWindowProcedureIsFatal) {
   Recorder recorder;
   Win32Toolkit toolkit(CancellingPrompt());
-  recorder.toolkit = &toolkit;
   shell::Program program(toolkit, recorder.Hooks());
+  recorder.program = &program;
   AtLoopStart([] { GuardEvent([]() -> LRESULT { throw std::bad_alloc(); }); });
 
   EXPECT_EQ(program.Run(), -1);
@@ -109,26 +113,26 @@ TEST(ProgramTest, HidesAndReadsThroughTheWindowWithTheProgramsHandlers) {
   Recorder recorder;
   Win32Toolkit toolkit(
       [&](HWND, const std::wstring&) { return std::optional<std::wstring>(picture.wstring()); });
-  recorder.toolkit = &toolkit;
   shell::Program program(toolkit, recorder.Hooks());
+  recorder.program = &program;
 
   std::vector<std::wstring> statuses;
   std::wstring revealed;
   bool pictureShown = false;
   AtLoopStart([&] {
-    MainWindow& window = *toolkit.Window();
+    MainWindow& window = WindowOf(program);
     const auto status = [&] { statuses.push_back(TextOf(window.Control("标签6"))); };
-    Click(toolkit, "浏览按钮");
+    Click(program, "浏览按钮");
     status();
     pictureShown = window.Pictures()->HasPicture();
     SetWindowTextW(window.Control("编辑框1"), L"你好\r\n世界");
     SetWindowTextW(window.Control("编辑框2"), L"密码");
-    Click(toolkit, "按钮1");
+    Click(program, "按钮1");
     status();
-    Click(toolkit, "浏览按钮");
+    Click(program, "浏览按钮");
     status();
     SetWindowTextW(window.Control("编辑框4"), L"密码");
-    Click(toolkit, "按钮4");
+    Click(program, "按钮4");
     status();
     revealed = TextOf(window.Control("编辑框3"));
     SendMessageW(window.Handle(), WM_CLOSE, 0, 0);

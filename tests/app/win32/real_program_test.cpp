@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/wide_text.h"
 #include "common/bytes.h"
+#include "platform/windows/wide_text.h"
 #include "support/cli_runner.h"
 #include "support/running_window.h"
 #include "support/scratch_dir.h"
@@ -21,6 +21,8 @@
 
 namespace veyla::win32::testing {
 namespace {
+
+using platform::windows::Utf8FromUtf16;
 
 using veyla::testing::ReadFileBytes;
 using veyla::testing::ScratchDir;
@@ -78,7 +80,7 @@ TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLine
   window.Type("编辑框2", L"密码");
   window.Click("按钮1");
   ASSERT_TRUE(window.WaitForText("标签6", kHidden))
-      << "status: " << Utf8FromWide(window.Text("标签6"));
+      << "status: " << Utf8FromUtf16(window.Text("标签6"));
 
   // The picture's bytes, then exactly one block: ciphertext, flag 1, its length, "1973".
   const ByteString after = ReadFileBytes(picture);
@@ -100,7 +102,7 @@ TEST(RealProgramTest, HidesWhatIsTypedAndReadsItBackInTheWindowAndTheCommandLine
   window.Type("编辑框4", L"密码");
   window.Click("按钮4");
   EXPECT_TRUE(window.WaitForText("编辑框3", L"今晚见\r\n老地方 ok 😊"))
-      << Utf8FromWide(window.Text("编辑框3"));
+      << Utf8FromUtf16(window.Text("编辑框3"));
 
   window.PressKey("编辑框3", VK_ESCAPE);
   EXPECT_EQ(window.WaitForExit(), 0U);
@@ -161,7 +163,7 @@ TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog)
 
   RunningWindow window(programFolder / "veyla.exe", elsewhere.path());
   ChooseByTyping(window, L"card.jpg");
-  EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromWide(window.Text("标签6"));
+  EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromUtf16(window.Text("标签6"));
 
   // A file chosen in another folder leaves the working folder where it was.
   window.Click("浏览按钮");
@@ -171,7 +173,7 @@ TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog)
   ASSERT_TRUE(window.WaitForText("标签6", kOrdinary));
   window.Clear("文件名编辑框");
   ChooseByTyping(window, L"card.jpg");
-  EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromWide(window.Text("标签6"));
+  EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromUtf16(window.Text("标签6"));
 }
 
 // The version resource's string `name`, empty when there is none.

@@ -22,7 +22,7 @@ TEST(SessionEndTest, IsAnsweredOnlyAfterTheClickBeingHandled) {
   std::atomic<bool> doneWhenAnswered{false};
   DWORD_PTR answer = FALSE;
   std::thread system;
-  window->SetClickListener([&](std::string_view) {
+  window->ListenForClicks([&](std::string_view) {
     // The system asks from another thread while the handler still works.
     system = std::thread([&] {
       SendMessageTimeoutW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,

@@ -10,17 +10,16 @@
 #include <vector>
 
 #include "app/shell/control_table.h"
-#include "app/shell/gradient.h"
-#include "app/win32/control_ids.h"
+#include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
 #include "app/win32/main_window.h"
-#include "app/win32/picture_box.h"
-#include "app/win32/wide_text.h"
-#include "app/win32/wrapped_text.h"
+#include "platform/windows/wide_text.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
 namespace {
+
+using platform::windows::Utf16FromUtf8;
 
 using shell::ControlDefinition;
 using shell::ControlKind;
@@ -121,7 +120,7 @@ TEST_F(WindowLayoutTest, FixedFrameAtItsPlaceWithSystemMenuAndCloseButtonOnly) {
   EXPECT_EQ(client.right, 843);
   EXPECT_EQ(client.bottom, 527);
 
-  EXPECT_EQ(TextOf(main), WideFromUtf8(shell::kWindowTitle));
+  EXPECT_EQ(TextOf(main), Utf16FromUtf8(shell::kWindowTitle));
   EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrW(main, GCLP_HBRBACKGROUND)),
             GetSysColorBrush(COLOR_BTNFACE));
   // The program's icon, large and small (this test program carries the same icon resource).
@@ -152,7 +151,7 @@ TEST_F(WindowLayoutTest, EveryControlInItsContainerAtItsPlace) {
     EXPECT_EQ(place.right - place.left, control.width);
     EXPECT_EQ(place.bottom - place.top, control.height);
     EXPECT_EQ(IsWindowVisible(handle) != FALSE, control.visible);
-    EXPECT_EQ(TextOf(handle), WideFromUtf8(control.text));
+    EXPECT_EQ(TextOf(handle), Utf16FromUtf8(control.text));
   }
 }
 

@@ -1,14 +1,13 @@
 // The help text's lines: broken at line breaks, wrapped to the width between any two Chinese
 // characters but after a space inside Latin words, no line wider than the width.
 
-#include "app/win32/wrapped_text.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
 
 namespace veyla::win32::testing {

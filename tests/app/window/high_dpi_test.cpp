@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/shell/gradient.h"
-#include "app/window/framed_border.h"
+#include "app/shell/control_table.h"
+#include "app/window/controls.h"
 #include "app/window/picture_box.h"
 #include "support/jpeg_writer.h"
 #include "support/scratch_dir.h"

@@ -18,11 +18,10 @@
 #include <algorithm>
 #include <deque>
 
+#include "app/window/controls.h"
 #include "app/window/file_dialog.h"
-#include "app/window/labels.h"
 #include "app/window/picture_box.h"
-#include "app/window/qt_translations.h"
-#include "app/window/window_operations.h"
+#include "app/window/qt_toolkit.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 #include "window_fixture.h"
@@ -65,7 +64,7 @@ class OperationsTest : public QObject {
  private slots:
   void multiLineTextCrossesAsCrLfLines() {
     auto window = BuildWindow();
-    WindowOperations operations(*window);
+    app::Window& operations = *window;
     operations.SetText(EditBox::RevealedMessage, "第一行\r\n第二行 ok");
     QCOMPARE(Find<QPlainTextEdit>(*window, "编辑框3")->toPlainText(), Q("第一行\n第二行 ok"));
     QCOMPARE(operations.GetText(EditBox::RevealedMessage).value(),
@@ -78,7 +77,7 @@ class OperationsTest : public QObject {
   // Every box gives what was typed, as UTF-8; what may be stored is the handlers' decision.
   void singleLineBoxesGiveTheirText() {
     auto window = BuildWindow();
-    WindowOperations operations(*window);
+    app::Window& operations = *window;
     Find<QLineEdit>(*window, "编辑框2")->setText(Q("密码 1\uE78D"));
     Find<QLineEdit>(*window, "编辑框4")->setText(Q("口令"));
     QCOMPARE(operations.GetText(EditBox::HidePassword).value(), std::string("密码 1\uE78D"));
@@ -93,7 +92,7 @@ class OperationsTest : public QObject {
 
   void captionGoesToTheStatusLine() {
     auto window = BuildWindow();
-    WindowOperations operations(*window);
+    app::Window& operations = *window;
     operations.SetCaption("普通图片");
     QCOMPARE(Find<QLabel>(*window, "标签6")->text(), Q("普通图片"));
     operations.SetCaption("");
@@ -102,7 +101,7 @@ class OperationsTest : public QObject {
 
   void setPictureOfAMissingFileEmptiesTheBox() {
     auto window = BuildWindow();
-    WindowOperations operations(*window);
+    app::Window& operations = *window;
     operations.SetPicture("/nonexistent/veyla-test.jpg");
     QVERIFY(!window->Pictures()->HasPicture());
   }
@@ -120,7 +119,7 @@ class OperationsTest : public QObject {
       return answer;
     });
     window_ = window.get();
-    WindowOperations operations(*window);
+    app::Window& operations = *window;
 
     QVERIFY(!operations.OpenFileDialog());
     QCOMPARE(operations.DialogFileName(), std::string());
@@ -241,7 +240,7 @@ class OperationsTest : public QObject {
         }
       });
     };
-    WindowOperations operations(*window);
+    app::Window& operations = *window;
     answerNextDialog({});
     const bool firstChose = operations.OpenFileDialog();
     QDir(pictures).removeRecursively();

@@ -4,9 +4,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/window/framed_border.h"
+#include "app/window/controls.h"
 #include "app/window/picture_box.h"
-#include "app/window/shown_picture.h"
 #include "platform/file.h"
 #include "support/jpeg_writer.h"
 #include "support/scratch_dir.h"

@@ -18,7 +18,6 @@
 #include "app/window/main_window.h"
 #include "app/window/picture_box.h"
 #include "app/window/qt_toolkit.h"
-#include "app/window/veyla_application.h"
 #include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
 #include "support/scratch_dir.h"

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "app/shell/control_table.h"
-#include "app/window/utf8_text.h"
+#include "app/window/controls.h"
 
 namespace veyla::window::testing {
 

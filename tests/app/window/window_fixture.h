@@ -28,7 +28,7 @@ struct QtProgram {
     return program.Run(picture);
   }
   // The window while it exists.
-  MainWindow* Window() const { return toolkit.Window(); }
+  MainWindow* Window() const { return static_cast<MainWindow*>(program.Window()); }
 
   QtToolkit toolkit;
   shell::Program program;

@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "app/shell/control_table.h"
+#include "app/window/controls.h"
 #include "app/window/file_dialog.h"
-#include "app/window/framed_border.h"
-#include "app/window/labels.h"
 #include "app/window/picture_box.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"

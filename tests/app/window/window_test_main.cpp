@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/window/veyla_application.h"
+#include "app/window/qt_toolkit.h"
 #include "window_test_registry.h"
 
 namespace veyla::window::testing {

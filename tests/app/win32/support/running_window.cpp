@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/win32/control_ids.h"
 #include "app/win32/main_window.h"
 
 namespace veyla::win32::testing {

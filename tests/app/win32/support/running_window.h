@@ -1,7 +1,7 @@
 #pragma once
 // The real veyla.exe, started as a user would start it and driven from outside, through the
 // messages its controls take: clicks, typed characters and keys go through its own message
-// loop. Controls are found by name through their IDs (app/win32/control_ids.h).
+// loop. Controls are found by name through their IDs (ControlId, app/win32/main_window.h).
 //
 // Every wait gives up after kPatience and says so: nothing may hang.
 
