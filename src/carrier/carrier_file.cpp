@@ -140,8 +140,7 @@ class StreamedAppend {
   }
 
   Result<void> WriteAtEnd(std::span<const std::uint8_t> bytes) {
-    const std::array<std::span<const std::uint8_t>, 1> runs = {bytes};
-    if (auto w = file_.WriteAtEnd(runs); !w) return Undo(w.error());
+    if (auto w = file_.WriteAtEnd(bytes); !w) return Undo(w.error());
     return {};
   }
 

@@ -12,7 +12,6 @@
 #include "platform/file_name.h"
 #include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
-#include "platform/terminal.h"
 #include "text/encoding.h"
 
 namespace veyla::cli {

@@ -7,7 +7,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/file_identity.h"
 #include "platform/file_name.h"
 
 namespace veyla::cli {

@@ -8,6 +8,7 @@
 // every GBK byte sequence means the same), without a terminating zero. Where a text is made
 // from bytes that hold a zero byte, it ends before that byte (TextFromBytes).
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,12 +20,18 @@ using ByteString = std::vector<std::uint8_t>;
 using Text = std::string;
 
 // The bytes of a text, without a terminator.
-ByteString BytesFromText(std::string_view text);
+inline ByteString BytesFromText(std::string_view text) {
+  return ByteString(text.begin(), text.end());
+}
 
 // The bytes up to the first zero byte, or all of them when there is none.
-Text TextFromBytes(const ByteString& bytes);
+inline Text TextFromBytes(const ByteString& bytes) {
+  return Text(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
+}
 
 // A text cut at its first zero byte (a text never holds one).
-std::string_view TextUpToZero(std::string_view text);
+inline std::string_view TextUpToZero(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
 
 }  // namespace veyla

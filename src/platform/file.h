@@ -10,8 +10,8 @@
 // refused without being opened; a reparse point is followed like a link, and one that leads
 // to anything but a regular file is refused.
 //
-// Sharing with other programs (Windows): a File open for reading lets others read the file
-// but not write it; one open for appending lets others read and write it.
+// Sharing with other programs (Windows): an open File lets others read and write the file;
+// the advisory locks (Lock) keep readers and writers apart.
 //
 // A default-constructed, closed or moved-from File names no file (Handle() is kNoFile); every
 // operation on it does nothing and reports ErrorKind::Io with operation "closed file" (reads give
@@ -25,10 +25,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "common/byte_string.h"
 #include "common/error.h"
@@ -52,11 +52,6 @@ struct LockWait {
 class File {
  public:
   File() = default;
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File();
 
   // An existing regular file, for reading only.
   static Result<File> OpenForReading(const std::filesystem::path& path);
@@ -66,12 +61,10 @@ class File {
   // size is had with the check of the open file's status, under the lock. That check still
   // decides: something put in the file's place after the listing may be opened and locked,
   // but is refused (ErrorKind::NotRegularFile) before anything is read. The file stays
-  // non-blocking, which reading a regular file does not heed.
+  // non-blocking, which reading a regular file does not heed. `name` is the entry of the open
+  // `folder` that was listed, or with no folder a path from the working folder.
   struct Listed;
-  static Result<Listed> OpenListedForReading(const std::filesystem::path& path, LockMode mode,
-                                             const LockWait& wait);
-  // The same for the entry `name` of the open `folder` that was listed.
-  static Result<Listed> OpenListedForReading(const Folder& folder,
+  static Result<Listed> OpenListedForReading(const Folder* folder,
                                              const std::filesystem::path& name, LockMode mode,
                                              const LockWait& wait);
   // An existing regular file, for appending: never created, never truncated. Every write of
@@ -80,9 +73,9 @@ class File {
   // writing alone (then reads and ReadNote fail).
   static Result<File> OpenForAppending(const std::filesystem::path& path);
 
-  bool IsOpen() const { return handle_ != kNoFile; }
+  bool IsOpen() const { return handle_.IsOpen(); }
   // The system's name for the open file; kNoFile when none.
-  NativeHandle Handle() const { return handle_; }
+  NativeHandle Handle() const { return handle_.Get(); }
 
   Result<std::uint64_t> Size() const;
 
@@ -109,26 +102,17 @@ class File {
   // position is neither used nor moved.
   Result<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
 
-  // Appends the runs, one after another, at the end of the file, then syncs the file to its
-  // storage device. A short or failed write, or a failed sync, cuts the file back to the size
-  // it had before, so the file holds either all of the runs or none of them; the error names
-  // the step that failed ("write", "sync", ...). Should the cut itself fail, the error's
-  // undoErrno says why and undoLeft how many bytes stay at the end.
+  // Appends `bytes` at the end of the file as it is at each write, a few MiB at a time, and
+  // neither syncs nor cuts back: the caller holds the exclusive lock (Lock), so that two
+  // appenders never interleave and a cut never removes another's bytes. When a SignalHold is
+  // taken and a held signal arrives, the append stops before its next write and fails with
+  // ErrorKind::Interrupted, so the process ends soon.
   //
-  // Large runs are written a few MiB at a time; when a SignalHold is taken and a held signal
-  // arrives, the append stops there, cuts back and fails with ErrorKind::Interrupted, so the
-  // process ends soon and without a partial block.
-  //
-  // The caller holds the exclusive lock (Lock) so that two appenders never interleave and a
-  // cut never removes another's bytes.
-  Result<void> AppendRuns(std::span<const std::span<const std::uint8_t>> runs);
-
-  // The steps of AppendRuns for an append made of many pieces: WriteAtEnd writes the runs at
-  // the end of the file as AppendRuns does (held signals stop it the same way), but neither
-  // syncs nor cuts back; after a failure the caller calls CutBack with the size the file had
-  // before the append, which gives `cause` with undoErrno and undoLeft set as AppendRuns sets
-  // them.
-  Result<void> WriteAtEnd(std::span<const std::span<const std::uint8_t>> runs);
+  // After a failed step the caller calls CutBack with the size the file had before the append:
+  // it cuts the file back to that size and syncs the cut, so the file holds all of the append
+  // or none of it, and gives `cause` back. Should the cut itself fail, the error's undoErrno
+  // says why and undoLeft how many bytes stay at the end.
+  Result<void> WriteAtEnd(std::span<const std::uint8_t> bytes);
   Error CutBack(std::uint64_t size, Error cause);
   // Writes all of `bytes` at `offset`, whatever the append mode the file was opened in; the
   // position is neither used nor moved. A file the system lets only be appended to fails
@@ -152,28 +136,17 @@ class File {
   // Removes the note; succeeds when there is none.
   Result<void> RemoveNote(std::string_view name);
 
-  void Close();
+  void Close() { handle_.Reset(); }
 
  private:
-  explicit File(NativeHandle handle) : handle_(handle) {}
-  // OpenListedForReading relative to `folder` (the system's name for it, or for the working
-  // folder).
-  static Result<Listed> OpenListedAt(NativeHandle folder, const std::filesystem::path& path,
-                                     LockMode mode, const LockWait& wait);
-  NativeHandle handle_ = kNoFile;
+  explicit File(UniqueNativeHandle handle) : handle_(std::move(handle)) {}
+  UniqueNativeHandle handle_;
 };
 
 struct File::Listed {
   File file;
   std::uint64_t size = 0;  // under the lock
 };
-
-// Reads a whole regular file. Used for small files (passwords, messages) and for the data a
-// front end hides; reads in one pass sized from the file, never quadratic. A file of more than
-// `limit` bytes is refused with ErrorKind::FileTooLarge (operation "read") by its size, before
-// anything is read (or, should it grow meanwhile, as soon as it gives more).
-Result<ByteString> ReadWholeFile(const std::filesystem::path& path,
-                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Everything the file or stream named by `path` holds, read to its end: a regular file, or a
 // pipe, FIFO, terminal or device (such as /dev/fd/63, which a shell's process substitution
@@ -190,9 +163,6 @@ class InputStream {
   InputStream() = default;
   InputStream(InputStream&& other) noexcept;
   InputStream& operator=(InputStream&& other) noexcept;
-  InputStream(const InputStream&) = delete;
-  InputStream& operator=(const InputStream&) = delete;
-  ~InputStream();
 
   // Opens as ReadWholeStream does (a FIFO waits for its writer; a directory is refused).
   static Result<InputStream> Open(const std::filesystem::path& path);
@@ -213,11 +183,10 @@ class InputStream {
   void Abandon() { abandoned_ = true; }
 
  private:
-  InputStream(NativeHandle handle, bool owned, std::optional<std::uint64_t> size)
-      : handle_(handle), owned_(owned), size_(size) {}
-  void Close();
+  InputStream(NativeHandle handle, UniqueNativeHandle owned, std::optional<std::uint64_t> size)
+      : handle_(handle), owned_(std::move(owned)), size_(size) {}
   NativeHandle handle_ = kNoFile;
-  bool owned_ = false;
+  UniqueNativeHandle owned_;  // handle_ when the stream closes it
   std::optional<std::uint64_t> size_;
   std::atomic<bool> abandoned_{false};
 };

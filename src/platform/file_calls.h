@@ -8,6 +8,7 @@
 // the system did, but never loops to finish a request. Failures name the operation the
 // caller will see ("open", "read", "write", "cut", "sync", "lock", ...).
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +21,19 @@
 #include "common/error.h"
 #include "platform/file.h"
 #include "platform/native_handle.h"
-#include "platform/unique_native_handle.h"
 
 namespace veyla::platform::calls {
 
-// What a regular file is opened for. Others may always read it meanwhile; they may write it
-// too except under ReadKeepingWritersOut. Append opens for reading and writing and
-// AppendWriteOnly for writing alone, both with every write going to the end.
-enum class Opening { Read, ReadKeepingWritersOut, Append, AppendWriteOnly };
+// What a regular file is opened for; others may read and write it meanwhile. Append opens for
+// reading and writing and AppendWriteOnly for writing alone, both with every write going to
+// the end.
+enum class Opening { Read, Append, AppendWriteOnly };
+
+// The refusal of what is not a regular file: a folder keeps the system's own wording (EISDIR),
+// every other kind gets the generic one.
+inline Error NotRegularFileError(bool folder) {
+  return Error{ErrorKind::NotRegularFile, folder ? EISDIR : 0, "open"};
+}
 
 // An existing regular file; anything else (a folder, device, FIFO, pipe) is refused with
 // ErrorKind::NotRegularFile before it is opened, and again by the open file's own type.
@@ -47,7 +53,6 @@ Result<std::uint64_t> RegularSize(NativeHandle handle);
 // What a regular file still holds from its position on; none for a pipe, terminal or device.
 // A folder is refused.
 Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle);
-Result<std::uint64_t> Position(NativeHandle handle);
 Result<void> MoveTo(NativeHandle handle, std::uint64_t position);
 
 // One read at the position, which it advances; 0 at the end (for a pipe: its writer closed it).
@@ -57,10 +62,8 @@ Result<std::size_t> ReadSomeAt(NativeHandle handle, std::uint64_t offset,
                                std::span<std::uint8_t> buffer);
 // One write at the position; the count written.
 Result<std::size_t> WriteSome(NativeHandle handle, std::span<const std::uint8_t> bytes);
-// One write of the first of `pieces` (or of several at once, where the system gathers) at the
-// end of the file as it is at that moment; the count written. No piece is empty.
-Result<std::size_t> WriteSomeAtEnd(NativeHandle handle,
-                                   std::span<const std::span<const std::uint8_t>> pieces);
+// One write at the end of the file as it is at that moment; the count written.
+Result<std::size_t> WriteSomeAtEnd(NativeHandle handle, std::span<const std::uint8_t> bytes);
 // One write at `offset`, whatever mode the file was opened in; the position is neither used
 // nor moved. A file the system lets only be appended to fails (EPERM).
 Result<std::size_t> WriteSomeAt(NativeHandle handle, std::uint64_t offset,

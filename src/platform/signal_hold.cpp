@@ -8,31 +8,22 @@ namespace veyla::platform {
 
 namespace {
 
-// The process-wide part: how many holds are taken.
-struct Holds {
-  std::mutex mutex;
-  int depth = 0;
-};
-
-Holds& TheHolds() {
-  static Holds holds;
-  return holds;
-}
+// How many holds are taken, process-wide.
+std::mutex holdsMutex;
+int holdsDepth = 0;
 
 }  // namespace
 
 SignalHold::SignalHold() {
-  Holds& holds = TheHolds();
-  const std::lock_guard lock(holds.mutex);
-  if (holds.depth++ == 0) signals::StartRecording();
+  const std::lock_guard lock(holdsMutex);
+  if (holdsDepth++ == 0) signals::StartRecording();
 }
 
 SignalHold::~SignalHold() {
-  Holds& holds = TheHolds();
   signals::Arrivals arrivals = 0;
   {
-    const std::lock_guard lock(holds.mutex);
-    if (--holds.depth > 0) return;
+    const std::lock_guard lock(holdsMutex);
+    if (--holdsDepth > 0) return;
     arrivals = signals::StopRecording();
   }
   // Outside the lock: the process's own handler may take a hold of its own.

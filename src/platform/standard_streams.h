@@ -1,13 +1,14 @@
 #pragma once
-// The process's standard input, output and error streams as byte streams, for the
-// command-line tool. Whatever they are connected to (a terminal, a pipe, a file) is used as
-// it is, with one exception: a Windows console holds UTF-16 text, so bytes written to one are
-// taken for UTF-8 and shown as the characters they encode, and text typed into one arrives
-// as UTF-8 with "\n" line ends, as from a POSIX terminal.
+// The process's standard input, output and error streams as byte streams, and its
+// controlling terminal, for the command-line tool. Whatever they are connected to (a terminal, a
+// pipe, a file) is used as it is, with one exception: a Windows console holds UTF-16 text, so bytes
+// written to one are taken for UTF-8 and shown as the characters they encode, and text typed into
+// one arrives as UTF-8 with "\n" line ends, as from a POSIX terminal.
 
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/byte_string.h"
@@ -43,5 +44,14 @@ Result<void> WriteStandardOutput(std::string_view text);
 
 // Writes every byte to standard error; a failure there has nowhere to be reported.
 void WriteStandardError(std::string_view text);
+
+// Asks a secret on the controlling terminal without showing it: writes `prompt` to the
+// terminal, reads one line from it with echo switched off and returns the line without its line
+// break. The terminal's settings are restored on every way out, also when an interrupt, hang-up,
+// quit or termination signal arrives while waiting; such a signal is then delivered again under the
+// process's own handling of it, and if the process survives it the read fails with ErrorKind::Io
+// ("read terminal", EINTR). Fails when the process has no controlling terminal (operation "open
+// terminal") or the line does not end before the terminal closes.
+Result<std::string> ReadSecretLine(std::string_view prompt);
 
 }  // namespace veyla::platform

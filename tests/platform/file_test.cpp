@@ -27,9 +27,9 @@ TEST(FileOpen, RefusesAMissingFileAndAFolderWithoutCreatingAnything) {
   ScratchDir dir;
   std::filesystem::create_directory(dir / "folder");
   for (const Opener open : kEveryOpener) {
-    for (const auto& [name, expected] : {std::pair{"missing", ErrorKind::NotFound},
-                                         std::pair{"folder", ErrorKind::NotRegularFile},
-                                         std::pair{"", ErrorKind::NotRegularFile}}) {
+    for (const auto& [name, expected] :
+         {std::pair{"missing", ErrorKind::NotFound}, std::pair{"folder", ErrorKind::NotRegularFile},
+          std::pair{"", ErrorKind::NotRegularFile}}) {
       SCOPED_TRACE(name);
       auto file = open(dir / name);
       ASSERT_FALSE(file.ok());
@@ -48,9 +48,9 @@ TEST(FileOpen, AListedFileComesLockedWithItsSize) {
   const Folder folder = Folder::Open(dir / "folder").value();
   for (const bool byName : {false, true}) {
     SCOPED_TRACE(byName);
-    auto listed = byName
-                      ? File::OpenListedForReading(folder, "listed", LockMode::Shared, {})
-                      : File::OpenListedForReading(dir / "folder" / "listed", LockMode::Shared, {});
+    auto listed = byName ? File::OpenListedForReading(&folder, "listed", LockMode::Shared, {})
+                         : File::OpenListedForReading(nullptr, dir / "folder" / "listed",
+                                                      LockMode::Shared, {});
     ASSERT_TRUE(listed.ok()) << listed.error().Describe();
     EXPECT_EQ(listed.value().size, 6u);
     std::array<std::uint8_t, 3> end{};
@@ -97,34 +97,6 @@ TEST(FileRead, ReadIntoFillsTheBufferAndGivesZeroAtTheEnd) {
   EXPECT_EQ(seen, "0123456789");
 }
 
-TEST(FileRead, ReadWholeFileKeepsZeroBytesAndRefusesAFolder) {
-  ScratchDir dir;
-  const ByteString content = {0, 'a', 0, 0xff, 0};
-  WriteFileBytes(dir / "f", content);
-  WriteFileBytes(dir / "empty", {});
-  EXPECT_EQ(ReadWholeFile(dir / "f").value(), content);
-  EXPECT_TRUE(ReadWholeFile(dir / "empty").value().empty());
-  EXPECT_EQ(ReadWholeFile(dir.path()).error().kind, ErrorKind::NotRegularFile);
-}
-
-// A file beyond the caller's limit is refused by its size: the 64 GiB sparse file would take
-// minutes and more memory than the machine has to read.
-TEST(FileRead, ReadWholeFileRefusesMoreThanItsLimitBeforeReading) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "ten", Bytes("0123456789"));
-  EXPECT_EQ(ReadWholeFile(dir / "ten", 10).value(), Bytes("0123456789"));
-  const auto refused = ReadWholeFile(dir / "ten", 9);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().kind, ErrorKind::FileTooLarge);
-
-  const auto huge = dir / "huge";
-  WriteFileBytes(huge, {});
-  std::filesystem::resize_file(huge, std::uintmax_t{64} << 30);
-  const auto hugeRefused = ReadWholeFile(huge, std::size_t{1} << 20);
-  ASSERT_FALSE(hugeRefused);
-  EXPECT_EQ(hugeRefused.error().kind, ErrorKind::FileTooLarge);
-}
-
 TEST(FileRead, ReadAtReadsWhereAskedAndLeavesThePosition) {
   ScratchDir dir;
   WriteFileBytes(dir / "f", Bytes("0123456789"));
@@ -149,7 +121,6 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Handle(), kNoFile);
   const std::array<std::uint8_t, 1> byte = {'x'};
-  const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(byte)};
   std::array<std::uint8_t, 4> buffer{};
   const std::array<Error, 11> errors = {file.Size().error(),
                                         file.Lock(LockMode::Shared, {}).error(),
@@ -157,7 +128,7 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
                                         file.Read(4).error(),
                                         file.ReadInto(buffer).error(),
                                         file.ReadAt(0, buffer).error(),
-                                        file.AppendRuns(runs).error(),
+                                        file.WriteAtEnd(byte).error(),
                                         file.CutTo(0).error(),
                                         file.Sync().error(),
                                         file.ReadNote("n").error(),
@@ -182,35 +153,30 @@ TEST(FileClosed, EveryOperationReportsAClosedFile) {
   EXPECT_EQ(moved.Handle(), kNoFile);
 }
 
-TEST(FileAppend, AppendsRunsInOrderAtTheEndWhateverThePosition) {
+TEST(FileAppend, AppendsInOrderAtTheEndWhateverThePosition) {
   ScratchDir dir;
   const auto path = dir / "f";
   WriteFileBytes(path, Bytes("head"));
   auto file = File::OpenForAppending(path).value();
   ASSERT_TRUE(file.SeekFromEnd(4).ok());
-  const ByteString first = Bytes("one"), empty, second = Bytes("two");
-  const std::array<std::span<const std::uint8_t>, 3> runs = {std::span(first), std::span(empty),
-                                                             std::span(second)};
-  ASSERT_TRUE(file.AppendRuns(runs).ok());
+  for (const ByteString& bytes : {Bytes("one"), ByteString(), Bytes("two")}) {
+    ASSERT_TRUE(file.WriteAtEnd(bytes).ok());
+  }
   EXPECT_EQ(ReadFileBytes(path), Bytes("headonetwo"));
 }
 
-// Runs larger than one write are split and joined again without losing or repeating a byte.
-TEST(FileAppend, LargeRunsArriveWhole) {
+// Bytes more than one write takes are split and joined again without losing or repeating one.
+TEST(FileAppend, LargeAppendsArriveWhole) {
   ScratchDir dir;
   const auto path = dir / "f";
   WriteFileBytes(path, Bytes("head"));
   ByteString large((std::size_t{9} << 20) + 3);
   for (std::size_t i = 0; i < large.size(); ++i)
     large[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
-  const ByteString small = Bytes("tail");
-  const std::array<std::span<const std::uint8_t>, 3> runs = {std::span(small), std::span(large),
-                                                             std::span(small)};
   auto file = File::OpenForAppending(path).value();
-  ASSERT_TRUE(file.AppendRuns(runs).ok());
-  ByteString expected = Bytes("headtail");
+  ASSERT_TRUE(AppendOrCutBack(file, large).ok());
+  ByteString expected = Bytes("head");
   expected.insert(expected.end(), large.begin(), large.end());
-  expected.insert(expected.end(), small.begin(), small.end());
   EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
@@ -223,8 +189,8 @@ TEST(FileAppend, TwoOpeningsAppendOneAfterTheOther) {
   auto first = File::OpenForAppending(path).value();
   auto second = File::OpenForAppending(path).value();
   const ByteString one = Bytes("-one"), two = Bytes("-two");
-  ASSERT_TRUE(first.AppendRuns(std::array{std::span<const std::uint8_t>(one)}).ok());
-  ASSERT_TRUE(second.AppendRuns(std::array{std::span<const std::uint8_t>(two)}).ok());
+  ASSERT_TRUE(first.WriteAtEnd(one).ok());
+  ASSERT_TRUE(second.WriteAtEnd(two).ok());
   EXPECT_EQ(ReadFileBytes(path), Bytes("head-one-two"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -54,6 +55,18 @@ TEST(StreamRead, ReadsAFileAndRefusesAFolderAMissingNameAndMoreThanTheLimit) {
   EXPECT_EQ(ReadWholeStream(dir / "file", 10).value(), Bytes("0123456789"));
   EXPECT_EQ(ReadWholeStream(dir / "file", 9).error().kind, ErrorKind::FileTooLarge);
   EXPECT_EQ(InputStream::Open(dir / "file").value().Size(), 10u);
+
+  // Zero bytes are ordinary bytes. A file beyond the limit is refused by its size before
+  // anything is read: the 64 GiB sparse file would take minutes and more memory than the
+  // machine has.
+  const ByteString zeros = {0, 'a', 0, 0xff, 0};
+  WriteFileBytes(dir / "zeros", zeros);
+  EXPECT_EQ(ReadWholeStream(dir / "zeros", zeros.size()).value(), zeros);
+  WriteFileBytes(dir / "huge", {});
+  EXPECT_TRUE(ReadWholeStream(dir / "huge", 0).value().empty());
+  std::filesystem::resize_file(dir / "huge", std::uintmax_t{64} << 30);
+  EXPECT_EQ(ReadWholeStream(dir / "huge", std::size_t{1} << 20).error().kind,
+            ErrorKind::FileTooLarge);
 }
 
 // Bytes are read as they come and the writer's end is the stream's end; a read that waits for

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/unique_native_handle.h"
+#include "platform/native_handle.h"
 
 namespace veyla::platform {
 

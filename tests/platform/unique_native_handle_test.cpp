@@ -1,8 +1,8 @@
-#include "platform/unique_native_handle.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
+
+#include "platform/native_handle.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/posix/unique_descriptor.h"
+#include "platform/native_handle.h"
 #include "support/child_process.h"
 
 extern char** environ;
@@ -28,7 +28,7 @@ const char* CliPath() {
 
 namespace {
 
-using platform::posix::UniqueDescriptor;
+using platform::UniqueNativeHandle;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr std::size_t kChunk = 65536;
@@ -40,15 +40,15 @@ constexpr int kNoExec = 122;
 constexpr int kNoOutput = 123;
 
 struct Pipe {
-  UniqueDescriptor read;
-  UniqueDescriptor write;
+  UniqueNativeHandle read;
+  UniqueNativeHandle write;
 };
 
 Pipe MakePipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
-  return {UniqueDescriptor(ends[0]), UniqueDescriptor(ends[1])};
+  return {UniqueNativeHandle(ends[0]), UniqueNativeHandle(ends[1])};
 }
 
 // The program's argument and environment vectors, built before the fork: the child only
@@ -89,9 +89,9 @@ class CommandLine {
 // The parent's ends of the pipes; a closed one holds -1, which poll() skips.
 struct Spawned {
   pid_t pid;
-  UniqueDescriptor input;   // the program's standard input
-  UniqueDescriptor output;  // its standard output
-  UniqueDescriptor errors;  // its standard error
+  UniqueNativeHandle input;   // the program's standard input
+  UniqueNativeHandle output;  // its standard output
+  UniqueNativeHandle errors;  // its standard error
 };
 
 // In the child: puts `bytes` as its limit on `resource` (none when negative); false when the
@@ -160,14 +160,14 @@ Spawned SpawnWithPipes(const CommandLine& command, const CliOptions& options) {
 
 // Writes the next piece of `rest`; closes standard input when all is sent or the program
 // stopped reading.
-void FeedInput(UniqueDescriptor& input, std::string_view& rest) {
+void FeedInput(UniqueNativeHandle& input, std::string_view& rest) {
   const ssize_t n = ::write(input.Get(), rest.data(), std::min(rest.size(), kChunk));
   if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
   if ((n < 0 && errno != EINTR) || rest.empty()) input.Reset();
 }
 
 // Appends what the stream holds now; closes it at its end.
-void Drain(UniqueDescriptor& stream, std::string& into) {
+void Drain(UniqueNativeHandle& stream, std::string& into) {
   std::array<char, kChunk> chunk;
   const ssize_t n = ::read(stream.Get(), chunk.data(), chunk.size());
   if (n < 0 && errno == EINTR) return;
@@ -289,7 +289,7 @@ void BackgroundCli::Signal(int signal) const {
 
 CliRun BackgroundCli::Wait() {
   waited_ = true;
-  Spawned child{pid_, UniqueDescriptor(), std::move(output_), std::move(errors_)};
+  Spawned child{pid_, UniqueNativeHandle(), std::move(output_), std::move(errors_)};
   const Exchanged exchanged = Exchange(child, {}, Clock::now() + kPatience);
   if (exchanged.timedOut) ::kill(pid_, SIGKILL);
   const int status = WaitForChild(pid_);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "platform/posix/unique_descriptor.h"
+#include "platform/native_handle.h"
 #endif
 
 namespace veyla::testing {
@@ -39,8 +39,8 @@ struct CliOptions {
   long fileSizeLimit = -1;          // RLIMIT_FSIZE for the child, -1 for none
   bool closeStandardError = false;  // start the program with descriptor 2 closed
   Output output = Output::Captured;
-  bool brokenPipeIgnored = false;   // start with SIGPIPE ignored, as some parents leave it
-  long addressSpaceLimit = -1;      // RLIMIT_AS for the child in bytes, -1 for none
+  bool brokenPipeIgnored = false;  // start with SIGPIPE ignored, as some parents leave it
+  long addressSpaceLimit = -1;     // RLIMIT_AS for the child in bytes, -1 for none
 };
 
 CliOptions WithInput(std::string input, Environment environment = {});
@@ -89,8 +89,8 @@ class BackgroundCli {
   void* errors_ = nullptr;
 #else
   pid_t pid_ = -1;
-  platform::posix::UniqueDescriptor output_;
-  platform::posix::UniqueDescriptor errors_;
+  platform::UniqueNativeHandle output_;
+  platform::UniqueNativeHandle errors_;
 #endif
   std::string earlyErrors_;  // standard error read before Wait()
   bool waited_ = false;

@@ -9,26 +9,26 @@
 #include <string>
 #include <system_error>
 
-#include "platform/posix/unique_descriptor.h"
+#include "platform/native_handle.h"
 
 namespace veyla::testing {
 namespace {
 
-using platform::posix::UniqueDescriptor;
+using platform::UniqueNativeHandle;
 
 [[noreturn]] void Fail(const char* operation, const std::filesystem::path& path) {
   throw std::system_error(errno, std::generic_category(),
                           std::string(operation) + " " + path.string());
 }
 
-UniqueDescriptor Open(const std::filesystem::path& path, int flags) {
-  UniqueDescriptor file(::open(path.c_str(), flags | O_CLOEXEC, 0644));
+UniqueNativeHandle Open(const std::filesystem::path& path, int flags) {
+  UniqueNativeHandle file(::open(path.c_str(), flags | O_CLOEXEC, 0644));
   if (!file.IsOpen()) Fail("open", path);
   return file;
 }
 
 // A failed close after a write can mean the data never arrived, so it counts as a failure.
-void Close(UniqueDescriptor& file, const std::filesystem::path& path) {
+void Close(UniqueNativeHandle& file, const std::filesystem::path& path) {
   if (::close(file.Release()) != 0) Fail("close", path);
 }
 
@@ -39,7 +39,7 @@ ByteString Bytes(std::string_view text) {
 }
 
 ByteString ReadFileBytes(const std::filesystem::path& path) {
-  UniqueDescriptor file = Open(path, O_RDONLY);
+  UniqueNativeHandle file = Open(path, O_RDONLY);
   ByteString bytes;
   std::array<std::uint8_t, 65536> chunk{};
   for (;;) {
@@ -54,7 +54,7 @@ ByteString ReadFileBytes(const std::filesystem::path& path) {
 }
 
 void WriteFileBytes(const std::filesystem::path& path, const ByteString& bytes) {
-  UniqueDescriptor file = Open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  UniqueNativeHandle file = Open(path, O_WRONLY | O_CREAT | O_TRUNC);
   std::span<const std::uint8_t> rest(bytes);
   while (!rest.empty()) {
     const ssize_t n = ::write(file.Get(), rest.data(), rest.size());

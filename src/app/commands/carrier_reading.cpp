@@ -143,8 +143,7 @@ Result<ReadCarrier> OpenListedForReading(const platform::Folder* folder,
                                          const std::filesystem::path& name,
                                          const platform::LockWait& wait) {
   auto listed =
-      folder ? platform::File::OpenListedForReading(*folder, name, platform::LockMode::Shared, wait)
-             : platform::File::OpenListedForReading(name, platform::LockMode::Shared, wait);
+      platform::File::OpenListedForReading(folder, name, platform::LockMode::Shared, wait);
   if (!listed) return listed.error();
   platform::File& file = listed.value().file;
   auto tail = carrier::InspectTail(file, listed.value().size);

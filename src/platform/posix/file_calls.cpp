@@ -6,17 +6,16 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <limits>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "platform/folder.h"
 #include "platform/posix/descriptor.h"
 
 namespace veyla::platform {
@@ -37,12 +36,26 @@ void IgnoreFileSizeSignal() {
   ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
+Result<Folder> Folder::Open(const std::filesystem::path& path) {
+  auto opened =
+      posix::OpenDescriptor(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY, "open folder");
+  if (!opened) return opened.error();
+  return Folder(std::move(opened).value());
+}
+
+Result<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return ErrorFromErrno("stat", errno);
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 namespace posix {
 
-Result<UniqueDescriptor> OpenDescriptor(const char* path, int flags, const std::string& operation) {
+Result<UniqueNativeHandle> OpenDescriptor(const char* path, int flags, const char* operation,
+                                          int folder) {
   for (;;) {
-    const int fd = ::open(path, flags | O_CLOEXEC);
-    if (fd >= 0) return UniqueDescriptor(fd);
+    const int fd = ::openat(folder, path, flags | O_CLOEXEC);
+    if (fd >= 0) return UniqueNativeHandle(fd);
     if (errno != EINTR) return ErrorFromErrno(operation, errno);
   }
 }
@@ -53,16 +66,9 @@ namespace calls {
 
 namespace {
 
-Error NotRegularFileError(mode_t mode) {
-  // A directory keeps the system's own wording; every other kind gets the generic one.
-  if (S_ISDIR(mode)) return Error{ErrorKind::NotRegularFile, EISDIR, "open"};
-  return Error{ErrorKind::NotRegularFile, 0, "open"};
-}
-
 int AccessFlags(Opening opening) {
   switch (opening) {
     case Opening::Read:
-    case Opening::ReadKeepingWritersOut:
       return O_RDONLY;
     case Opening::Append:
       return O_RDWR | O_APPEND;
@@ -80,10 +86,6 @@ Result<std::size_t> Repeated(const char* operation, Call call) {
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return ErrorFromErrno(operation, errno);
   }
-}
-
-bool LocksUnsupported(int err) {
-  return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
 }
 
 int LockOperation(LockMode mode) {
@@ -109,7 +111,7 @@ constexpr std::uintptr_t kHugePageSize = std::uintptr_t{2} << 20;
 Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Opening opening) {
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) return ErrorFromErrno("open", errno);
-  if (!S_ISREG(before.st_mode)) return NotRegularFileError(before.st_mode);
+  if (!S_ISREG(before.st_mode)) return NotRegularFileError(S_ISDIR(before.st_mode));
 
   auto opened =
       posix::OpenDescriptor(path.c_str(), AccessFlags(opening) | O_NONBLOCK | O_NOCTTY, "open");
@@ -125,12 +127,8 @@ Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Openin
 
 // The file stays non-blocking, which reading a regular file does not heed.
 Result<UniqueNativeHandle> OpenListed(NativeHandle folder, const std::filesystem::path& path) {
-  const int at = folder == kNoFile ? AT_FDCWD : folder;
-  for (;;) {
-    const int fd = ::openat(at, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) return UniqueNativeHandle(fd);
-    if (errno != EINTR) return ErrorFromErrno("open", errno);
-  }
+  return posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, "open",
+                               folder == kNoFile ? AT_FDCWD : folder);
 }
 
 Result<UniqueNativeHandle> OpenStream(const std::filesystem::path& path) {
@@ -151,25 +149,19 @@ Result<std::uint64_t> Size(NativeHandle handle) {
 Result<std::uint64_t> RegularSize(NativeHandle handle) {
   struct stat st {};
   if (::fstat(handle, &st) != 0) return ErrorFromErrno("open", errno);
-  if (!S_ISREG(st.st_mode)) return NotRegularFileError(st.st_mode);
+  if (!S_ISREG(st.st_mode)) return NotRegularFileError(S_ISDIR(st.st_mode));
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle) {
   struct stat st {};
   if (::fstat(handle, &st) != 0) return ErrorFromErrno("open", errno);
-  if (S_ISDIR(st.st_mode)) return NotRegularFileError(st.st_mode);
+  if (S_ISDIR(st.st_mode)) return NotRegularFileError(S_ISDIR(st.st_mode));
   if (!S_ISREG(st.st_mode)) return std::optional<std::uint64_t>();
   const off_t position = ::lseek(handle, 0, SEEK_CUR);
   const auto size = static_cast<std::uint64_t>(st.st_size);
   const auto at = static_cast<std::uint64_t>(std::max<off_t>(position, 0));
   return std::optional<std::uint64_t>(size > at ? size - at : 0);
-}
-
-Result<std::uint64_t> Position(NativeHandle handle) {
-  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
-  if (pos < 0) return ErrorFromErrno("seek", errno);
-  return static_cast<std::uint64_t>(pos);
 }
 
 Result<void> MoveTo(NativeHandle handle, std::uint64_t position) {
@@ -195,16 +187,8 @@ Result<std::size_t> WriteSome(NativeHandle handle, std::span<const std::uint8_t>
 }
 
 // The descriptor was opened with O_APPEND: every write goes to the end.
-Result<std::size_t> WriteSomeAtEnd(NativeHandle handle,
-                                   std::span<const std::span<const std::uint8_t>> pieces) {
-  std::vector<iovec> gathered;
-  for (const auto& piece : pieces.first(std::min<std::size_t>(pieces.size(), IOV_MAX))) {
-    // iovec's base is a non-const pointer by the system's declaration; writev only reads it.
-    gathered.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
-  }
-  return Repeated("write", [&] {
-    return ::writev(handle, gathered.data(), static_cast<int>(gathered.size()));
-  });
+Result<std::size_t> WriteSomeAtEnd(NativeHandle handle, std::span<const std::uint8_t> bytes) {
+  return WriteSome(handle, bytes);
 }
 
 // With O_APPEND set, Linux's pwrite appends whatever the offset; the flag is cleared for the
@@ -244,7 +228,7 @@ Result<bool> TryLock(NativeHandle handle, LockMode mode) {
     const int err = errno;
     if (err == EINTR) continue;
     if (err == EWOULDBLOCK) return false;
-    if (LocksUnsupported(err)) return true;
+    if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS) return true;  // keeps no locks
     return ErrorFromErrno("lock", err);
   }
 }
@@ -262,29 +246,25 @@ void Unlock(NativeHandle handle) {
 
 Result<std::optional<ByteString>> ReadNote(NativeHandle handle, std::string_view name) {
   const std::string systemName = NoteName(name);
+  ByteString bytes;
   for (;;) {
+    // Its size, then its bytes; ERANGE: the note grew between the two calls, so ask again.
     const ssize_t size = ::fgetxattr(handle, systemName.c_str(), nullptr, 0);
-    if (size < 0) {
-      if (errno == ENODATA) return std::optional<ByteString>();
-      return ErrorFromErrno("read note", errno);
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    const ssize_t got =
+        size < 0 ? size : ::fgetxattr(handle, systemName.c_str(), bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<std::size_t>(got));
+      return std::optional<ByteString>(std::move(bytes));
     }
-    ByteString bytes(static_cast<std::size_t>(size));
-    const ssize_t got = ::fgetxattr(handle, systemName.c_str(), bytes.data(), bytes.size());
-    // ERANGE: the note grew between the two calls; ask again.
-    if (got < 0 && errno == ERANGE) continue;
-    if (got < 0) {
-      if (errno == ENODATA) return std::optional<ByteString>();
-      return ErrorFromErrno("read note", errno);
-    }
-    bytes.resize(static_cast<std::size_t>(got));
-    return std::optional<ByteString>(std::move(bytes));
+    if (errno == ENODATA) return std::optional<ByteString>();
+    if (errno != ERANGE) return ErrorFromErrno("read note", errno);
   }
 }
 
 Result<void> CreateNote(NativeHandle handle, std::string_view name,
                         std::span<const std::uint8_t> bytes) {
-  if (::fsetxattr(handle, NoteName(name).c_str(), bytes.data(), bytes.size(), XATTR_CREATE) !=
-      0) {
+  if (::fsetxattr(handle, NoteName(name).c_str(), bytes.data(), bytes.size(), XATTR_CREATE) != 0) {
     return ErrorFromErrno("write note", errno);
   }
   return {};

@@ -6,13 +6,60 @@
 #include <cerrno>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "platform/folder.h"
 #include "platform/read_loops.h"
-#include "platform/windows/device_name.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/wide_text.h"
 
 namespace veyla::platform {
+
+namespace {
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() &&
+         ::CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
+                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether a path names a device rather than a file or folder on a drive or a share, told by
+// the system's path rules alone: such a name is never opened just to ask what it is (opening
+// some devices has effects, and a named pipe serves that open instead of the real one). A
+// device name (NUL, CON, COM1, ... in any folder, and with an extension on the versions of
+// Windows that read "nul.txt" so) has its full path in the "\\.\" namespace; "\\?\" paths
+// are taken as they are, so only drive and UNC ones pass.
+bool NamesADevice(const std::wstring& path) {
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return false;  // the open that follows reports why
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return false;
+  full.resize(length);
+  if (StartsWith(full, L"\\\\.\\")) return true;
+  if (!StartsWith(full, L"\\\\?\\")) return false;
+  const std::wstring_view rest = std::wstring_view(full).substr(4);
+  const bool drive = rest.size() >= 3 && rest[1] == L':' && rest[2] == L'\\';
+  return !drive && !StartsWith(rest, L"UNC\\");
+}
+
+// `path`, a file or a folder (which needs FILE_FLAG_BACKUP_SEMANTICS to be opened at all),
+// opened with `access` and with what the system knows of it put in `info`. Others may still
+// change, rename and remove it while it is open. A failure names `operation`.
+Result<UniqueNativeHandle> OpenWithInformation(const std::filesystem::path& path, DWORD access,
+                                               BY_HANDLE_FILE_INFORMATION& info,
+                                               const char* operation) {
+  UniqueNativeHandle opened(
+      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!opened.IsOpen() || !::GetFileInformationByHandle(opened.Get(), &info)) {
+    return windows::LastError(operation);
+  }
+  return opened;
+}
+
+}  // namespace
 
 void CloseNative(NativeHandle handle) noexcept {
   if (handle != kNoFile) ::CloseHandle(handle);
@@ -27,19 +74,39 @@ void IgnoreFileSizeSignal() {
   // which the append reports.
 }
 
+Result<Folder> Folder::Open(const std::filesystem::path& path) {
+  const char* operation = "open folder";
+  if (path.empty()) return windows::ErrorFromWindows(operation, ERROR_PATH_NOT_FOUND);
+  if (NamesADevice(path.native())) return windows::ErrorFromWindows(operation, ERROR_DIRECTORY);
+  // The handle only keeps the folder itself from going away.
+  BY_HANDLE_FILE_INFORMATION info{};
+  auto folder =
+      OpenWithInformation(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, info, operation);
+  if (!folder) return folder.error();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return windows::ErrorFromWindows(operation, ERROR_DIRECTORY);
+  }
+  return Folder(std::move(folder).value(), path);
+}
+
+// The volume's serial number and the file's index on it, the file opened for its attributes
+// only; a device name is never opened just to be looked at.
+Result<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+  if (path.empty()) return windows::ErrorFromWindows("stat", ERROR_FILE_NOT_FOUND);
+  if (NamesADevice(path.native())) return Error{ErrorKind::NotRegularFile, 0, "stat"};
+  BY_HANDLE_FILE_INFORMATION info{};
+  auto file = OpenWithInformation(path, FILE_READ_ATTRIBUTES, info, "stat");
+  if (!file) return file.error();
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 namespace calls {
 
 namespace {
 
 using windows::ErrorFromWindows;
 using windows::LastError;
-using windows::NamesADevice;
-
-Error NotRegularFileError(bool folder) {
-  // A folder keeps the system's own wording; every other kind gets the generic one.
-  if (folder) return Error{ErrorKind::NotRegularFile, EISDIR, "open"};
-  return Error{ErrorKind::NotRegularFile, 0, "open"};
-}
 
 // The most one ReadFile or WriteFile call is asked to move.
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
@@ -69,10 +136,6 @@ DWORD LockFlags(LockMode mode) {
   return mode == LockMode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
 }
 
-bool LocksUnsupported(DWORD code) {
-  return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
-}
-
 bool NoStream(DWORD code) {
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
@@ -99,6 +162,14 @@ Result<std::wstring> NoteStreamName(HANDLE file, std::string_view name, const ch
   return path;
 }
 
+Result<std::uint64_t> Position(NativeHandle handle) {
+  LARGE_INTEGER position{};
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    return LastError("seek");
+  }
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
 // Runs `call`, one read or write at an offset, and puts back the position it moves (it does
 // on a synchronous handle).
 template <typename Call>
@@ -121,10 +192,18 @@ Result<std::size_t> WriteOnceAt(NativeHandle handle, std::uint64_t offset,
   return std::size_t{written};
 }
 
-Result<UniqueNativeHandle> Opened(HANDLE handle) {
-  UniqueNativeHandle opened(handle);
+// Opens the existing `name` with `access`, letting others read and write it meanwhile.
+Result<UniqueNativeHandle> OpenExisting(const std::wstring& name, DWORD access) {
+  UniqueNativeHandle opened(::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!opened.IsOpen()) return LastError("open");
   return opened;
+}
+
+// Whether `name` is a folder; false when its attributes cannot be had.
+bool NamesAFolder(const std::wstring& name) {
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
@@ -143,10 +222,7 @@ Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Openin
   DWORD access = GENERIC_READ;
   if (opening == Opening::Append) access = GENERIC_READ | GENERIC_WRITE;
   if (opening == Opening::AppendWriteOnly) access = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
-  const DWORD share =
-      opening == Opening::ReadKeepingWritersOut ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
-  auto file = Opened(::CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  auto file = OpenExisting(name, access);
   if (!file) return file.error();
   if (::GetFileType(file.value().Get()) != FILE_TYPE_DISK) return NotRegularFileError(false);
   if (auto size = RegularSize(file.value().Get()); !size) return size.error();
@@ -159,21 +235,15 @@ Result<UniqueNativeHandle> OpenListed(NativeHandle /*folder*/, const std::filesy
   const std::wstring& name = path.native();
   if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
   if (NamesADevice(name)) return NotRegularFileError(false);
-  UniqueNativeHandle opened(::CreateFileW(name.c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!opened.IsOpen()) {
-    const DWORD code = ::GetLastError();
-    // A folder put in the file's place cannot be opened as a file: the system says access is
-    // denied, and the folder is named as what it is.
-    const DWORD attributes =
-        code == ERROR_ACCESS_DENIED ? ::GetFileAttributesW(name.c_str()) : INVALID_FILE_ATTRIBUTES;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return NotRegularFileError(true);
-    }
-    return ErrorFromWindows("open", code);
+  auto opened = OpenExisting(name, GENERIC_READ);
+  // A folder put in the file's place cannot be opened as a file: the system says access is
+  // denied, and the folder is named as what it is.
+  if (!opened && opened.error().sysErrno == EACCES && NamesAFolder(name)) {
+    return NotRegularFileError(true);
   }
-  if (::GetFileType(opened.Get()) != FILE_TYPE_DISK) return NotRegularFileError(false);
+  if (opened && ::GetFileType(opened.value().Get()) != FILE_TYPE_DISK) {
+    return NotRegularFileError(false);
+  }
   return opened;
 }
 
@@ -182,14 +252,8 @@ Result<UniqueNativeHandle> OpenListed(NativeHandle /*folder*/, const std::filesy
 Result<UniqueNativeHandle> OpenStream(const std::filesystem::path& path) {
   const std::wstring& name = path.native();
   if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
-  if (!NamesADevice(name)) {
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return NotRegularFileError(true);
-    }
-  }
-  return Opened(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!NamesADevice(name) && NamesAFolder(name)) return NotRegularFileError(true);
+  return OpenExisting(name, GENERIC_READ);
 }
 
 NativeHandle StandardInput() {
@@ -217,14 +281,6 @@ Result<std::optional<std::uint64_t>> LeftIfRegular(NativeHandle handle) {
   if (!size) return size.error();
   const std::uint64_t at = Position(handle).value_or(0);
   return std::optional<std::uint64_t>(size.value() > at ? size.value() - at : 0);
-}
-
-Result<std::uint64_t> Position(NativeHandle handle) {
-  LARGE_INTEGER position{};
-  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
-    return LastError("seek");
-  }
-  return static_cast<std::uint64_t>(position.QuadPart);
 }
 
 Result<void> MoveTo(NativeHandle handle, std::uint64_t position) {
@@ -266,10 +322,8 @@ Result<std::size_t> WriteSome(NativeHandle handle, std::span<const std::uint8_t>
   return std::size_t{written};
 }
 
-Result<std::size_t> WriteSomeAtEnd(NativeHandle handle,
-                                   std::span<const std::span<const std::uint8_t>> pieces) {
-  if (pieces.empty()) return std::size_t{0};
-  return WriteOnceAt(handle, kAtEnd, pieces.front());
+Result<std::size_t> WriteSomeAtEnd(NativeHandle handle, std::span<const std::uint8_t> bytes) {
+  return WriteOnceAt(handle, kAtEnd, bytes);
 }
 
 Result<std::size_t> WriteSomeAt(NativeHandle handle, std::uint64_t offset,
@@ -298,7 +352,7 @@ Result<bool> TryLock(NativeHandle handle, LockMode mode) {
   }
   const DWORD code = ::GetLastError();
   if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return false;
-  if (LocksUnsupported(code)) return true;
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return true;  // no locks
   return ErrorFromWindows("lock", code);
 }
 

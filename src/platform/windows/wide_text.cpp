@@ -1,11 +1,23 @@
+// Everything Windows keeps as UTF-16 and the program takes as UTF-8: texts, file names, the
+// command line and the environment.
+
 #include "platform/windows/wide_text.h"
 
+// clang-format off
+// shellapi.h needs windows.h before it.
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <climits>
 #include <stdexcept>
 
-namespace veyla::platform::windows {
+#include "platform/file_name.h"
+#include "platform/process_inputs.h"
+
+namespace veyla::platform {
+
+namespace windows {
 
 namespace {
 
@@ -68,4 +80,40 @@ std::string Utf8FromUtf16(std::wstring_view utf16) {
   return out;
 }
 
-}  // namespace veyla::platform::windows
+}  // namespace windows
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(windows::Utf16FromUtf8(utf8));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  return windows::Utf8FromUtf16(path.native());
+}
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return {};
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(windows::Utf8FromUtf16(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+  const std::wstring wideName = windows::Utf16FromUtf8(name);
+  std::wstring value(64, L'\0');
+  for (;;) {
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD length =
+        ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (length < value.size()) {
+      value.resize(length);
+      return windows::Utf8FromUtf16(value);
+    }
+    value.resize(length);  // the size needed, with the terminating zero
+  }
+}
+
+}  // namespace veyla::platform

@@ -121,9 +121,7 @@ TEST(FileAppend, AFileThatMayOnlyBeWrittenIsAppendedTo) {
     auto file = File::OpenForAppending(path);
     if (!file) return 1;
     if (file.value().Size().value_or(0) != 4) return 2;
-    const ByteString block = Bytes("block");
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    if (!file.value().AppendRuns(runs)) return 3;
+    if (!file.value().WriteAtEnd(Bytes("block"))) return 3;
     // Opened for writing alone: nothing can be read through it.
     std::array<std::uint8_t, 1> buffer{};
     if (file.value().ReadAt(0, buffer)) return 4;
@@ -146,10 +144,9 @@ TEST(FileAppend, AHeldSignalStopsTheAppendAndLeavesTheFileUnchanged) {
   const int code = RunInChild([&] {
     auto file = File::OpenForAppending(path);
     if (!file) return 1;
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
     const SignalHold hold;
     ::raise(SIGTERM);
-    auto appended = file.value().AppendRuns(runs);
+    auto appended = AppendOrCutBack(file.value(), block);
     if (appended.ok() || appended.error().kind != ErrorKind::Interrupted) return 2;
     if (::write(pipeEnds[1], "i", 1) != 1) return 3;
     return 0;
@@ -175,8 +172,7 @@ int AppendBeyondSizeLimit(const std::filesystem::path& path, const ByteString& b
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
     auto file = File::OpenForAppending(path);
     if (!file) return 91;
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    auto appended = file.value().AppendRuns(runs);
+    auto appended = AppendOrCutBack(file.value(), block);
     if (appended.ok()) return 92;
     if (appended.error().kind != ErrorKind::FileTooLarge) return 93;
     if (appended.error().operation != "write") return 94;

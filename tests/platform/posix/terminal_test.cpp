@@ -1,5 +1,3 @@
-#include "platform/terminal.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
@@ -8,6 +6,7 @@
 #include <csignal>
 #include <string>
 
+#include "platform/standard_streams.h"
 #include "support/child_process.h"
 #include "support/pseudo_terminal.h"
 

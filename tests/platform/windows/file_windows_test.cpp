@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../file_openers.h"
 #include "platform/file.h"
 #include "platform/file_name.h"
 #include "support/scratch_dir.h"
@@ -32,9 +33,7 @@ using Opener = Result<File> (*)(const std::filesystem::path&);
 constexpr std::array<Opener, 2> kOpeners = {&File::OpenForReading, &File::OpenForAppending};
 
 Result<void> Append(File& file, std::string_view text) {
-  const ByteString bytes = Bytes(text);
-  const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(bytes)};
-  return file.AppendRuns(runs);
+  return AppendOrCutBack(file, Bytes(text));
 }
 
 // The server end of a named pipe that never waits: whether a client has connected shows at
@@ -104,7 +103,7 @@ TEST(WindowsFileOpen, NamesInAnyLanguageOpenTheFileTheyName) {
     ASSERT_TRUE(file.ok()) << file.error().Describe();
     ASSERT_TRUE(Append(file.value(), "+block").ok());
     file.value().Close();
-    EXPECT_EQ(ReadWholeFile(PathFromUtf8(utf8)).value(), Bytes("picture+block"));
+    EXPECT_EQ(ReadWholeStream(PathFromUtf8(utf8), 100).value(), Bytes("picture+block"));
     EXPECT_EQ(ReadFileBytes(wide), Bytes("picture+block"));
   }
   // Nothing was made under another name.
@@ -205,8 +204,7 @@ TEST(WindowsFileAppend, AFullDiskLeavesTheFileUnchanged) {
     if (freed > 0) CutOff(filler, freed);
     auto file = File::OpenForAppending(path);
     ASSERT_TRUE(file.ok()) << file.error().Describe();
-    const std::array<std::span<const std::uint8_t>, 1> runs = {std::span(block)};
-    auto appended = file.value().AppendRuns(runs);
+    auto appended = AppendOrCutBack(file.value(), block);
     ASSERT_FALSE(appended.ok());
     EXPECT_EQ(appended.error().kind, ErrorKind::NoSpace);
     EXPECT_EQ(appended.error().operation, "write");

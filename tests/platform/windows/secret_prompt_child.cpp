@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/standard_streams.h"
-#include "platform/terminal.h"
 
 namespace {
 
@@ -21,9 +20,9 @@ BOOL WINAPI NoteInterrupt(DWORD) {
 }
 
 DWORD InputMode() {
-  const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr);
+  const HANDLE input =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD mode = 0;
   ::GetConsoleMode(input, &mode);
   ::CloseHandle(input);
