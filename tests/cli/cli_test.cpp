@@ -435,6 +435,8 @@ TEST(Cli, UsageHelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
   EXPECT_NE(help.out.find("--password-file"), std::string::npos);
+  // The escape as JSON writes it, one backslash.
+  EXPECT_NE(help.out.find(" \\udcXX\n"), std::string::npos);
   EXPECT_EQ(RunCli({"read", "x", "--help"}).status, 0);
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
