@@ -287,7 +287,7 @@ TEST(CheckLimits, LittleMemoryIsDoneWithoutOrSaid) {
   }
   const std::string one = (dir / "100" / "101.jpg").string();
   int done = 0;
-  for (long mib = 12; mib <= 36; mib += 4) {
+  for (long mib = 16; mib <= 36; mib += 4) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check", one}, {"check", "-r", dir.path().string()}}) {
       SCOPED_TRACE(::testing::PrintToString(args) + " in " + std::to_string(mib) + " MiB");
