@@ -144,11 +144,11 @@ ExitStatus RunCheck(const Options& options) {
       },
       [&pool](const Error& error) { pool.Submit([error] { return Outcome{.failure = error}; }); },
       [&pool](const std::filesystem::path& folder, bool within) {
-        const Outcome again{.note = "veyla-cli: " + platform::Utf8FromPath(folder) +
-                                    (within ? ": a link leads back to a folder being checked"
-                                            : ": a link leads to a folder already checked") +
-                                    "; passed by\n"};
-        pool.Submit([again] { return again; });
+        std::string note = "veyla-cli: " + platform::Utf8FromPath(folder) +
+                           (within ? ": a link leads back to a folder being checked"
+                                   : ": a link leads to a folder already checked") +
+                           "; passed by\n";
+        pool.Submit([note = std::move(note)] { return Outcome{.note = note}; });
       },
   };
   WalkArguments(options.files, WalkRules{options.recursive, options.followLinks, options.allFiles},
