@@ -1,9 +1,11 @@
 #pragma once
 // How the commands of veyla-cli share a carrier with other programs: they wait for another
-// program's hide as long as it needs, saying once on standard error that they wait; readers
-// hold a shared lock from the trailer to the ciphertext, so they see the file before or after
-// a hide, never in between.
+// program's hide as long as it needs (check: for a while), saying once on standard error that
+// they wait; readers hold a shared lock from the trailer to the ciphertext, so they see the
+// file before or after a hide, never in between.
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/commands/carrier_reading.h"
@@ -13,13 +15,15 @@
 
 namespace veyla::cli {
 
-// Waits without a limit; the first wait is announced on standard error, naming `path`.
-platform::LockWait WaitAnnounced(const std::string& path);
+// Waits without a limit, or `patience` at most (then the lock fails with ErrorKind::Busy); the
+// first wait is announced on standard error, naming `path`.
+using Patience = std::optional<std::chrono::seconds>;
+platform::LockWait WaitAnnounced(const std::string& path, Patience patience = std::nullopt);
 
 // Opens the carrier for a reading command, with the wait above: app::OpenForReading, or for a
 // file a folder listing has just shown to be regular app::OpenListedForReading. A failure's
 // detail names the path.
-Result<app::ReadCarrier> OpenForReading(const FoundFile& file);
+Result<app::ReadCarrier> OpenForReading(const FoundFile& file, Patience patience = std::nullopt);
 
 // What is said of a file whose tail an interrupted hide tore.
 inline constexpr const char* kTornTail =

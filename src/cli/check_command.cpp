@@ -32,17 +32,20 @@ constexpr std::size_t kWindow = 4096;
 constexpr std::size_t kOutputChunk = std::size_t{64} << 10;
 constexpr auto kOutputDelay = std::chrono::milliseconds(100);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// How long a file that another program holds locked is waited for before it is reported and
+// passed by: anyone who may read a file can lock it, and a check must come to its end.
+constexpr std::chrono::seconds kLockPatience{5};
 
 // What one step of the walk gives, written at its place among the others: a file's record for
 // standard output, or for standard error a failure or a note.
 struct Outcome {
   std::string record = {};
   std::optional<Error> failure = {};  // a file or folder that could not be examined
-  std::string note = {};              // a line to say: a loop passed by
+  std::string note = {};              // a line to say: a folder passed by
 };
 
 Outcome Examine(const FoundFile& file, CheckOutput form) {
-  auto carrier = OpenForReading(file);
+  auto carrier = OpenForReading(file, kLockPatience);
   if (!carrier) return {.failure = carrier.error()};
   auto finding = app::ExamineCarrier(carrier.value(), app::MotionPhotoLook::Look);
   if (!finding) return {.failure = Concerning(finding.error(), file.path)};
@@ -140,10 +143,12 @@ ExitStatus RunCheck(const Options& options) {
         return pool.Submit([file = std::move(file), form] { return Examine(file, form); });
       },
       [&pool](const Error& error) { pool.Submit([error] { return Outcome{.failure = error}; }); },
-      [&pool](const std::filesystem::path& folder) {
-        const Outcome loop{.note = "veyla-cli: " + platform::Utf8FromPath(folder) +
-                                   ": a link leads back to a folder being checked; passed by\n"};
-        pool.Submit([loop] { return loop; });
+      [&pool](const std::filesystem::path& folder, bool within) {
+        std::string note = "veyla-cli: " + platform::Utf8FromPath(folder) +
+                           (within ? ": a link leads back to a folder being checked"
+                                   : ": a link leads to a folder already checked") +
+                           "; passed by\n";
+        pool.Submit([note = std::move(note)] { return Outcome{.note = note}; });
       },
   };
   WalkArguments(options.files, WalkRules{options.recursive, options.followLinks, options.allFiles},

@@ -55,12 +55,12 @@ class DataOutput final : public app::MessageSink {
   text::Utf8FromGb18030Stream converter_;
 };
 
-Result<void> ReadDecrypted(platform::File& file, const Options& options, DataOutput& out) {
+Result<void> ReadDecrypted(platform::File& file, const Text& typed, DataOutput& out) {
   auto trailer = app::LastTrailer(file);
   if (!trailer) return trailer.error();
   if (!trailer.value()) return Error{ErrorKind::NoHiddenMessage};
-  auto password = app::PasswordToRead(trailer.value()->passwordFlag,
-                                      [&] { return TypedPassword(options, /*confirm=*/false); });
+  auto password =
+      app::PasswordToRead(trailer.value()->passwordFlag, [&] { return Result<Text>(typed); });
   if (!password) return password.error();
   return app::ReadMessageInto(file, *trailer.value(), password.value(), out);
 }
@@ -126,6 +126,10 @@ ExitStatus RunHide(const Options& options) {
 }
 
 ExitStatus RunRead(const Options& options) {
+  // Had before the file is locked, whatever its block needs: a password source that fails is
+  // an error on its own, and typing does not keep a hide elsewhere waiting.
+  auto typed = TypedPassword(options, /*confirm=*/false);
+  if (!typed) return ReportFailure(typed.error());
   const std::string& path = options.files.front();
   auto carrier = OpenForReading({.path = path});
   if (!carrier) return ReportFailure(carrier.error());
@@ -134,7 +138,7 @@ ExitStatus RunRead(const Options& options) {
                          std::string("the file ends in the ") + kTornTail);
   }
   DataOutput out(options.raw);
-  if (auto read = ReadDecrypted(carrier.value().file, options, out); !read) {
+  if (auto read = ReadDecrypted(carrier.value().file, typed.value(), out); !read) {
     const Error& error = read.error();
     if (error.detail == kStandardOutput) return ReportFailure(error);
     // Found wrong after part of the data went out: the output is not the whole message.

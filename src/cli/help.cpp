@@ -20,9 +20,10 @@ Commands:
   check   Prints one line per FILE: "FILE: message, password set",
           "FILE: message, no password", "FILE: no message" or "FILE: torn tail of
           an interrupted hide (veyla-cli repair removes it)"; ", motion photo (...)"
-          follows when the picture is a motion photo. Only the end of each file (and
-          for a motion photo its XMP) is read, by a few threads at once; the lines keep
-          the order of the FILEs.
+          follows when the picture is a motion photo. Nothing is decrypted: each
+          file's trailers are read back from its end, and the picture's first segment
+          headers (its first 4 KiB at least) for a motion photo's XMP, by a few
+          threads at once; the lines keep the order of the FILEs.
   hide    Appends one hidden block to FILE. Without a password the built-in default
           password is used and the block records that none was set. A motion photo
           (a picture with a short video behind it, which phones find by counting
@@ -41,6 +42,8 @@ Commands:
           those hides. All or nothing; only whole blocks are cut.
 
 A command waits while another program is writing FILE, and says once that it waits.
+check waits at most 5 seconds for a file another program holds locked, then reports
+it (exit status 2) and goes on.
 
 Folders and output (check):
   -r, --recursive       a FILE that is a folder is walked: each regular file in it and
@@ -48,8 +51,9 @@ Folders and output (check):
                         is checked, each folder's entries in order of their names;
                         links met in a folder are not followed. A FILE named outright
                         is checked whatever its name.
-  --follow              with -r: links met in a folder are followed too; a link that
-                        leads back to a folder being walked is said and passed by
+  --follow              with -r: links met in a folder are followed too; each folder
+                        is walked once, and a link to one walked already (or being
+                        walked) is said and passed by
   --all-files           with -r: every regular file, whatever its name
   --null                each file gives FILE, a NUL byte, the words, a NUL byte (for
                         xargs -0 -n 2)
@@ -57,7 +61,7 @@ Folders and output (check):
                         "password":B,"length":N,"motionPhoto":M}, S "message", "none"
                         or "torn"; password (true or false) and length (the ciphertext
                         length in the trailer) are null unless S is "message"; a byte
-                        of FILE that is not UTF-8 is written \\udcXX
+                        of FILE that is not UTF-8 is written \udcXX
   A folder that cannot be read is reported and the rest still checked. On a terminal,
   standard error shows how many files are done.
 
@@ -79,8 +83,9 @@ Password (hide, read, list):
   --ask-password        asks on the terminal without showing what is typed
                         (twice when hiding)
   Without one of these the environment variable VEYLA_PASSWORD is used when set.
-  A password option, or VEYLA_PASSWORD when set, that gives the empty text is refused:
-  to hide without a password, give none and leave VEYLA_PASSWORD unset.
+  A password option, or VEYLA_PASSWORD when set, that gives the empty text is refused,
+  and a password file that cannot be read is an error, whatever the block needs: to
+  hide without a password, give none and leave VEYLA_PASSWORD unset.
   "--password-file -" reads standard input, which then cannot also give the message.
   A message hidden without a password is read whatever password is given.
 
@@ -104,8 +109,9 @@ Exit status:
   2  a file could not be opened, read or written (it is then unchanged, or the
      message says what it now holds), or standard output could not be written;
      FILE must be a regular file: directories, FIFOs and devices are refused;
-     check: any FILE or folder could not be opened or read, though the others were
-     checked (files with and without a message alike give 0)
+     check: any FILE or folder could not be opened or read, or stayed locked by
+     another program, though the others were checked (files with and without a
+     message alike give 0)
   3  read: the file holds no hidden message; strip: FILE does not end in a
      whole block (nothing was changed)
   4  read: the message is protected by a password and none was given

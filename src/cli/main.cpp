@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
   } catch (const std::length_error&) {
     // A size beyond what any buffer can hold: memory, as far as the user is concerned.
     return ReportFailure(veyla::Error{veyla::ErrorKind::OutOfMemory});
+  } catch (const std::system_error& e) {
+    // No room left for another thread is memory too.
+    const bool noRoom = e.code() == std::errc::resource_unavailable_try_again ||
+                        e.code() == std::errc::not_enough_memory;
+    return ReportFailure(noRoom ? veyla::Error{veyla::ErrorKind::OutOfMemory}
+                                : veyla::Error{veyla::ErrorKind::Internal, 0, {}, e.what()});
   } catch (const std::exception& e) {
     // Nothing in the tool throws on purpose; whatever a library throws is reported, not let
     // out to end the process without a word.

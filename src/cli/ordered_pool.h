@@ -2,6 +2,8 @@
 // A stream of tasks run by a few threads, with their outcomes handed on in the order the tasks
 // came: the output of a parallel run reads as that of a sequential one. At most `window` tasks
 // are between submission and delivery, so memory stays bounded however many tasks come.
+// Threads the system cannot start (it is out of memory or of threads) are done without; with
+// none at all, each task runs on the submitting thread when it is submitted.
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +12,8 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,7 +30,8 @@ class OrderedPool {
 
   OrderedPool(std::size_t threads, std::size_t window, Deliver deliver)
       : window_(window), deliver_(std::move(deliver)) {
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+    while (threads_.size() < threads && StartThread()) {
+    }
   }
   OrderedPool(const OrderedPool&) = delete;
   OrderedPool& operator=(const OrderedPool&) = delete;
@@ -40,11 +45,15 @@ class OrderedPool {
     if (stopped_) return false;
     std::packaged_task<Outcome()> queued(std::move(task));
     outcomes_.push_back(queued.get_future());
-    {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(queued));
+    if (threads_.empty()) {
+      queued();  // no thread to hand it to
+    } else {
+      {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(queued));
+      }
+      workOrEnd_.notify_one();
     }
-    workOrEnd_.notify_one();
     while (!stopped_ && OldestReady()) DeliverOldest();
     return !stopped_;
   }
@@ -71,7 +80,10 @@ class OrderedPool {
     stopped_ = !deliver_(oldest.get());
   }
 
+  // Tasks not run are dropped, their outcomes first: a task dropped while its outcome is still
+  // awaited would leave word of it there, which takes memory that may be gone.
   void Stop() {
+    outcomes_.clear();
     {
       std::lock_guard lock(mutex_);
       ending_ = true;
@@ -80,6 +92,18 @@ class OrderedPool {
     workOrEnd_.notify_all();
     for (std::thread& t : threads_) {
       if (t.joinable()) t.join();
+    }
+  }
+
+  // False when the system has no memory or no thread left for another one.
+  bool StartThread() {
+    try {
+      threads_.emplace_back([this] { Serve(); });
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    } catch (const std::system_error&) {
+      return false;
     }
   }
 

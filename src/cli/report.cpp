@@ -29,9 +29,10 @@ Report ReportFor(const Error& e) {
     case ErrorKind::NoSpace:
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
-    case ErrorKind::Busy:
     case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
+    case ErrorKind::Busy:
+      return {kExitFile, Named(e.detail, "another program kept this file locked; gave up waiting")};
     case ErrorKind::OutOfMemory:
       return {kExitUsage, Named(e.detail, "not enough memory")};
     case ErrorKind::Usage:

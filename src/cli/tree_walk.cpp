@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -80,38 +81,64 @@ class Walker {
  public:
   Walker(const WalkRules& rules, const WalkSinks& sinks) : rules_(rules), sinks_(sinks) {}
 
-  // False once a sink asked to stop.
-  bool WalkFolder(const fs::path& folder) {
-    auto identity = platform::IdentityOf(folder);
-    if (!identity) {
-      sinks_.unreadableFolder(Concerning(identity.error(), platform::Utf8FromPath(folder)));
-      return true;
-    }
-    if (std::ranges::find(inside_, identity.value()) != inside_.end()) {
-      sinks_.loop(folder);
-      return true;
-    }
-    const std::vector<Entry> entries = SortedEntries(folder);
-    const std::shared_ptr<const platform::Folder> held = Hold(folder, entries);
-    inside_.push_back(identity.value());
-    for (const Entry& entry : entries) {
-      const bool listed = entry.kind == Kind::ListedFile;
-      bool goOn = true;
-      if (entry.kind == Kind::Folder) {
-        goOn = WalkFolder(entry.path);
-      } else {
-        std::string path = Narrow(entry.path);
-        // The name's own narrow form ends the narrow path.
-        const std::size_t nameAt = path.size() - Narrow(Native(entry.Name())).size();
-        goOn = sinks_.file({std::move(path), listed, listed ? held : nullptr, nameAt});
+  // Walks the tree under `top`, each folder in it once, however many links or mounts lead to
+  // it. The folders being walked are kept on a stack of their own, not the program's, so a
+  // tree of any depth is walked in bounded stack. False once a sink asked to stop.
+  bool Walk(const fs::path& top) {
+    std::vector<Frame> inside;  // outermost first
+    std::set<platform::FileIdentity> walked;
+    Enter(top, inside, walked);
+    while (!inside.empty()) {
+      Frame& frame = inside.back();
+      if (frame.next == frame.entries.size()) {
+        inside.pop_back();
+        continue;
       }
-      if (!goOn) return false;
+      const Entry& entry = frame.entries[frame.next++];
+      if (entry.kind == Kind::Folder) {
+        Enter(fs::path(entry.path), inside, walked);
+        continue;
+      }
+      const bool listed = entry.kind == Kind::ListedFile;
+      std::string path = Narrow(entry.path);
+      // The name's own narrow form ends the narrow path.
+      const std::size_t nameAt = path.size() - Narrow(Native(entry.Name())).size();
+      if (!sinks_.file({std::move(path), listed, listed ? frame.held : nullptr, nameAt})) {
+        return false;
+      }
     }
-    inside_.pop_back();
     return true;
   }
 
  private:
+  // A folder being walked: its entries, the next one to take, and the folder held open for
+  // its files.
+  struct Frame {
+    platform::FileIdentity identity;
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+    std::shared_ptr<const platform::Folder> held;
+  };
+
+  // Puts `folder` on the stack, unless it cannot be read or has been walked already.
+  void Enter(const fs::path& folder, std::vector<Frame>& inside,
+             std::set<platform::FileIdentity>& walked) {
+    auto identity = platform::IdentityOf(folder);
+    if (!identity) {
+      sinks_.unreadableFolder(Concerning(identity.error(), platform::Utf8FromPath(folder)));
+      return;
+    }
+    if (!walked.insert(identity.value()).second) {
+      const bool within =
+          std::ranges::find(inside, identity.value(), &Frame::identity) != inside.end();
+      sinks_.again(folder, within);
+      return;
+    }
+    std::vector<Entry> entries = SortedEntries(folder);
+    std::shared_ptr<const platform::Folder> held = Hold(folder, entries);
+    inside.push_back({identity.value(), std::move(entries), 0, std::move(held)});
+  }
+
   // The folder, open, when it holds listed files and fewer than kMostFoldersHeld are held.
   std::shared_ptr<const platform::Folder> Hold(const fs::path& folder,
                                                const std::vector<Entry>& entries) {
@@ -159,7 +186,6 @@ class Walker {
 
   const WalkRules& rules_;
   const WalkSinks& sinks_;
-  std::vector<platform::FileIdentity> inside_;  // the folders the walk is in, outermost first
   // How many folders are held open; shared with the holders, which may outlive the walk.
   std::shared_ptr<std::atomic<std::size_t>> held_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
@@ -173,7 +199,7 @@ void WalkArguments(const std::vector<std::string>& arguments, const WalkRules& r
     std::error_code code;
     const fs::path path = platform::PathFromUtf8(argument);
     const bool folder = rules.recursive && fs::is_directory(path, code);
-    const bool goOn = folder ? walker.WalkFolder(path) : sinks.file({argument, false, nullptr, 0});
+    const bool goOn = folder ? walker.Walk(path) : sinks.file({argument, false, nullptr, 0});
     if (!goOn) return;
   }
 }

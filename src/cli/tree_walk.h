@@ -1,8 +1,8 @@
 #pragma once
 // The files a check of several arguments looks at, in a stable order: the arguments in the
 // order given; with recursion, each folder's entries sorted by name (byte for byte), a
-// subfolder's files at the subfolder's place. Only paths are produced here; nothing is opened
-// but folders.
+// subfolder's files at the subfolder's place, each folder of an argument's tree once. Only
+// paths are produced here; nothing is opened but folders.
 
 #include <cstddef>
 #include <filesystem>
@@ -40,9 +40,9 @@ struct WalkSinks {
   std::function<bool(FoundFile)> file;
   // A folder that could not be read, or read to its end: the error's detail names it.
   std::function<void(const Error&)> unreadableFolder;
-  // A folder the walk is already inside, reached again through a link or a mount: it is not
-  // walked again, and no file is missed for it.
-  std::function<void(const std::filesystem::path&)> loop;
+  // A folder the walk has already been to, reached again through a link or a mount: it is not
+  // walked again, and no file is missed for it. `within`: the walk is still inside it (a loop).
+  std::function<void(const std::filesystem::path&, bool within)> again;
 };
 
 void WalkArguments(const std::vector<std::string>& arguments, const WalkRules& rules,

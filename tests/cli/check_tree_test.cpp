@@ -1,8 +1,9 @@
 // check over folders: which files a walk takes, in what order, what links and loops do, the
-// NUL and JSON forms, and folders that cannot be read.
+// NUL and JSON forms, folders that cannot be read, and walks under tight limits.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "support/hidden_blocks.h"
 #include "support/motion_photos.h"
 #include "support/pseudo_terminal.h"
+#include "support/sanitizers.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -26,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFile = 2;
+constexpr int kUsage = 1, kFile = 2;
 
 const ByteString kNoPassword = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)});
 const ByteString kPassword = Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "p", 1)});
@@ -186,7 +188,7 @@ TEST(CheckProgress, IsCountedOnATerminalAndTakenAway) {
     ::execl(CliPath(), CliPath(), "check", "-r", root.c_str(), static_cast<char*>(nullptr));
     return 122;
   });
-  std::string shown = ReadTerminal(cli.master, "waiting until it is done");
+  std::string shown = ReadTerminal(cli.master, "waiting up to 5 seconds");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   writer.Unlock();
   shown += ReadTerminal(cli.master, "");
@@ -195,6 +197,111 @@ TEST(CheckProgress, IsCountedOnATerminalAndTakenAway) {
   const std::size_t count = shown.find("\rveyla-cli: files checked: 1");
   ASSERT_NE(count, std::string::npos) << shown;
   EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+}
+
+// With --follow, links that each lead twice to the next level would make 2^depth walks of the
+// deepest folder: each folder is walked once, and a second way into it is said and passed by.
+TEST(CheckFollow, WalksEachFolderOnceHoweverManyLinksLeadToIt) {
+  ScratchDir dir;
+  // top/{a,b} -> level1, level1/{a,b} -> level2, level2/{a,b} -> level3; a picture in each.
+  constexpr int kLevels = 4;
+  for (int level = 0; level < kLevels; ++level) {
+    const fs::path folder = dir / ("level" + std::to_string(level));
+    fs::create_directory(folder);
+    WriteFileBytes(folder / "p.jpg", kNoPassword);
+    if (level + 1 == kLevels) break;
+    const fs::path next = "../level" + std::to_string(level + 1);
+    fs::create_directory_symlink(next, folder / "a");
+    fs::create_directory_symlink(next, folder / "b");
+  }
+  // The path each level is first reached by: level0, level0/a, level0/a/a, ...
+  std::vector<std::string> reached = {(dir / "level0").string()};
+  for (int level = 1; level < kLevels; ++level) reached.push_back(reached.back() + "/a");
+  // Depth first, "a" before "b" before "p.jpg": the b of each level is met once its a has been
+  // walked.
+  std::string out;
+  std::string err;
+  for (int level = kLevels - 1; level >= 0; --level) {
+    out += reached[static_cast<std::size_t>(level)] + "/p.jpg: message, no password\n";
+    if (level > 0) {
+      err += "veyla-cli: " + reached[static_cast<std::size_t>(level - 1)] +
+             "/b: a link leads to a folder already checked; passed by\n";
+    }
+  }
+  const std::string top = reached.front();
+  const CliRun run = RunCli({"check", "-r", "--follow", top});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, err);
+}
+
+// The walk keeps its place in folders on a stack of its own: a tree 2,000 folders deep is
+// walked under a 512 KiB stack.
+TEST(CheckLimits, ADeepTreeIsWalkedUnderASmallStack) {
+  ScratchDir dir;
+  // Made a level at a time from the one above, as the whole path is near the longest the
+  // system takes.
+  fs::path deepest = dir / "deep";
+  fs::create_directory(deepest);
+  int level = ::open(deepest.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < 2000 && level >= 0; ++i) {
+    const int next = ::mkdirat(level, "d", 0700) == 0 ? ::openat(level, "d", O_RDONLY) : -1;
+    ::close(level);
+    level = next;
+    deepest /= "d";
+  }
+  ASSERT_GE(level, 0);
+  const int picture = ::openat(level, "x.jpg", O_WRONLY | O_CREAT, 0600);
+  ::close(level);
+  ASSERT_GE(picture, 0);
+  ASSERT_EQ(::write(picture, kNoPassword.data(), kNoPassword.size()),
+            static_cast<ssize_t>(kNoPassword.size()));
+  ::close(picture);
+  const fs::path out = dir / "out.txt";
+  const std::string root = (dir / "deep").string();
+  const int status = RunInChild([&] {
+    const rlimit stack{512 << 10, 512 << 10};
+    const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output < 0 || ::dup2(output, 1) < 0 || ::setrlimit(RLIMIT_STACK, &stack) != 0) return 121;
+    ::execl(CliPath(), CliPath(), "check", "-r", root.c_str(), static_cast<char*>(nullptr));
+    return 122;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFileBytes(out), Bytes((deepest / "x.jpg").string() + ": message, no password\n"));
+}
+
+// Short of memory, or of room for its threads, check goes on with the threads it could start
+// (on its own thread when none) or says "not enough memory"; it never aborts.
+TEST(CheckLimits, LittleMemoryIsDoneWithoutOrSaid) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more than these limits";
+  ScratchDir dir;
+  std::string all;
+  for (int f = 0; f < 10; ++f) {
+    const fs::path folder = dir / std::to_string(100 + f);  // names that sort as numbers
+    fs::create_directory(folder);
+    for (int p = 0; p < 20; ++p) {
+      const fs::path picture = folder / (std::to_string(100 + p) + ".jpg");
+      WriteFileBytes(picture, p % 2 == 0 ? kPictureStandIn : kNoPassword);
+      all += picture.string() + (p % 2 == 0 ? ": no message\n" : ": message, no password\n");
+    }
+  }
+  const std::string one = (dir / "100" / "101.jpg").string();
+  int done = 0;
+  for (long mib = 16; mib <= 36; mib += 4) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", one}, {"check", "-r", dir.path().string()}}) {
+      SCOPED_TRACE(::testing::PrintToString(args) + " in " + std::to_string(mib) + " MiB");
+      const CliRun run = RunCli(args, WithAddressSpaceLimit(mib << 20));
+      if (run.status == 0) {
+        ++done;
+        EXPECT_EQ(run.out, args.size() == 2 ? one + ": message, no password\n" : all);
+      } else {
+        EXPECT_EQ(run.status, kUsage);
+        EXPECT_EQ(run.err, "veyla-cli: not enough memory\n");
+      }
+    }
+  }
+  EXPECT_GT(done, 0);
 }
 
 }  // namespace

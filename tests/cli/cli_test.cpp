@@ -236,12 +236,6 @@ TEST(Cli, ReadExitStatuses) {
        kUsage,
        "",
        Env("VEYLA_PASSWORD", "\uE78D")},
-      {"no password is asked for a block without one",
-       Concat({kPictureStandIn, HiddenBlock(Bytes("open"), "kvb", 0)}),
-       {},
-       0,
-       "open\n",
-       Env("VEYLA_PASSWORD", "")},
   };
   ScratchDir dir;
   const auto carrier = (dir / "c.jpg").string();
@@ -261,6 +255,52 @@ TEST(Cli, ReadExitStatuses) {
       EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
     EXPECT_EQ(ReadFileBytes(carrier), c.file);
+  }
+}
+
+// A password source that fails, or gives nothing, is an error on every command that takes a
+// password, whatever the block needs: here one hidden without a password.
+TEST(Cli, APasswordSourceThatFailsIsAnErrorWhateverTheBlock) {
+  ScratchDir dir;
+  const auto carrier = dir / "c.jpg";
+  const ByteString open = Concat({kPictureStandIn, HiddenBlock(Bytes("open"), "kvb", 0)});
+  WriteFileBytes(dir / "empty.txt", {});
+  struct Source {
+    const char* what;
+    std::vector<std::string> args;  // "@name" as for Resolve
+    CliOptions run;
+    int status;
+    std::string says;
+  };
+  const Source sources[] = {
+      {"missing password file", {"--password-file", "@nothere"}, {}, kFile, "nothere: "},
+      {"password file is a folder", {"--password-file", "@"}, {}, kFile, ""},
+      {"empty password file", {"--password-file", "@empty.txt"}, {}, kUsage, "empty.txt is empty"},
+      {"empty --password",
+       {"--password", ""},
+       {},
+       kUsage,
+       "veyla-cli: the password given with --password is empty"},
+      {"VEYLA_PASSWORD set but empty",
+       {},
+       Env("VEYLA_PASSWORD", ""),
+       kUsage,
+       "veyla-cli: the password in VEYLA_PASSWORD is empty"},
+  };
+  for (const char* command : {"read", "list", "hide"}) {
+    for (const Source& source : sources) {
+      SCOPED_TRACE(std::string(command) + ", " + source.what);
+      WriteFileBytes(carrier, open);
+      std::vector<std::string> args = {command, carrier.string()};
+      if (std::string_view(command) == "hide") args.insert(args.end(), {"--message", "m"});
+      for (const auto& a : Resolve(dir, source.args)) args.push_back(a);
+      const CliRun run = RunCli(args, source.run);
+      EXPECT_EQ(run.status, source.status) << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+      EXPECT_NE(run.err.find(source.says), std::string::npos) << run.err;
+      EXPECT_EQ(ReadFileBytes(carrier), open);
+    }
   }
 }
 
@@ -395,6 +435,8 @@ TEST(Cli, UsageHelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
   EXPECT_NE(help.out.find("--password-file"), std::string::npos);
+  // The escape as JSON writes it, one backslash.
+  EXPECT_NE(help.out.find(" \\udcXX\n"), std::string::npos);
   EXPECT_EQ(RunCli({"read", "x", "--help"}).status, 0);
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -25,26 +25,30 @@ Pool::Task SlowSometimes(int item) {
   };
 }
 
+// With no thread (none could be started), each task runs on the submitting thread.
 TEST(OrderedPool, DeliversInSubmissionOrderWithinTheWindow) {
-  constexpr std::size_t kWindow = 16;
-  std::vector<int> delivered;
-  std::atomic<std::size_t> deliveredCount = 0;
-  std::size_t mostInFlight = 0;
-  {
-    Pool pool(4, kWindow, [&](int&& outcome) {
-      delivered.push_back(outcome);
-      ++deliveredCount;
-      return true;
-    });
-    for (int i = 0; i < 1000; ++i) {
-      ASSERT_TRUE(pool.Submit(SlowSometimes(i)));
-      mostInFlight = std::max(mostInFlight, static_cast<std::size_t>(i + 1) - deliveredCount);
+  for (const std::size_t threads : {0u, 4u}) {
+    SCOPED_TRACE(threads);
+    constexpr std::size_t kWindow = 16;
+    std::vector<int> delivered;
+    std::atomic<std::size_t> deliveredCount = 0;
+    std::size_t mostInFlight = 0;
+    {
+      Pool pool(threads, kWindow, [&](int&& outcome) {
+        delivered.push_back(outcome);
+        ++deliveredCount;
+        return true;
+      });
+      for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(pool.Submit(SlowSometimes(i)));
+        mostInFlight = std::max(mostInFlight, static_cast<std::size_t>(i + 1) - deliveredCount);
+      }
+      pool.Finish();
     }
-    pool.Finish();
+    ASSERT_EQ(delivered.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(delivered[static_cast<std::size_t>(i)], i * 2);
+    EXPECT_LE(mostInFlight, kWindow);
   }
-  ASSERT_EQ(delivered.size(), 1000u);
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(delivered[static_cast<std::size_t>(i)], i * 2);
-  EXPECT_LE(mostInFlight, kWindow);
 }
 
 TEST(OrderedPool, ADeliveryThatSaysStopEndsIt) {

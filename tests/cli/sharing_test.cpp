@@ -1,6 +1,6 @@
 // veyla-cli beside another program that uses the same carrier: it waits for a writer as long
-// as that needs, saying so once, and a reader sees the carrier before or after a hide, never
-// in between.
+// as that needs (check: a few seconds at most), saying so once, and a reader sees the carrier
+// before or after a hide, never in between.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,12 @@ namespace {
 std::string WaitNotice(const std::string& path) {
   return "veyla-cli: " + path +
          ": another program is writing this file; waiting until it is done\n";
+}
+
+// What check says when it starts to wait, which it does for a while only.
+std::string CheckWaitNotice(const std::string& path) {
+  return "veyla-cli: " + path +
+         ": another program holds this file locked; waiting up to 5 seconds\n";
 }
 
 TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
@@ -45,16 +51,34 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
     WriteFileBytes(carrier, before);
     auto writer = platform::File::OpenForAppending(carrier).value();
     ASSERT_TRUE(writer.Lock(platform::LockMode::Exclusive, {}).ok());
+    const std::string notice = c.args.front() == "check" ? CheckWaitNotice(path) : WaitNotice(path);
     BackgroundCli command(c.args);
-    ASSERT_TRUE(command.AwaitStandardError(WaitNotice(path)));
+    ASSERT_TRUE(command.AwaitStandardError(notice));
     EXPECT_TRUE(command.Running());
     writer.Close();
     const CliRun run = command.Wait();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, WaitNotice(path));
+    EXPECT_EQ(run.err, notice);
     EXPECT_EQ(run.out, c.out);
   }
   EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));
+}
+
+// Anyone who may read a file can lock it: check waits for it a few seconds, then says so, goes
+// on with the other files, and counts it as a file it could not examine.
+TEST(CliSharing, CheckGivesUpOnAFileHeldLockedAndCountsIt) {
+  ScratchDir dir;
+  const auto held = dir / "a.jpg";
+  const auto unheld = dir / "b.jpg";
+  WriteFileBytes(held, kPictureStandIn);
+  WriteFileBytes(unheld, Concat({kPictureStandIn, HiddenBlock(Bytes("m"), "kvb", 0)}));
+  auto holder = platform::File::OpenForReading(held).value();
+  ASSERT_TRUE(holder.Lock(platform::LockMode::Exclusive, {}).ok());
+  const CliRun run = RunCli({"check", "-r", dir.path().string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, unheld.string() + ": message, no password\n");
+  EXPECT_EQ(run.err, CheckWaitNotice(held.string()) + "veyla-cli: " + held.string() +
+                         ": another program kept this file locked; gave up waiting\n");
 }
 
 // Reads run again and again while large blocks are appended: each sees the earlier block or
