@@ -28,7 +28,8 @@ std::string Cause(const Error& error, Access access) {
       break;
   }
   // The system's own description is too long for the status line; its number names it.
-  return error.sysErrno == 0 ? "读写出错" : "读写出错（错误码" + std::to_string(error.sysErrno) + "）";
+  return error.sysErrno == 0 ? "读写出错"
+                             : "读写出错（错误码" + std::to_string(error.sysErrno) + "）";
 }
 
 std::string UnstorableText(EditBox box) {

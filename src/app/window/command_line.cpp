@@ -9,7 +9,8 @@ namespace {
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -20,11 +21,10 @@ bool IsUri(std::string_view argument) {
       !std::isalpha(static_cast<unsigned char>(argument.front()))) {
     return false;
   }
-  return std::all_of(argument.begin(), argument.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](char c) {
-                       return std::isalnum(static_cast<unsigned char>(c)) || c == '+' ||
-                              c == '-' || c == '.';
-                     });
+  return std::all_of(
+      argument.begin(), argument.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      });
 }
 
 // Every "%XX" as its byte; nullopt for a broken escape or a zero byte, which no file name holds.

@@ -1,8 +1,9 @@
 #pragma once
 // The window program's command line: `veyla [FILE]` or `veyla --help`. FILE starts the window
 // with that picture chosen (how a file manager's "Open with" hands it over); a file: URI is
-// taken as the local file it names, another URI is refused; nothing else is taken. Qt's own options are not read from it either: environment variables such as
-// QT_QPA_PLATFORM and QT_SCALE_FACTOR set those.
+// taken as the local file it names, another URI is refused; nothing else is taken. Qt's own
+// options are not read from it either: environment variables such as QT_QPA_PLATFORM and
+// QT_SCALE_FACTOR set those.
 
 #include <optional>
 #include <span>

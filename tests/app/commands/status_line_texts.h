@@ -16,9 +16,8 @@ inline std::vector<std::string> EveryStatusLineText() {
   using namespace status;
   std::vector<std::string> texts;
   for (std::string_view fixed :
-       {kCarrierChosen, kOrdinaryPicture, kChoosePictureFirst, kNoMessage, kHidden,
-        kNothingHidden, kPasswordNeeded, kTornTail, kMotionPhotoRefused, kWrongPasswordOrDamaged,
-        kBusy}) {
+       {kCarrierChosen, kOrdinaryPicture, kChoosePictureFirst, kNoMessage, kHidden, kNothingHidden,
+        kPasswordNeeded, kTornTail, kMotionPhotoRefused, kWrongPasswordOrDamaged, kBusy}) {
     texts.emplace_back(fixed);
   }
   for (EditBox box : {EditBox::Message, EditBox::HidePassword, EditBox::FileName,

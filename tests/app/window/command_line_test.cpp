@@ -66,10 +66,10 @@ class CommandLineTest : public QObject {
                                  << "start /home/u/a b.jpg";
     QTest::newRow("a file: URI on localhost")
         << QStringList{"FILE://localhost/tmp/%E7%85%A7%E7%89%87.jpg"} << Q("start /tmp/照片.jpg");
-    QTest::newRow("a file: URI without host") << QStringList{"file:/tmp/x.jpg#top"}
-                                              << "start /tmp/x.jpg";
-    QTest::newRow("a file: URI after --") << QStringList{"--", "file:///tmp/%2Dx.jpg"}
-                                          << "start /tmp/-x.jpg";
+    QTest::newRow("a file: URI without host")
+        << QStringList{"file:/tmp/x.jpg#top"} << "start /tmp/x.jpg";
+    QTest::newRow("a file: URI after --")
+        << QStringList{"--", "file:///tmp/%2Dx.jpg"} << "start /tmp/-x.jpg";
     QTest::newRow("a name with a colon") << QStringList{"file:a.jpg"} << "start file:a.jpg";
     QTest::newRow("a file on another host")
         << QStringList{"file://server/a.jpg"} << "error: 'file://server/a.jpg' is not a local file";

@@ -301,10 +301,10 @@ class WindowLayoutTest : public QObject {
       const QFontMetrics metrics(face);
       for (const std::string& text : app::testing::EveryStatusLineText()) {
         const int width = metrics.horizontalAdvance(Q(text));
-        QVERIFY2(width <= room, qPrintable(QString("%1 in %2: %3 > %4 pixels")
-                                               .arg(Q(text), family)
-                                               .arg(width)
-                                               .arg(room)));
+        QVERIFY2(
+            width <= room,
+            qPrintable(
+                QString("%1 in %2: %3 > %4 pixels").arg(Q(text), family).arg(width).arg(room)));
       }
       ++measured;
     }
