@@ -13,8 +13,8 @@ std::string Cause(const Error& error, Access access) {
     case ErrorKind::OutOfMemory: return "内存不足";
     case ErrorKind::MessageTooLarge: return "留言太长了";
     case ErrorKind::InvalidText:
-    case ErrorKind::Unrepresentable: return "留言或密码含有无法保存的字符";
-    case ErrorKind::Busy: return "另一个程序正在写入这个文件";
+    case ErrorKind::Unrepresentable: return "文字含有无法保存的字符";
+    case ErrorKind::Busy: return "别的程序正在写入此文件";
     case ErrorKind::Interrupted: return "程序被要求退出";
     case ErrorKind::Io:
     case ErrorKind::Usage:
@@ -27,7 +27,9 @@ std::string Cause(const Error& error, Access access) {
     case ErrorKind::Internal:
       break;
   }
-  return "读写出错（" + error.Describe() + "）";
+  // The system's own description is too long for the status line; its number names it.
+  return error.sysErrno == 0 ? "读写出错"
+                             : "读写出错（错误码" + std::to_string(error.sysErrno) + "）";
 }
 
 std::string UnstorableText(EditBox box) {
@@ -36,22 +38,21 @@ std::string UnstorableText(EditBox box) {
     case EditBox::RevealedMessage: return "留言含有无法保存的字符";
     case EditBox::HidePassword:
     case EditBox::ReadPassword: return "密码含有无法保存的字符";
-    case EditBox::FileName: return "文件名含有无法保存的字符";
+    case EditBox::FileName: return "文件名含无法保存的字符";
   }
   return "含有无法保存的字符";
 }
 
-std::string NotHidden(std::string_view cause, std::optional<std::uint64_t> bytesLeft) {
-  const std::string picture =
-      bytesLeft ? "，图片末尾留下了" + std::to_string(*bytesLeft) + "字节不完整的数据"
-                : "，图片未改动";
-  return "Veyla没有藏进去：" + std::string(cause) + picture;
+std::string NotHidden(std::string_view cause) {
+  return "Veyla没藏进去：" + std::string(cause) + "，图片未改动";
 }
 
 std::string HideFailed(const Error& error) {
   // The picture is unchanged unless a partly written block could not be cut off again.
-  return NotHidden(Cause(error, Access::Write),
-                   error.undoErrno == 0 ? std::nullopt : std::optional(error.undoLeft));
+  if (error.undoErrno != 0) {
+    return "Veyla没藏进去，图片末尾留下" + std::to_string(error.undoLeft) + "字节残缺数据";
+  }
+  return NotHidden(Cause(error, Access::Write));
 }
 
 std::string PictureUnreadable(std::string_view cause) {

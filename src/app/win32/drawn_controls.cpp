@@ -84,8 +84,7 @@ void PaintStatusLine(HWND handle, const Label& label, HDC dc) {
   }
   FrameRect(dc, &outer, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 
-  // One pixel of line, one of space, then the text.
-  RECT inner{outer.left + 2, outer.top + 1, outer.right - 1, outer.bottom - 1};
+  RECT inner = StatusLineTextArea(outer);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   SelectObject(dc, label.font != nullptr ? label.font : GetStockObject(SYSTEM_FONT));

@@ -44,6 +44,12 @@ bool RegisterDrawnControlClasses(HINSTANCE instance);
 
 COLORREF ToColorRef(const shell::Rgb& rgb);
 
+// Where the status line's text goes in its client area `client`: inside the line, one pixel of
+// space before the text.
+inline RECT StatusLineTextArea(const RECT& client) {
+  return {client.left + 2, client.top + 1, client.right - 1, client.bottom - 1};
+}
+
 // A window's whole text.
 std::wstring WindowText(HWND handle);
 

@@ -1,6 +1,78 @@
 #include "app/window/command_line.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
 namespace veyla::window {
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// "scheme://...": how every URI that names a host starts.
+bool IsUri(std::string_view argument) {
+  const auto end = argument.find("://");
+  if (end == std::string_view::npos || end == 0 ||
+      !std::isalpha(static_cast<unsigned char>(argument.front()))) {
+    return false;
+  }
+  return std::all_of(
+      argument.begin(), argument.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      });
+}
+
+// Every "%XX" as its byte; nullopt for a broken escape or a zero byte, which no file name holds.
+std::optional<std::string> PercentDecoded(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    unsigned value = 0;
+    const char* digits = text.data() + i + 1;
+    if (text.size() - i < 3 || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2 ||
+        value == 0) {
+      return std::nullopt;
+    }
+    bytes += static_cast<char>(value);
+    i += 2;
+  }
+  return bytes;
+}
+
+// FILE as a file name: a file: URI ("file:///path", "file://localhost/path" or "file:/path",
+// percent-encoded, as desktop environments pass a file) is the local file it names; any other
+// URI names no local file; everything else is a file name as it stands.
+std::variant<std::string, UsageError> FileNameOf(std::string_view argument) {
+  std::string quoted(1, '\'');
+  quoted.append(argument).push_back('\'');
+  if (!SameLetters(argument.substr(0, 6), "file:/")) {
+    if (IsUri(argument)) return UsageError{quoted + " is not a local file"};
+    return std::string(argument);
+  }
+  std::string_view path = argument.substr(5);
+  if (path.starts_with("//")) {
+    path.remove_prefix(2);
+    const auto slash = path.find('/');
+    const std::string_view host = path.substr(0, slash);
+    if (slash == std::string_view::npos || !(host.empty() || SameLetters(host, "localhost"))) {
+      return UsageError{quoted + " is not a local file"};
+    }
+    path.remove_prefix(slash);
+  }
+  std::optional<std::string> decoded = PercentDecoded(path.substr(0, path.find_first_of("?#")));
+  if (!decoded) return UsageError{quoted + " is not a valid file: URI"};
+  return std::move(*decoded);
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   StartWindow start;
@@ -22,7 +94,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     if (start.picture) {
       return UsageError{"takes at most one FILE"};
     }
-    start.picture = std::string(argument);
+    auto file = FileNameOf(argument);
+    if (auto* refused = std::get_if<UsageError>(&file)) {
+      return std::move(*refused);
+    }
+    start.picture = std::move(std::get<std::string>(file));
   }
   return start;
 }
@@ -38,8 +114,10 @@ chosen with 图片浏览: its name in the file-name box, the picture shown, and 
 line saying whether it holds a message. A file dropped on the window is chosen the
 same way.
 
-veyla takes no other argument or option; "--" ends the options, for a FILE whose name
-starts with "-". veyla-cli hides and reads messages from the command line.
+FILE may also be a file: URI (file:///home/me/a%20b.jpg), as desktop environments pass a
+file; other URIs are refused. veyla takes no other argument or option; "--" ends the
+options, for a FILE whose name starts with "-". veyla-cli hides and reads messages from the
+command line.
 
 Exit status:
   0    the window was closed

@@ -1,8 +1,9 @@
 #pragma once
 // The window program's command line: `veyla [FILE]` or `veyla --help`. FILE starts the window
-// with that picture chosen (how a file manager's "Open with" hands it over); nothing else is
-// taken. Qt's own options are not read from it either: environment variables such as
-// QT_QPA_PLATFORM and QT_SCALE_FACTOR set those.
+// with that picture chosen (how a file manager's "Open with" hands it over); a file: URI is
+// taken as the local file it names, another URI is refused; nothing else is taken. Qt's own
+// options are not read from it either: environment variables such as QT_QPA_PLATFORM and
+// QT_SCALE_FACTOR set those.
 
 #include <optional>
 #include <span>
@@ -19,7 +20,8 @@ inline constexpr int kExitNoDisplay = 2;  // no graphical display to open the wi
 inline constexpr int kExitFatal = -1;     // a fatal error, after its error box (255)
 
 struct StartWindow {
-  std::optional<std::string> picture;  // FILE as given, bytes in the file system's encoding
+  // FILE as given (a file: URI as the path it names), bytes in the file system's encoding.
+  std::optional<std::string> picture;
 };
 struct ShowHelp {};
 struct UsageError {

@@ -13,6 +13,7 @@
 #include <QStylePainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/shell/control_table.h"
 #include "app/window/picture_box.h"
@@ -178,6 +179,7 @@ QWidget* MakeWidget(const shell::ControlDefinition& control, QWidget* container)
     case shell::ControlKind::LineEdit:
     case shell::ControlKind::MaskedLineEdit: {
       auto* box = new QLineEdit(text, container);
+      box->setMaxLength(std::numeric_limits<int>::max());  // Qt's default stops at 32,767
       if (control.kind == shell::ControlKind::MaskedLineEdit) {
         auto* style = new MaskStyle;
         style->setParent(box);
@@ -286,8 +288,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::black);
   painter.drawRect(outer.adjusted(0, 0, -1, -1));
 
-  // One pixel of line, one of space, then the text.
-  const QRect inner = outer.adjusted(2, 1, -1, -1);
+  const QRect inner = TextArea();
   painter.setClipRect(inner);
   painter.setPen(ToQColor(colours_.text));
   painter.setFont(font());

@@ -55,8 +55,9 @@ QFont WindowDefaultFont();
 // Multi-line boxes: framed, both scroll bars always shown, no wrapping (the box scrolls
 // sideways), Enter starts a line, Tab moves the focus and never inserts a tab. Single-line
 // boxes are Qt's, with their sunken frame; the masked one shows every character as "*",
-// whatever the platform's own mask. Every edit box shows its selection only while it has the
-// focus; the selection itself stays and shows again when the focus comes back.
+// whatever the platform's own mask. No edit box has a length limit. Every edit box shows its
+// selection only while it has the focus; the selection itself stays and shows again when the
+// focus comes back.
 // Push buttons: never the default button, so Enter clicks none of them (Space and the mouse
 // still do); the caption is centred and wraps onto a second line when it is wider than the
 // button. Group boxes (分组框1, 分组框2): an etched frame without a title around their
@@ -77,6 +78,9 @@ class StatusLine : public QLabel {
 
  public:
   StatusLine(const shell::ControlColours& colours, QWidget* parent);
+
+  // Where the text goes: inside the line, one pixel of space before the text.
+  QRect TextArea() const { return rect().adjusted(2, 1, -1, -1); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

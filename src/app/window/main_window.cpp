@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,16 +29,23 @@ QString QStringFromPath(const std::filesystem::path& path) {
 
 namespace {
 
-// The one local file a drag carries; nullopt for several files, a remote one, or no file.
+// The one local file a drag carries, as the file dialog would let the user choose it; nullopt
+// for what the dialog would not: several files, a remote one, a folder, a file that does not
+// exist, or no file.
 std::optional<QString> DroppedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) {
     return std::nullopt;
   }
   const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile() || urls.front().toLocalFile().isEmpty()) {
+  if (urls.size() != 1 || !urls.front().isLocalFile()) {
     return std::nullopt;
   }
-  return urls.front().toLocalFile();
+  const QString file = urls.front().toLocalFile();
+  const QFileInfo info(file);
+  if (file.isEmpty() || !info.exists() || info.isDir()) {
+    return std::nullopt;
+  }
+  return file;
 }
 
 }  // namespace

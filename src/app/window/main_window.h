@@ -3,7 +3,9 @@
 // close button and system menu but no minimise or maximise, the button-face background, the
 // program's icon. Esc closes it from every control; Tab and Shift+Tab walk the focus cycle.
 // A single local file dragged onto the window, whichever control it is over, can be dropped
-// there and is reported to the drop listener; other drags (text onto an edit box) work as usual.
+// there and is reported to the drop listener; what the file dialog would not let the user
+// choose (several files, a folder, a file that does not exist) cannot be dropped, and changes
+// nothing. Other drags (text onto an edit box) work as usual.
 //
 // It is the handlers' window (app/commands/window.h). Texts cross there: the window holds Qt
 // strings, the handlers UTF-8; multi-line boxes give and take their lines joined by "\r\n".

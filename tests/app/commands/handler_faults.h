@@ -19,7 +19,7 @@ inline bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 inline std::string FailurePrefix() {
-  return "Veyla没有藏进去：";
+  return "Veyla没藏进去：";
 }
 
 // A way the chosen picture is swapped for something else, and the cause a hide then reports.

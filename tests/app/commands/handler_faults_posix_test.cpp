@@ -95,7 +95,7 @@ TEST_F(CommandTest, AHideWithoutMemoryForTheCiphertextAppendsNothing) {
     if (::setrlimit(RLIMIT_AS, &r) != 0) return 10;
     HideMessage(state_, window_);
     if (!state_.lastCipherBytes.empty() || state_.cipherLength != 0) return 1;
-    return window_.caption == "Veyla没有藏进去：内存不足，图片未改动" ? 0 : 2;
+    return window_.caption == "Veyla没藏进去：内存不足，图片未改动" ? 0 : 2;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadFileBytes(picture_), original_);

@@ -102,9 +102,7 @@ TEST_F(SharingTest, ACutBackThatFailsSaysWhatThePictureNowHolds) {
     const rlimit limit{original_.size() + kRoom, original_.size() + kRoom};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
     Hide("a message that does not fit", "");
-    return window_.caption == "Veyla没有藏进去：文件超出大小限制，图片末尾留下了5字节不完整的数据"
-               ? 0
-               : 1;
+    return window_.caption == "Veyla没藏进去，图片末尾留下5字节残缺数据" ? 0 : 1;
   });
   ASSERT_TRUE(veyla::testing::SetAppendOnly(picture_, false));
   EXPECT_EQ(code, 0);

@@ -247,8 +247,8 @@ TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
     std::map<EditBox, Error> noText;
     std::string_view caption;
   };
-  const std::string_view kMessageRefused = "Veyla没有藏进去：留言含有无法保存的字符，图片未改动";
-  const std::string_view kPasswordRefused = "Veyla没有藏进去：密码含有无法保存的字符，图片未改动";
+  const std::string_view kMessageRefused = "Veyla没藏进去：留言含有无法保存的字符，图片未改动";
+  const std::string_view kPasswordRefused = "Veyla没藏进去：密码含有无法保存的字符，图片未改动";
   const Case cases[] = {
       {"a message GB18030 cannot carry", kUnstorable, "另一个", {}, kMessageRefused},
       {"a password GB18030 cannot carry", "第二条", kUnstorable, {}, kPasswordRefused},
@@ -267,7 +267,7 @@ TEST_F(CommandTest, HideRefusesTextThatCannotBeStored) {
        "第二条",
        "另一个",
        {{EditBox::FileName, kNoUtf8}},
-       "Veyla没有藏进去：文件名含有无法保存的字符，图片未改动"},
+       "Veyla没藏进去：文件名含无法保存的字符，图片未改动"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -314,9 +314,9 @@ TEST_F(CommandTest, FileNamesAreOpenedAsTyped) {
   SelectPicture(state_, window_);
   EXPECT_EQ(state_.pictureChosen, 1);
   EXPECT_EQ(window_.pictures.back(), std::filesystem::path());
-  EXPECT_EQ(window_.caption, "无法读取图片：文件名含有无法保存的字符");
+  EXPECT_EQ(window_.caption, "无法读取图片：文件名含无法保存的字符");
   EXPECT_EQ(Read(""), "");
-  EXPECT_EQ(window_.caption, "无法读取图片：文件名含有无法保存的字符");
+  EXPECT_EQ(window_.caption, "无法读取图片：文件名含无法保存的字符");
 }
 
 // --- The hidden buttons. ---

@@ -9,19 +9,24 @@ namespace veyla::app::status {
 namespace {
 
 // A hide whose partly written block could not be cut off again has changed the picture: its
-// text keeps the cause but must not claim the picture is unchanged.
+// text must not claim the picture is unchanged, and says how many bytes were left.
 TEST(StatusTexts, HideFailedSaysWhetherThePictureIsUnchanged) {
-  const std::string unchanged = "图片未改动";
   const Error cutBack{ErrorKind::NoSpace, ENOSPC, "write"};
   Error leftBehind = cutBack;
   leftBehind.undoErrno = EROFS;
   leftBehind.undoLeft = 4096;
-  EXPECT_EQ(HideFailed(cutBack), "Veyla没有藏进去：磁盘空间不足，" + unchanged);
-  EXPECT_EQ(HideFailed(leftBehind),
-            "Veyla没有藏进去：磁盘空间不足，图片末尾留下了4096字节不完整的数据");
-  // Another program writing the file: said in full, and that nothing changed.
+  EXPECT_EQ(HideFailed(cutBack), "Veyla没藏进去：磁盘空间不足，图片未改动");
+  EXPECT_EQ(HideFailed(leftBehind), "Veyla没藏进去，图片末尾留下4096字节残缺数据");
   EXPECT_EQ(HideFailed(Error{ErrorKind::Busy, EWOULDBLOCK, "lock"}),
-            "Veyla没有藏进去：另一个程序正在写入这个文件，" + unchanged);
+            "Veyla没藏进去：别的程序正在写入此文件，图片未改动");
+}
+
+// A failure with no words of its own names the system's error by its number: the system's
+// description would not fit the status line.
+TEST(StatusTexts, OtherFailuresGiveTheSystemsErrorNumber) {
+  EXPECT_EQ(HideFailed(Error{ErrorKind::Io, EIO, "write"}),
+            "Veyla没藏进去：读写出错（错误码" + std::to_string(EIO) + "），图片未改动");
+  EXPECT_EQ(PictureUnreadable(Error{ErrorKind::Io, 0, "read"}), "无法读取图片：读写出错");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The Windows half of the check across systems (across_systems.sh runs it, between runs of
 // the Linux veyla-cli on the same files, in the folder VEYLA_EXCHANGE_FOLDER names): the
 // window hides a typed message in a copy of a picture; later it reads the message the Linux
-// tool hid in another copy, and veyla-cli.exe reads it too.
+// tool hid in another copy, and veyla-cli.exe reads it too. The password is pasted, and longer
+// than an edit box takes by default (32,767 characters): it must be taken whole.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,7 +25,11 @@ using veyla::testing::ReadFileBytes;
 using veyla::testing::WriteFileBytes;
 
 const std::wstring kMessage = L"今晚八点，老地方见\r\n别迟到 😊";
-const std::wstring kPassword = L"密码";
+const std::wstring kPassword = [] {
+  std::wstring password = L"密码";
+  while (password.size() < 40001) password += static_cast<wchar_t>(L'a' + password.size() % 26);
+  return password;
+}();
 
 std::filesystem::path ExchangeFolder() {
   const wchar_t* folder = _wgetenv(L"VEYLA_EXCHANGE_FOLDER");
@@ -70,7 +75,8 @@ TEST_F(AcrossSystemsTest, HideInTheWindow) {
   window.PressKey("编辑框1", VK_RETURN);
   ASSERT_TRUE(window.WaitForText("编辑框1", kMessage.substr(0, lines + 2)));
   window.Type("编辑框1", kMessage.substr(lines + 2));
-  window.Type("编辑框2", kPassword);
+  window.Paste("编辑框2", kPassword);
+  ASSERT_EQ(window.Text("编辑框2"), kPassword);
   window.Click("按钮1");
   EXPECT_TRUE(window.WaitForText("标签6", L"您的Veyla已经隐藏在图片中了，将它发给心上人吧！"));
   window.PressKey("编辑框1", VK_ESCAPE);
@@ -89,14 +95,15 @@ TEST_F(AcrossSystemsTest, ReadInTheWindow) {
   ASSERT_NE(dialog, nullptr);
   CancelDialog(dialog);  // the typed name is the one checked
   ASSERT_TRUE(window.WaitForText("标签6", L"您选择了有Veyla的图片"));
-  window.Type("编辑框4", kPassword);
+  window.Paste("编辑框4", kPassword);
   window.Click("按钮4");
   EXPECT_TRUE(window.WaitForText("编辑框3", kMessage)) << Utf8FromUtf16(window.Text("编辑框3"));
   SendMessageW(window.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(window.WaitForExit(), 0U);
 
-  const auto read =
-      veyla::testing::RunCli({"read", Utf8(carrier), "--password", Utf8FromUtf16(kPassword)});
+  // Too long for a Windows command line: the password goes in a file.
+  const auto read = veyla::testing::RunCli(
+      {"read", Utf8(carrier), "--password-file", Utf8(folder_ / L"password.txt")});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, Utf8FromUtf16(kMessage) + "\n");
   EXPECT_EQ(ReadFileBytes(carrier), before);

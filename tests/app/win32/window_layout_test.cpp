@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/commands/status_line_texts.h"
 #include "app/shell/control_table.h"
 #include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
@@ -268,6 +271,39 @@ TEST_F(WindowLayoutTest, StatusLineInSongAtFourteenPixelsOthersInTheWindowFont) 
   if (!FirstInstalledFace(kWindowFaces).empty() || !FirstInstalledFace(kChineseUiFaces).empty()) {
     EXPECT_TRUE(HasGlyphsFor(windowFont, L"请选择需要的图片"));
   }
+}
+
+// Every text the handlers can show in the status line fits on its one line: in the line's own
+// font and in every other installed face that stands in for SimSun.
+TEST_F(WindowLayoutTest, EveryStatusTextFitsTheStatusLine) {
+  const HWND status = Control("标签6");
+  RECT client;
+  GetClientRect(status, &client);
+  const RECT area = StatusLineTextArea(client);
+  const int room = area.right - area.left;
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  std::vector<std::wstring> faces{font.lfFaceName};
+  for (std::wstring_view face : kStatusLineFaces) {
+    if (FirstInstalledFace(std::span(&face, 1)) == face) faces.emplace_back(face);
+  }
+  HDC dc = GetDC(status);
+  for (const std::wstring& face : faces) {
+    LOGFONTW each = font;
+    std::fill(std::begin(each.lfFaceName), std::end(each.lfFaceName), L'\0');
+    face.copy(each.lfFaceName, std::size(each.lfFaceName) - 1);
+    const HFONT measured = CreateFontIndirectW(&each);
+    const HGDIOBJ previous = SelectObject(dc, measured);
+    for (const std::string& text : app::testing::EveryStatusLineText()) {
+      const std::wstring wide = Utf16FromUtf8(text);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
+      EXPECT_LE(size.cx, room) << text << " in " << platform::windows::Utf8FromUtf16(face);
+    }
+    SelectObject(dc, previous);
+    DeleteObject(measured);
+  }
+  ReleaseDC(status, dc);
 }
 
 // The controls are sized for the Song face: in it the whole help text, wrapped to the label's

@@ -61,6 +61,24 @@ class CommandLineTest : public QObject {
         << QStringList{"-platform", "offscreen"} << "error: unknown option '-platform'";
     QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"} << "error: takes at most one FILE";
     QTest::newRow("an empty name") << QStringList{""} << "error: FILE is empty";
+    // A file: URI, as desktop environments pass a file (%u), is the file it names.
+    QTest::newRow("a file: URI") << QStringList{"file:///home/u/a%20b.jpg"}
+                                 << "start /home/u/a b.jpg";
+    QTest::newRow("a file: URI on localhost")
+        << QStringList{"FILE://localhost/tmp/%E7%85%A7%E7%89%87.jpg"} << Q("start /tmp/照片.jpg");
+    QTest::newRow("a file: URI without host")
+        << QStringList{"file:/tmp/x.jpg#top"} << "start /tmp/x.jpg";
+    QTest::newRow("a file: URI after --")
+        << QStringList{"--", "file:///tmp/%2Dx.jpg"} << "start /tmp/-x.jpg";
+    QTest::newRow("a name with a colon") << QStringList{"file:a.jpg"} << "start file:a.jpg";
+    QTest::newRow("a file on another host")
+        << QStringList{"file://server/a.jpg"} << "error: 'file://server/a.jpg' is not a local file";
+    QTest::newRow("a web address") << QStringList{"https://example.com/a.jpg"}
+                                   << "error: 'https://example.com/a.jpg' is not a local file";
+    QTest::newRow("a broken escape") << QStringList{"file:///tmp/a%2g.jpg"}
+                                     << "error: 'file:///tmp/a%2g.jpg' is not a valid file: URI";
+    QTest::newRow("a zero byte") << QStringList{"file:///tmp/a%00.jpg"}
+                                 << "error: 'file:///tmp/a%00.jpg' is not a valid file: URI";
   }
 
   void parse() {
@@ -112,6 +130,11 @@ class CommandLineTest : public QObject {
     QCOMPARE(wrong.code, kExitUsage);
     QVERIFY(wrong.out.isEmpty());
     QCOMPARE(wrong.err, QByteArray("veyla: takes at most one FILE\nTry 'veyla --help'.\n"));
+
+    const Finished web = RunProgram({"http://example.com/a.jpg"});
+    QCOMPARE(web.code, kExitUsage);
+    QCOMPARE(web.err, QByteArray("veyla: 'http://example.com/a.jpg' is not a local file\n"
+                                 "Try 'veyla --help'.\n"));
   }
 
   // Without a display to open the window on, the program says so in one line and ends with

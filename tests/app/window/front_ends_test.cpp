@@ -2,6 +2,8 @@
 // command-line tool on the same files: a message hidden by one front end reads in the other.
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +64,22 @@ void Type(QWidget* widget, const QString& text) {
 void ChooseByTyping(MainWindow& window, const QString& path) {
   Type(Find<QLineEdit>(window, "文件名编辑框"), path);
   QTest::mouseClick(window.Button(Q("浏览按钮").toStdString()), Qt::LeftButton);
+}
+
+// Pastes `text` into `box` through the clipboard, as a user pastes a long password.
+void Paste(QLineEdit* box, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A password longer than any default limit of an edit box (32,767 characters), in Chinese and
+// Latin letters.
+QString LongPassword() {
+  QString password;
+  while (password.size() < 40001) password += Q("密码k9");
+  password.truncate(40001);
+  return password;
 }
 
 QString Status(const MainWindow& window) {
@@ -138,6 +156,50 @@ class FrontEndsTest : public QObject {
     QCOMPARE(statuses, QStringList({Q("您选择了有Veyla的图片"), Q("您选择了有Veyla的图片")}));
     QCOMPARE(revealed, Q("第一行\n第二行 😊"));
     QVERIFY(ReadFileBytes(picture) == carrier);  // reading never writes
+  }
+
+  // A pasted password is taken whole, in both password boxes: the command-line tool reads what
+  // the window hid under it, and the window reads what the tool hid.
+  void aLongPastedPasswordIsTakenWhole() {
+    const veyla::testing::ScratchDir dir;
+    const auto byWindow = WritePicture(dir, "window.jpg");
+    const auto byTool = WritePicture(dir, "tool.jpg");
+    const QString password = LongPassword();
+    const std::string passwordUtf8 = password.toStdString();
+    QCOMPARE(RunCli({"hide", byTool.string(), "--message", "工具藏的", "--password", passwordUtf8})
+                 .status,
+             0);
+
+    QtProgram program(CancellingHooks(), CancellingPrompt);
+    QStringList statuses;
+    QString revealed;
+    qsizetype pastedLength = 0;
+    QTimer::singleShot(0, [&] {
+      MainWindow& window = *program.Window();
+      ChooseByTyping(window, PathText(byWindow));
+      Type(Find<QPlainTextEdit>(window, "编辑框1"), Q("窗口藏的"));
+      auto* hidePassword = Find<QLineEdit>(window, "编辑框2");
+      Paste(hidePassword, password);
+      pastedLength = hidePassword->text().size();
+      QTest::mouseClick(window.Button(Q("按钮1").toStdString()), Qt::LeftButton);
+      statuses << Status(window);
+
+      Find<QLineEdit>(window, "文件名编辑框")->clear();
+      ChooseByTyping(window, PathText(byTool));
+      Paste(Find<QLineEdit>(window, "编辑框4"), password);
+      QTest::mouseClick(window.Button(Q("按钮4").toStdString()), Qt::LeftButton);
+      statuses << Status(window);
+      revealed = Find<QPlainTextEdit>(window, "编辑框3")->toPlainText();
+      window.close();
+    });
+    QCOMPARE(program.Run(), 0);
+    QCOMPARE(pastedLength, password.size());
+    QCOMPARE(statuses, QStringList({Q("您的Veyla已经隐藏在图片中了，将它发给心上人吧！"),
+                                    Q("您选择了有Veyla的图片")}));
+    QCOMPARE(revealed, Q("工具藏的"));
+    const CliRun read = RunCli({"read", byWindow.string(), "--password", passwordUtf8});
+    QCOMPARE(read.status, 0);
+    QCOMPARE(QString::fromStdString(read.out), Q("窗口藏的\n"));
   }
 };
 

@@ -228,10 +228,12 @@ class ProgramTest : public QObject {
   }
 
   // A single local file dropped anywhere on the window, an edit box included, is chosen the
-  // same way; several files, a remote one, or a drag that may only move are not taken.
+  // same way; what the file dialog would not let the user choose (several files, a folder, a
+  // file that does not exist, a remote one) and a drag that may only move are not taken.
   void droppedFileIsChosen() {
     const veyla::testing::ScratchDir dir;
     const QString carrier = WriteCarrier(dir, "dropped.jpg");
+    std::filesystem::create_directory(dir / "folder.jpg");
     Recorder recorder;
     int dialogs = 0;
     QtProgram program(recorder.Hooks(), [&](QWidget*, const QString&) {
@@ -255,6 +257,10 @@ class ProgramTest : public QObject {
         Qt::DropActions actions;
       } unwanted[] = {
           {"two files", {file, QUrl::fromLocalFile(PathIn(dir, "b.jpg"))}, Qt::CopyAction},
+          {"a folder", {QUrl::fromLocalFile(PathIn(dir, "folder.jpg"))}, Qt::CopyAction},
+          {"a file that does not exist",
+           {QUrl::fromLocalFile(PathIn(dir, "missing.jpg"))},
+           Qt::CopyAction},
           {"a remote file", {QUrl("https://example.org/a.jpg")}, Qt::CopyAction},
           {"move only", {file}, Qt::MoveAction},
       };

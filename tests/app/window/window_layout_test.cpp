@@ -6,6 +6,7 @@
 // what shows on screen right after start.
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/commands/status_line_texts.h"
 #include "app/shell/control_table.h"
 #include "app/window/controls.h"
 #include "app/window/file_dialog.h"
@@ -281,6 +283,32 @@ class WindowLayoutTest : public QObject {
               .boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap, button->text());
       QVERIFY2(contents.contains(needed), qPrintable(button->objectName()));
     }
+  }
+
+  // Every text the handlers can show in the status line fits on its one line: in the face the
+  // line uses and in every other installed face it names in its place.
+  void everyStatusTextFitsTheStatusLine() {
+    auto window = BuildWindow();
+    QVERIFY(window);
+    auto* status = Find<StatusLine>(*window, "标签6");
+    QVERIFY(status);
+    const int room = status->TextArea().width();
+    int measured = 0;
+    for (const QString& family : status->font().families()) {
+      if (!QFontDatabase::hasFamily(family)) continue;
+      QFont face = status->font();
+      face.setFamilies({family});
+      const QFontMetrics metrics(face);
+      for (const std::string& text : app::testing::EveryStatusLineText()) {
+        const int width = metrics.horizontalAdvance(Q(text));
+        QVERIFY2(
+            width <= room,
+            qPrintable(
+                QString("%1 in %2: %3 > %4 pixels").arg(Q(text), family).arg(width).arg(room)));
+      }
+      ++measured;
+    }
+    QVERIFY(measured > 0);
   }
 
   // 标签6 uses SimSun at 14 pixels, or an installed Simplified Chinese face where it is absent.

@@ -2,6 +2,7 @@
 
 #include <dlgs.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -156,6 +157,28 @@ void RunningWindow::Type(std::string_view name, std::wstring_view text) const {
   for (const wchar_t unit : text) {
     PostMessageW(control, WM_CHAR, unit, 1);
   }
+}
+
+void RunningWindow::Paste(std::string_view name, std::wstring_view text) const {
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) throw std::runtime_error("no memory for the clipboard");
+  auto* units = static_cast<wchar_t*>(GlobalLock(memory));
+  std::copy(text.begin(), text.end(), units);
+  units[text.size()] = L'\0';
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(memory);
+    throw std::runtime_error("the clipboard cannot be opened");
+  }
+  EmptyClipboard();
+  const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  if (!placed) {
+    GlobalFree(memory);
+    throw std::runtime_error("the clipboard took no text");
+  }
+  SendMessageW(Control(name), WM_PASTE, 0, 0);
 }
 
 void RunningWindow::Clear(std::string_view name) const {

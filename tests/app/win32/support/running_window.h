@@ -45,6 +45,8 @@ class RunningWindow {
   void Click(std::string_view name) const;
   // Characters as the keyboard's translation delivers them.
   void Type(std::string_view name, std::wstring_view text) const;
+  // `text` put on the clipboard and pasted into an edit box, as the user pastes it.
+  void Paste(std::string_view name, std::wstring_view text) const;
   // Empties an edit box, as selecting all and deleting does.
   void Clear(std::string_view name) const;
   // A key pressed and released on the control.
