@@ -1,6 +1,5 @@
 #include "carrier/block_walk.h"
 
-#include "carrier/carrier_file.h"
 
 namespace veyla::carrier {
 
@@ -12,10 +11,14 @@ Result<std::optional<BlockPlace>> BlockWalk::Next() {
   };
   if (stopped_) return std::optional<BlockPlace>();
   if (end_ == 0) return stopAt(WalkStop::StartOfFile);
-  auto tail = ReadTail(file_, end_);
-  if (!tail) return tail.error();
-  if (!HasMarker(tail.value())) return stopAt(WalkStop::NoTrailer);
-  const Trailer trailer = ParseTrailer(tail.value());
+  ByteString tail(end_ >= kTrailerSize ? kTrailerSize : 0);
+  if (!tail.empty()) {
+    auto got = read_(end_ - kTrailerSize, tail);
+    if (!got) return got.error();
+    tail.resize(got.value());
+  }
+  if (!HasMarker(tail)) return stopAt(WalkStop::NoTrailer);
+  const Trailer trailer = ParseTrailer(tail);
   const std::optional<std::uint64_t> start = BlockStart(trailer, end_);
   if (!start) return stopAt(WalkStop::LengthMisfit);
   end_ = *start;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 
+#include "carrier/byte_source.h"
 #include "carrier/hidden_block.h"
 #include "common/error.h"
 #include "platform/file.h"
@@ -24,10 +27,17 @@ enum class WalkStop {
   LengthMisfit,  // they end in a trailer whose length is negative or reaches before the start
 };
 
+// The reads of an open file as a ByteSource. The file must outlive it.
+inline ByteSource FileReads(platform::File& file) {
+  return [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
+    return file.ReadAt(offset, into);
+  };
+}
+
 class BlockWalk {
  public:
-  // A walk over `file` (open for reading) from `end`: its size, or where a torn tail begins.
-  BlockWalk(platform::File& file, std::uint64_t end) : file_(file), end_(end) {}
+  // A walk over the file `read` reads from `end`: its size, or where a torn tail begins.
+  BlockWalk(ByteSource read, std::uint64_t end) : read_(std::move(read)), end_(end) {}
 
   // The next block towards the start; none once the walk has stopped. Reads one trailer.
   Result<std::optional<BlockPlace>> Next();
@@ -38,7 +48,7 @@ class BlockWalk {
   WalkStop Stop() const { return stop_; }
 
  private:
-  platform::File& file_;
+  ByteSource read_;
   std::uint64_t end_;
   WalkStop stop_ = WalkStop::StartOfFile;
   bool stopped_ = false;

@@ -91,7 +91,7 @@ TEST(BlockWalk, FindsEveryBlockNewestFirstAndSaysWhereItStops) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(path, c.file);
     auto file = platform::File::OpenForReading(path).value();
-    BlockWalk walk(file, c.end);
+    BlockWalk walk(FileReads(file), c.end);
     std::vector<Seen> seen;
     while (auto next = walk.Next().value()) {
       seen.push_back({next->offset, next->trailer.passwordFlag, next->trailer.cipherLength});

@@ -45,7 +45,7 @@ BlockListing ListBlocks(ReadCarrier& carrier, const std::optional<Text>& passwor
   BlockListing listing;
   listing.tail = carrier.tail;
   const bool torn = carrier.tail.state == carrier::TailState::Torn;
-  carrier::BlockWalk walk(carrier.file, torn ? carrier.tail.from : carrier.tail.size);
+  carrier::BlockWalk walk(carrier::FileReads(carrier.file), torn ? carrier.tail.from : carrier.tail.size);
   for (;;) {
     auto next = walk.Next();
     if (!next) {
