@@ -1,6 +1,5 @@
 #include "carrier/block_walk.h"
 
-
 namespace veyla::carrier {
 
 Result<std::optional<BlockPlace>> BlockWalk::Next() {

@@ -104,5 +104,40 @@ TEST(CliMotionPhoto, ATornTailDoesNotHideThePictureFromHide) {
   }
 }
 
+// A picture under many blocks: check looks under a bounded number of them and still names the
+// motion photo by its XMP, and list writes every block as it walks, in order.
+TEST(CliMotionPhoto, CheckAndListAFileOfManyBlocks) {
+  ScratchDir dir;
+  const auto carrier = dir / "many.jpg";
+  const std::string path = carrier.string();
+  const ByteString photo = MotionPhotoFile(MotionLayout::MicroVideo);
+  const ByteString empty = HiddenBlock({}, "kvb", 0);
+  constexpr std::size_t kBlocks = 200'000;
+  ByteString file = photo;
+  file.reserve(photo.size() + kBlocks * empty.size() + 64);
+  for (std::size_t i = 0; i < kBlocks; ++i) file.insert(file.end(), empty.begin(), empty.end());
+  const std::size_t newest = file.size();
+  const ByteString last = HiddenBlock(Bytes("last"), "kvb", 0);
+  file.insert(file.end(), last.begin(), last.end());
+  WriteFileBytes(carrier, file);
+
+  EXPECT_EQ(RunCli({"check", path}).out,
+            path +
+                ": message, no password, motion photo (its video plays again after veyla-cli "
+                "strip --all)\n");
+
+  const CliRun list = RunCli({"list", path, "--password", "x"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  std::string expected = path + ": block at " + std::to_string(newest) +
+                         ", 8 bytes of ciphertext, no password: last\n";
+  for (std::size_t i = kBlocks; i-- > 0;) {
+    expected += path + ": block at " + std::to_string(photo.size() + i * empty.size()) +
+                ", 0 bytes of ciphertext, no password: \n";
+  }
+  expected += path + ": picture bytes from 0 to " + std::to_string(photo.size()) +
+              " (no block ends there)\n";
+  EXPECT_TRUE(list.out == expected) << list.out.substr(0, 400);
+}
+
 }  // namespace
 }  // namespace veyla::testing
