@@ -1,5 +1,7 @@
 #include "carrier/block_walk.h"
 
+#include <algorithm>
+
 namespace veyla::carrier {
 
 Result<std::optional<BlockPlace>> BlockWalk::Next() {
@@ -10,12 +12,17 @@ Result<std::optional<BlockPlace>> BlockWalk::Next() {
   };
   if (stopped_) return std::optional<BlockPlace>();
   if (end_ == 0) return stopAt(WalkStop::StartOfFile);
-  ByteString tail(end_ >= kTrailerSize ? kTrailerSize : 0);
-  if (!tail.empty()) {
-    auto got = read_(end_ - kTrailerSize, tail);
+  if (!WindowHoldsTrailer()) {
+    windowFrom_ = end_ - std::min<std::uint64_t>(end_, kWindow);
+    window_.resize(static_cast<std::size_t>(end_ - windowFrom_));
+    auto got = read_(windowFrom_, window_);
     if (!got) return got.error();
-    tail.resize(got.value());
+    window_.resize(got.value());
   }
+  // Shorter than a trailer, or cut short by the end of what could be read: no trailer ends here.
+  if (!WindowHoldsTrailer()) return stopAt(WalkStop::NoTrailer);
+  const auto last = window_.begin() + static_cast<std::ptrdiff_t>(end_ - windowFrom_);
+  const ByteString tail(last - kTrailerSize, last);
   if (!HasMarker(tail)) return stopAt(WalkStop::NoTrailer);
   const Trailer trailer = ParseTrailer(tail);
   const std::optional<std::uint64_t> start = BlockStart(trailer, end_);

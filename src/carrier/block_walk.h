@@ -39,7 +39,9 @@ class BlockWalk {
   // A walk over the file `read` reads from `end`: its size, or where a torn tail begins.
   BlockWalk(ByteSource read, std::uint64_t end) : read_(std::move(read)), end_(end) {}
 
-  // The next block towards the start; none once the walk has stopped. Reads one trailer.
+  // The next block towards the start; none once the walk has stopped. Trailers are read a
+  // window of up to kWindow bytes at a time, so a run of small blocks costs one read per window
+  // rather than one per block.
   Result<std::optional<BlockPlace>> Next();
 
   // Where the walk stopped: the offset in front of which no block ends, and why. Meaningful
@@ -48,8 +50,17 @@ class BlockWalk {
   WalkStop Stop() const { return stop_; }
 
  private:
+  static constexpr std::size_t kWindow = 4096;
+
+  // Whether the window holds the trailer that ends at `end_`.
+  bool WindowHoldsTrailer() const {
+    return windowFrom_ + kTrailerSize <= end_ && end_ <= windowFrom_ + window_.size();
+  }
+
   ByteSource read_;
   std::uint64_t end_;
+  ByteString window_;  // the bytes from windowFrom_ on
+  std::uint64_t windowFrom_ = 0;
   WalkStop stop_ = WalkStop::StartOfFile;
   bool stopped_ = false;
 };
