@@ -89,6 +89,7 @@ class ListingOutput final : public app::ListingSink, public app::MessageSink {
   Result<void> Block(const app::ListedBlock& block) override {
     pending_ += path_ + ": " + Described(block.place);
     pending_ += Opening(block.opening);
+    lineOpen_ = block.opening == app::BlockOpening::Opened;
     return Flush(kChunk);
   }
   app::MessageSink& Message() override { return *this; }
@@ -101,7 +102,15 @@ class ListingOutput final : public app::ListingSink, public app::MessageSink {
   Result<void> Finish() override {
     AppendOnOneLine(pending_, converter_.Finish());
     pending_ += '\n';
+    lineOpen_ = false;
     return Flush(kChunk);
+  }
+
+  // Ends the line of a message that a failure cut short, so that it does not run into what
+  // comes after.
+  void EndLine() {
+    if (lineOpen_) pending_ += '\n';
+    lineOpen_ = false;
   }
 
   // Writes what is gathered once it reaches `atLeast` bytes (0: whatever there is).
@@ -117,6 +126,7 @@ class ListingOutput final : public app::ListingSink, public app::MessageSink {
 
   const std::string& path_;
   std::string pending_;
+  bool lineOpen_ = false;  // a message's line has begun and not ended
   text::Utf8FromGb18030Stream converter_;
 };
 
@@ -143,6 +153,7 @@ Result<void> List(const std::string& path, const std::optional<Text>& password) 
   ListingOutput output(path);
   auto listed = app::ListBlocks(opened.value(), password, output);
   // What was found before a failure goes out ahead of it.
+  if (!listed) output.EndLine();
   if (auto flushed = output.Flush(0); !flushed) return flushed;
   if (!listed) {
     if (listed.error().detail == kStandardOutput) return listed.error();
