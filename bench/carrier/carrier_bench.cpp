@@ -223,10 +223,9 @@ void BM_OpensslEnc(benchmark::State& state) {
 
 // A 4 KiB carrier behind which `blocks` empty blocks were hidden, made once per count.
 fs::path ManyBlocks(std::int64_t blocks) {
-  const fs::path path = Carrier(4 * kKiB);
-  const fs::path many = kScratch / ("blocks-" + std::to_string(blocks));
+  fs::path many = kScratch / ("blocks-" + std::to_string(blocks));
   if (fs::exists(many)) return many;
-  fs::rename(path, many);
+  fs::rename(Carrier(4 * kKiB), many);
   const ByteString block = carrier::EncodeBlock({}, 0);
   std::ofstream out(many, std::ios::binary | std::ios::app);
   for (std::int64_t i = 0; i < blocks; ++i) {
