@@ -140,8 +140,8 @@ Ran Run(const std::vector<std::string>& args, const fs::path& input = "/dev/null
           static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
-// Runs `args` once per iteration (`reset` between runs, untimed) and reports the bytes and the
-// largest peak memory.
+// Runs `args` once per iteration (`reset` between runs, untimed) and reports the largest peak
+// memory. The caller reports what a run goes through.
 void RunEach(benchmark::State& state, const std::vector<std::string>& args, const fs::path& input,
              const std::function<void()>& reset) {
   double peak = 0;
@@ -153,8 +153,12 @@ void RunEach(benchmark::State& state, const std::vector<std::string>& args, cons
     reset();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kMiB));
   state.counters["peak_MiB"] = peak;
+}
+
+// Reports a run of state.range(0) MiB.
+void ReportMiB(benchmark::State& state) {
+  state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kMiB));
 }
 
 // The key openssl needs to encrypt as we do under the default password: our key takes the
@@ -180,6 +184,7 @@ void HideThroughCli(benchmark::State& state, bool fromStandardInput) {
                                          fromStandardInput ? "-" : data.string()};
   RunEach(state, args, fromStandardInput ? data : fs::path("/dev/null"),
           [&] { fs::resize_file(carrier, 4 * kKiB); });
+  ReportMiB(state);
   fs::remove(carrier);
 }
 
@@ -200,6 +205,7 @@ void BM_CliRead(benchmark::State& state) {
   std::vector<std::string> args = {VEYLA_CLI_PATH, "read", carrier.string()};
   if (state.range(1) != 0) args.emplace_back("--raw");
   RunEach(state, args, "/dev/null", [] {});
+  ReportMiB(state);
   fs::remove(carrier);
 }
 
@@ -211,8 +217,52 @@ void BM_OpensslEnc(benchmark::State& state) {
                                          "-provider",  "default",       "-in",       data.string(),
                                          "-out",       out.string()};
   RunEach(state, args, "/dev/null", [] {});
+  ReportMiB(state);
   fs::remove(out);
 }
+
+// A 4 KiB carrier behind which `blocks` empty blocks were hidden, made once per count.
+fs::path ManyBlocks(std::int64_t blocks) {
+  fs::path many = kScratch / ("blocks-" + std::to_string(blocks));
+  if (fs::exists(many)) return many;
+  fs::rename(Carrier(4 * kKiB), many);
+  const ByteString block = carrier::EncodeBlock({}, 0);
+  std::ofstream out(many, std::ios::binary | std::ios::app);
+  for (std::int64_t i = 0; i < blocks; ++i) {
+    out.write(reinterpret_cast<const char*>(block.data()),
+              static_cast<std::streamsize>(block.size()));
+  }
+  return many;
+}
+
+// check reads the newest trailer and a bounded number in front of it (for the motion-photo
+// look): its time stays flat from one block to a million. list writes a line a block as it
+// walks, its memory flat. The items are blocks.
+void RunOnManyBlocks(benchmark::State& state, const char* command) {
+  RunEach(state, {VEYLA_CLI_PATH, command, ManyBlocks(state.range(0)).string()}, "/dev/null",
+          [] {});
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_CliCheckManyBlocks(benchmark::State& state) {
+  RunOnManyBlocks(state, "check");
+}
+void BM_CliListManyBlocks(benchmark::State& state) {
+  RunOnManyBlocks(state, "list");
+}
+
+BENCHMARK(BM_CliCheckManyBlocks)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_CliListManyBlocks)
+    ->Arg(1)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Sizes in MiB. The same bytes go through openssl and veyla-cli side by side.
 BENCHMARK(BM_CliHide)

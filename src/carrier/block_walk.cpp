@@ -1,6 +1,6 @@
 #include "carrier/block_walk.h"
 
-#include "carrier/carrier_file.h"
+#include <algorithm>
 
 namespace veyla::carrier {
 
@@ -12,10 +12,19 @@ Result<std::optional<BlockPlace>> BlockWalk::Next() {
   };
   if (stopped_) return std::optional<BlockPlace>();
   if (end_ == 0) return stopAt(WalkStop::StartOfFile);
-  auto tail = ReadTail(file_, end_);
-  if (!tail) return tail.error();
-  if (!HasMarker(tail.value())) return stopAt(WalkStop::NoTrailer);
-  const Trailer trailer = ParseTrailer(tail.value());
+  if (!WindowHoldsTrailer()) {
+    windowFrom_ = end_ - std::min<std::uint64_t>(end_, kWindow);
+    window_.resize(static_cast<std::size_t>(end_ - windowFrom_));
+    auto got = read_(windowFrom_, window_);
+    if (!got) return got.error();
+    window_.resize(got.value());
+  }
+  // Shorter than a trailer, or cut short by the end of what could be read: no trailer ends here.
+  if (!WindowHoldsTrailer()) return stopAt(WalkStop::NoTrailer);
+  const auto last = window_.begin() + static_cast<std::ptrdiff_t>(end_ - windowFrom_);
+  const ByteString tail(last - kTrailerSize, last);
+  if (!HasMarker(tail)) return stopAt(WalkStop::NoTrailer);
+  const Trailer trailer = ParseTrailer(tail);
   const std::optional<std::uint64_t> start = BlockStart(trailer, end_);
   if (!start) return stopAt(WalkStop::LengthMisfit);
   end_ = *start;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 
+#include "carrier/byte_source.h"
 #include "carrier/hidden_block.h"
 #include "common/error.h"
 #include "platform/file.h"
@@ -24,12 +27,21 @@ enum class WalkStop {
   LengthMisfit,  // they end in a trailer whose length is negative or reaches before the start
 };
 
+// The reads of an open file as a ByteSource. The file must outlive it.
+inline ByteSource FileReads(platform::File& file) {
+  return [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
+    return file.ReadAt(offset, into);
+  };
+}
+
 class BlockWalk {
  public:
-  // A walk over `file` (open for reading) from `end`: its size, or where a torn tail begins.
-  BlockWalk(platform::File& file, std::uint64_t end) : file_(file), end_(end) {}
+  // A walk over the file `read` reads from `end`: its size, or where a torn tail begins.
+  BlockWalk(ByteSource read, std::uint64_t end) : read_(std::move(read)), end_(end) {}
 
-  // The next block towards the start; none once the walk has stopped. Reads one trailer.
+  // The next block towards the start; none once the walk has stopped. Trailers are read a
+  // window of up to kWindow bytes at a time, so a run of small blocks costs one read per window
+  // rather than one per block.
   Result<std::optional<BlockPlace>> Next();
 
   // Where the walk stopped: the offset in front of which no block ends, and why. Meaningful
@@ -38,8 +50,17 @@ class BlockWalk {
   WalkStop Stop() const { return stop_; }
 
  private:
-  platform::File& file_;
+  static constexpr std::size_t kWindow = 4096;
+
+  // Whether the window holds the trailer that ends at `end_`.
+  bool WindowHoldsTrailer() const {
+    return windowFrom_ + kTrailerSize <= end_ && end_ <= windowFrom_ + window_.size();
+  }
+
+  ByteSource read_;
   std::uint64_t end_;
+  ByteString window_;  // the bytes from windowFrom_ on
+  std::uint64_t windowFrom_ = 0;
   WalkStop stop_ = WalkStop::StartOfFile;
   bool stopped_ = false;
 };

@@ -101,17 +101,14 @@ Result<std::optional<MotionPhoto>> FindMotionPhoto(const ByteSource& read, std::
   return VideoInXmp(ReadMotionPhotoFields(*packet.value()), end);
 }
 
-Result<std::optional<MotionPhoto>> FindMotionPhotoUnderBlocks(platform::File& file,
+Result<std::optional<MotionPhoto>> FindMotionPhotoUnderBlocks(const ByteSource& read,
                                                               std::uint64_t end) {
-  BlockWalk walk(file, end);
-  for (;;) {
+  BlockWalk walk(read, end);
+  for (std::size_t walked = 0; walked < kMotionPhotoWalk; ++walked) {
     auto next = walk.Next();
     if (!next) return next.error();
     if (!next.value()) break;
   }
-  const ByteSource read = [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
-    return file.ReadAt(offset, into);
-  };
   return FindMotionPhoto(read, walk.StopOffset());
 }
 

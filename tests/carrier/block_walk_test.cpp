@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,18 @@ std::vector<WalkCase> WalkCases() {
   const ByteString eight = Bytes("ABCDEFGH"), sixteen = Bytes("0123456789abcdef");
   const ByteString threeBlocks =
       Concat({picture, EncodeBlock(eight, 1), EncodeBlock({}, 0), EncodeBlock(sixteen, 7)});
+  // 700 blocks of 20 bytes: the trailers are read a few KiB at a time, and a block's trailer
+  // falls across the edge of what one read gave.
+  ByteString manyBlocks = picture;
+  std::vector<Seen> many;
+  for (std::int32_t i = 0; i < 700; ++i) {
+    many.push_back(Seen{manyBlocks.size(), i % 2, 8});
+    const ByteString block = EncodeBlock(eight, i % 2);
+    manyBlocks.insert(manyBlocks.end(), block.begin(), block.end());
+  }
+  std::reverse(many.begin(), many.end());
   return {
+      {"blocks across several reads", manyBlocks, manyBlocks.size(), many, WalkStop::NoTrailer, 18},
       {"picture and three blocks, one of them empty",
        threeBlocks,
        threeBlocks.size(),
@@ -91,7 +103,7 @@ TEST(BlockWalk, FindsEveryBlockNewestFirstAndSaysWhereItStops) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(path, c.file);
     auto file = platform::File::OpenForReading(path).value();
-    BlockWalk walk(file, c.end);
+    BlockWalk walk(FileReads(file), c.end);
     std::vector<Seen> seen;
     while (auto next = walk.Next().value()) {
       seen.push_back({next->offset, next->trailer.passwordFlag, next->trailer.cipherLength});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "carrier/hidden_block.h"
 #include "carrier/jpeg_segments.h"
 #include "support/hidden_blocks.h"
 #include "support/motion_photos.h"
@@ -133,6 +134,61 @@ TEST(MotionPhoto, TheMarkerWalkIsBounded) {
   EXPECT_FALSE(Found(file).has_value());
   segments.erase(segments.begin());
   EXPECT_TRUE(Found(Concat({JpegWith(segments), VideoStandIn(40)})).has_value());
+}
+
+// Under hidden blocks (and in front of a torn tail) the picture is found by walking back over
+// at most kMotionPhotoWalk of them: a Samsung trailer in front of them is found within that
+// bound, and the XMP at the start beyond it, with reads that do not grow with the blocks.
+TEST(MotionPhoto, UnderBlocksTheWalkBackIsBounded) {
+  const ByteString block = HiddenBlock(Bytes("m"), "kvb", 0);
+  const ByteString empty = carrier::EncodeBlock({}, 0);
+  const auto under = [](const ByteString& photo, const ByteString& each, std::size_t count) {
+    ByteString file = photo;
+    for (std::size_t i = 0; i < count; ++i) file.insert(file.end(), each.begin(), each.end());
+    return file;
+  };
+  const ByteString samsung = MotionPhotoFile(MotionLayout::Samsung);
+  const ByteString micro = MotionPhotoFile(MotionLayout::MicroVideo);
+  constexpr std::size_t kBound = carrier::kMotionPhotoWalk;
+  const ByteString torn = Bytes("the first bytes of a block cut short");
+  struct Case {
+    const char* what;
+    ByteString file;
+    std::uint64_t end;  // where the blocks end
+    std::optional<MotionPhotoKind> kind;
+  };
+  const ByteString threeBlocks = under(samsung, block, 3);
+  const ByteString many = under(micro, empty, 100'000);
+  const Case cases[] = {
+      {"Samsung, no block", samsung, samsung.size(), MotionPhotoKind::SamsungTrailer},
+      {"Samsung, three blocks", threeBlocks, threeBlocks.size(), MotionPhotoKind::SamsungTrailer},
+      {"Samsung, three blocks and a torn tail", Concat({threeBlocks, torn}), threeBlocks.size(),
+       MotionPhotoKind::SamsungTrailer},
+      {"Samsung, the bound's number of blocks", under(samsung, empty, kBound),
+       samsung.size() + kBound * empty.size(), MotionPhotoKind::SamsungTrailer},
+      {"Samsung, past the bound", under(samsung, empty, kBound + 1),
+       samsung.size() + (kBound + 1) * empty.size(), std::nullopt},
+      {"micro video, 100,000 blocks", many, many.size(), MotionPhotoKind::MicroVideo},
+      {"ordinary picture, three blocks", under(kPictureStandIn, block, 3),
+       kPictureStandIn.size() + 3 * block.size(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t reads = 0;
+    const carrier::ByteSource source = SourceOf(c.file);
+    const carrier::ByteSource counted = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+      ++reads;
+      return source(offset, into);
+    };
+    auto found = carrier::FindMotionPhotoUnderBlocks(counted, c.end);
+    ASSERT_TRUE(found.ok());
+    ASSERT_EQ(found.value().has_value(), c.kind.has_value());
+    if (c.kind) {
+      EXPECT_EQ(found.value()->kind, *c.kind);
+    }
+    // A trailer a block, then the maker's trailer and the picture's first segments.
+    EXPECT_LE(reads, kBound + 8);
+  }
 }
 
 }  // namespace

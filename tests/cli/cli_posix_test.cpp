@@ -218,6 +218,32 @@ TEST(Cli, MemoryStaysBoundedWhateverTheMessageSize) {
   EXPECT_EQ(ReadFileBytes(carrier), kPictureStandIn);
 }
 
+// list opens every block with the password as read does, a piece at a time: two blocks of
+// 64 MiB each are listed in the same 40 MiB of address space.
+TEST(Cli, ListOpensLargeBlocksInBoundedMemory) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer needs more address space";
+  }
+  ScratchDir dir;
+  std::string message(64 << 20, ' ');
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>('a' + i % 26);
+  const ByteString block = HiddenBlock(Bytes(message), "pw", 1);
+  const auto carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, Concat({kPictureStandIn, block, block}));
+  const std::string described =
+      ", " + std::to_string(block.size() - 12) + " bytes of ciphertext, password set";
+  const CliRun list =
+      RunCli({"list", carrier, "--password", "pw"}, WithAddressSpaceLimit(40L << 20));
+  EXPECT_EQ(list.status, 0) << list.err;
+  const std::string at = std::to_string(kPictureStandIn.size());
+  EXPECT_TRUE(list.out == carrier + ": block at " +
+                              std::to_string(kPictureStandIn.size() + block.size()) + described +
+                              ": " + message + "\n" + carrier + ": block at " + at + described +
+                              ": " + message + "\n" + carrier + ": picture bytes from 0 to " + at +
+                              " (no block ends there)\n")
+      << list.out.substr(0, 200) << list.err;
+}
+
 // On a terminal the message ends where the user presses Ctrl-D once at the start of a line.
 TEST(Cli, AMessageTypedOnATerminalEndsAtOneCtrlD) {
   ScratchDir dir;

@@ -5,7 +5,6 @@
 #include <span>
 #include <utility>
 
-#include "carrier/block_walk.h"
 #include "carrier/byte_source.h"
 #include "carrier/motion_photo.h"
 
@@ -74,15 +73,10 @@ class EndWindows {
   Window first_;
 };
 
-// Where the picture in front of the blocks that end at `end` ends.
-Result<std::uint64_t> PictureEnd(platform::File& file, std::uint64_t end, bool hasBlocks) {
-  if (!hasBlocks) return end;
-  carrier::BlockWalk walk(file, end);
-  for (;;) {
-    auto next = walk.Next();
-    if (!next) return next.error();
-    if (!next.value()) return walk.StopOffset();
-  }
+CarrierFinding TornFinding() {
+  CarrierFinding finding;
+  finding.state = CarrierState::TornTail;
+  return finding;
 }
 
 // The state of an intact file, from its last 12 bytes (a shorter file has no trailer).
@@ -103,25 +97,14 @@ Result<CarrierFinding> IntactFinding(EndWindows& windows, std::uint64_t size) {
 
 Result<CarrierFinding> ExamineCarrier(ReadCarrier& carrier, MotionPhotoLook look) {
   const carrier::TailReport& report = carrier.tail;
-  platform::File& file = carrier.file;
-  if (report.state == carrier::TailState::Torn) {
-    CarrierFinding finding;
-    finding.state = CarrierState::TornTail;
-    if (look == MotionPhotoLook::Look) {
-      auto motion = carrier::FindMotionPhotoUnderBlocks(file, report.from);
-      if (!motion) return motion.error();
-      finding.motionPhoto = motion.value().has_value();
-    }
-    return finding;
-  }
-  EndWindows windows(file, report.size);
-  auto finding = IntactFinding(windows, report.size);
+  const bool torn = report.state == carrier::TailState::Torn;
+  EndWindows windows(carrier.file, report.size);
+  auto finding = torn ? Result<CarrierFinding>(TornFinding()) : IntactFinding(windows, report.size);
   if (!finding || look == MotionPhotoLook::Skip) return finding;
-  // The picture ends where its blocks begin (the file's end when it has none); the windows
-  // serve the look for a motion photo there.
-  auto pictureEnd = PictureEnd(file, report.size, finding.value().state == CarrierState::Message);
-  if (!pictureEnd) return pictureEnd.error();
-  auto motion = carrier::FindMotionPhoto(windows.Source(), pictureEnd.value());
+  // The picture lies in front of the blocks, which end where a torn tail begins; the windows
+  // serve the walk back to it and the look there.
+  auto motion =
+      carrier::FindMotionPhotoUnderBlocks(windows.Source(), torn ? report.from : report.size);
   if (!motion) return motion.error();
   finding.value().motionPhoto = motion.value().has_value();
   return finding;

@@ -47,8 +47,10 @@ struct CarrierFinding {
 enum class MotionPhotoLook { Skip, Look };
 
 // Examines `carrier`, reading only what the answer needs under its lock: the last 12 bytes
-// and, when asked, what tells a motion photo (the trailers back to the picture's end, a maker's
-// trailer there, the XMP of the picture's first segments).
+// and, when asked, what tells a motion photo under the blocks in front of a torn tail
+// (carrier::FindMotionPhotoUnderBlocks: a bounded number of trailers back to the picture's end,
+// a maker's trailer there, the XMP of the picture's first segments). The cost does not grow
+// with the number of blocks.
 Result<CarrierFinding> ExamineCarrier(ReadCarrier& carrier, MotionPhotoLook look);
 
 }  // namespace veyla::app

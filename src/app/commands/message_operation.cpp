@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "carrier/motion_photo.h"
+#include "app/commands/carrier_reading.h"
 #include "carrier/password_rules.h"
 #include "cipher/des.h"
 #include "cipher/message_cipher.h"
@@ -17,11 +17,12 @@ Result<bool> IsMotionPhoto(const std::filesystem::path& path) {
     if (file.error().kind == ErrorKind::PermissionDenied) return false;
     return file.error();
   }
-  auto size = file.value().Size();
-  if (!size) return size.error();
-  auto motion = carrier::FindMotionPhotoUnderBlocks(file.value(), size.value());
-  if (!motion) return motion.error();
-  return motion.value().has_value();
+  auto tail = carrier::InspectTail(file.value());
+  if (!tail) return tail.error();
+  ReadCarrier carrier{std::move(file).value(), tail.value()};
+  auto finding = ExamineCarrier(carrier, MotionPhotoLook::Look);
+  if (!finding) return finding.error();
+  return finding.value().motionPhoto;
 }
 
 Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,

@@ -22,8 +22,10 @@ namespace veyla::app {
 // --- Hiding ---
 
 // Whether the picture at `path` is a motion photo (carrier/motion_photo.h), whose video a
-// block appended behind it would keep from playing. A file the user may only write cannot be
-// looked at, and counts as none.
+// block appended behind it would keep from playing: looked at as check looks, in front of the
+// torn tail an interrupted hide left (which the hide cuts off before its block). No lock is
+// waited for: another program's hide only adds at the end, and its record sets its tail aside
+// as a torn one's. A file the user may only write cannot be looked at, and counts as none.
 Result<bool> IsMotionPhoto(const std::filesystem::path& path);
 
 // Told how many bytes of a torn tail a hide cut off before its block.

@@ -56,6 +56,19 @@ class TornTailTest : public CommandTest {
   }
 };
 
+// The torn tail at the end does not hide a Samsung trailer in front of it: the window refuses
+// the hide as check names the photo, and nothing is cut or written.
+TEST_F(TornTailTest, AMotionPhotoBehindATornTailIsRefused) {
+  const ByteString photo = veyla::testing::MotionPhotoFile(MotionLayout::Samsung);
+  Tear(photo, HiddenBlock(ByteString(64, 'x'), "kvb", 0), 20);
+  const ByteString torn = ReadFileBytes(picture_);
+  Choose(picture_);
+  Hide("动态", "pw");
+  EXPECT_EQ(window_.caption,
+            "Veyla没有藏进去：这是动态照片，藏进去会让它的视频无法播放，图片未改动");
+  EXPECT_EQ(ReadFileBytes(picture_), torn);
+}
+
 TEST_F(TornTailTest, ATornTailIsNamedWhenChosenOrReadAndCutOffByTheNextHide) {
   const ByteString earlier = Concat({original_, HiddenBlock(BytesFromText("old"), "kvb", 0)});
   // Cut inside the ciphertext, and inside the trailer just before its marker: neither end is
