@@ -20,7 +20,8 @@ Result<app::ReadCarrier> OpenForReading(const FoundFile& found) {
   const std::filesystem::path name =
       platform::PathFromUtf8(found.folder ? path.substr(found.nameAt) : path);
   auto opened = found.listed
-                    ? app::OpenListedForReading(found.folder.get(), name, WaitAnnounced(path))
+                    ? app::OpenListedForReading(found.folder.get(), name, found.followLink,
+                                                WaitAnnounced(path))
                     : app::OpenForReading(name, WaitAnnounced(path));
   if (!opened) return Concerning(opened.error(), path);
   return opened;

@@ -73,11 +73,12 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
 }
 
 Result<File::Listed> File::OpenListedForReading(const Folder* folder,
-                                                const std::filesystem::path& name, LockMode mode,
+                                                const std::filesystem::path& name,
+                                                bool followLink, LockMode mode,
                                                 const LockWait& wait) {
   // Where names are opened relative to the folder's handle, its path is empty.
-  auto opened = folder ? calls::OpenListed(folder->Handle(), folder->path_ / name)
-                       : calls::OpenListed(kNoFile, name);
+  auto opened = folder ? calls::OpenListed(folder->Handle(), folder->path_ / name, followLink)
+                       : calls::OpenListed(kNoFile, name, followLink);
   if (!opened) return opened.error();
   File file(std::move(opened).value());
   if (auto locked = file.Lock(mode, wait); !locked) return locked.error();

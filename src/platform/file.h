@@ -8,7 +8,8 @@
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
 // is refused. On Windows device names (NUL, CON, COM1, ... in any folder) and named pipes are
 // refused without being opened; a reparse point is followed like a link, and one that leads
-// to anything but a regular file is refused.
+// to anything but a regular file is refused. A listed file is opened as a walk that passes
+// links by asks: see OpenListedForReading.
 //
 // Sharing with other programs (Windows): an open File lets others read and write the file;
 // the advisory locks (Lock) keep readers and writers apart.
@@ -62,11 +63,14 @@ class File {
   // decides: something put in the file's place after the listing may be opened and locked,
   // but is refused (ErrorKind::NotRegularFile) before anything is read. The file stays
   // non-blocking, which reading a regular file does not heed. `name` is the entry of the open
-  // `folder` that was listed, or with no folder a path from the working folder.
+  // `folder` that was listed, or with no folder a path from the working folder. Unless
+  // `followLink`, a name that is now a symbolic link (Windows: a link or junction) is refused
+  // (ErrorKind::NotRegularFile) before what it leads to is locked or read, so that a walk that
+  // passes links by never leaves its tree through a file swapped for one.
   struct Listed;
   static Result<Listed> OpenListedForReading(const Folder* folder,
-                                             const std::filesystem::path& name, LockMode mode,
-                                             const LockWait& wait);
+                                             const std::filesystem::path& name, bool followLink,
+                                             LockMode mode, const LockWait& wait);
   // An existing regular file, for appending: never created, never truncated. Every write of
   // this File goes to the end of the file, whatever the position. Appending needs only write
   // access: the file is opened for reading too when the user may read it, otherwise for

@@ -48,9 +48,10 @@ TEST(FileOpen, AListedFileComesLockedWithItsSize) {
   const Folder folder = Folder::Open(dir / "folder").value();
   for (const bool byName : {false, true}) {
     SCOPED_TRACE(byName);
-    auto listed = byName ? File::OpenListedForReading(&folder, "listed", LockMode::Shared, {})
-                         : File::OpenListedForReading(nullptr, dir / "folder" / "listed",
-                                                      LockMode::Shared, {});
+    auto listed =
+        byName ? File::OpenListedForReading(&folder, "listed", false, LockMode::Shared, {})
+               : File::OpenListedForReading(nullptr, dir / "folder" / "listed", false,
+                                            LockMode::Shared, {});
     ASSERT_TRUE(listed.ok()) << listed.error().Describe();
     EXPECT_EQ(listed.value().size, 6u);
     std::array<std::uint8_t, 3> end{};
