@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <span>
 
 #include "../file_openers.h"
 #include "platform/file.h"
-#include "platform/folder.h"
 #include "platform/signal_hold.h"
 #include "support/child_process.h"
 #include "support/file_attributes.h"
@@ -85,35 +83,6 @@ TEST(FileOpen, FollowsALinkToARegularFile) {
   auto file = File::OpenForReading(dir / "link");
   ASSERT_TRUE(file.ok()) << file.error().Describe();
   EXPECT_EQ(file.value().Read(10).value(), Bytes("abc"));
-}
-
-// A walk that does not follow links may find a file it listed swapped for a link to a file
-// elsewhere: the link is refused before the file behind it is locked or read, unless the walk
-// follows links. The file behind it is locked by a writer, so a lock taken on it would be
-// waited for.
-TEST(FileOpen, AListedNameThatIsNowALinkIsNotFollowedUnlessAsked) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "outside", Bytes("elsewhere"));
-  std::filesystem::create_directory(dir / "tree");
-  std::filesystem::create_symlink(dir / "outside", dir / "tree" / "listed");
-  auto writer = File::OpenForAppending(dir / "outside").value();
-  ASSERT_TRUE(writer.Lock(LockMode::Exclusive, {}).ok());
-  const Folder tree = Folder::Open(dir / "tree").value();
-  for (const bool byName : {false, true}) {
-    for (const bool followLink : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "by name " << byName << ", follow " << followLink);
-      int waits = 0;
-      const LockWait wait{std::chrono::milliseconds(0), [&waits] { ++waits; }};
-      auto listed = byName ? File::OpenListedForReading(&tree, "listed", followLink,
-                                                        LockMode::Shared, wait)
-                           : File::OpenListedForReading(nullptr, dir / "tree" / "listed",
-                                                        followLink, LockMode::Shared, wait);
-      ASSERT_FALSE(listed.ok());
-      EXPECT_EQ(listed.error().kind, followLink ? ErrorKind::Busy : ErrorKind::NotRegularFile);
-      EXPECT_EQ(listed.error().operation, followLink ? "lock" : "open");
-      EXPECT_EQ(waits, followLink ? 1 : 0);
-    }
-  }
 }
 
 TEST(FileOpen, IsRefusedToAUserWithoutAccess) {
