@@ -7,10 +7,10 @@ namespace veyla::cli {
 
 platform::LockWait WaitAnnounced(const std::string& path) {
   return platform::LockWait{
-      std::nullopt, [path] {
-        platform::WriteStandardError(
-            "veyla-cli: " + path +
-            ": another program is writing this file; waiting until it is done\n");
+      std::nullopt, [path](platform::LockHolder holder) {
+        const char* doing = holder == platform::LockHolder::Readers ? "using" : "writing";
+        platform::WriteStandardError("veyla-cli: " + path + ": another program is " + doing +
+                                     " this file; waiting until it is done\n");
       }};
 }
 

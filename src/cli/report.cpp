@@ -30,6 +30,7 @@ Report ReportFor(const Error& e) {
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
     case ErrorKind::Busy:
+    case ErrorKind::InUse:
     case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
     case ErrorKind::OutOfMemory:

@@ -41,13 +41,17 @@ namespace veyla::platform {
 // Who else may use a locked file meanwhile: other readers (Shared), or nobody (Exclusive).
 enum class LockMode { Shared, Exclusive };
 
+// Who holds the lock that File::Lock waits for: a writer, or only readers (who keep a writer
+// out, and nobody else).
+enum class LockHolder { Writer, Readers };
+
 // How long File::Lock waits for a lock another program holds.
 struct LockWait {
   // The longest wait; none: as long as the other program needs.
   std::optional<std::chrono::milliseconds> patience;
-  // Called once, before waiting, when the lock is found taken (to tell the user why nothing
-  // happens); never when the lock is had at once.
-  std::function<void()> onWait;
+  // Called once, before waiting, when the lock is found taken, with who holds it (to tell the
+  // user why nothing happens); never when the lock is had at once.
+  std::function<void(LockHolder)> onWait;
 };
 
 class File {
@@ -86,8 +90,8 @@ class File {
   // Takes an advisory lock on the whole file, held until Unlock() or until the file closes.
   // Readers take it shared and writers exclusive, so a reader sees the file before or after a
   // write, never in between. Another program's conflicting lock is waited for as `wait` says;
-  // when the patience runs out the call fails with ErrorKind::Busy ("lock") and no lock is
-  // held. On a file system without locks the call succeeds without one. (Windows: LockFileEx
+  // when the patience runs out the call fails ("lock") and no lock is held: with
+  // ErrorKind::Busy when a writer holds it, ErrorKind::InUse when only readers do. On a file system without locks the call succeeds without one. (Windows: LockFileEx
   // on a byte far beyond any file's end, since a Windows lock keeps even readers off the
   // bytes it covers.)
   Result<void> Lock(LockMode mode, const LockWait& wait);

@@ -16,9 +16,9 @@
 namespace veyla::testing {
 namespace {
 
-std::string WaitNotice(const std::string& path) {
-  return "veyla-cli: " + path +
-         ": another program is writing this file; waiting until it is done\n";
+std::string WaitNotice(const std::string& path, const std::string& doing = "writing") {
+  return "veyla-cli: " + path + ": another program is " + doing +
+         " this file; waiting until it is done\n";
 }
 
 TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
@@ -54,6 +54,27 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
     EXPECT_EQ(run.err, WaitNotice(path));
     EXPECT_EQ(run.out, c.out);
   }
+  EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));
+}
+
+// Readers keep only writers out: a hide waits for them, saying they use the file (nobody writes
+// it), while a read goes on beside them.
+TEST(CliSharing, AHideWaitsForReadersAndSaysTheyUseTheFile) {
+  ScratchDir dir;
+  const auto carrier = dir / "picture.jpg";
+  const std::string path = carrier.string();
+  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
+  WriteFileBytes(carrier, before);
+  auto reader = platform::File::OpenForReading(carrier).value();
+  ASSERT_TRUE(reader.Lock(platform::LockMode::Shared, {}).ok());
+  BackgroundCli hide({"hide", path, "--message", "later"});
+  ASSERT_TRUE(hide.AwaitStandardError(WaitNotice(path, "using")));
+  EXPECT_EQ(RunCli({"read", path}).out, "earlier\n");
+  EXPECT_TRUE(hide.Running());
+  reader.Close();
+  const CliRun run = hide.Wait();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, WaitNotice(path, "using"));
   EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));
 }
 

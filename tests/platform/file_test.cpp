@@ -62,7 +62,7 @@ TEST(FileOpen, AListedFileComesLockedWithItsSize) {
     auto writer = File::OpenForAppending(dir / "folder" / "listed").value();
     const auto taken = writer.Lock(LockMode::Exclusive, {std::chrono::milliseconds(0), {}});
     ASSERT_FALSE(taken.ok());
-    EXPECT_EQ(taken.error().kind, ErrorKind::Busy);
+    EXPECT_EQ(taken.error().kind, ErrorKind::InUse);  // kept out by the reader
   }
   const auto notAFolder = Folder::Open(dir / "folder" / "listed");
   ASSERT_FALSE(notAFolder.ok());
@@ -90,7 +90,7 @@ TEST(FileOpen, AListedNameThatIsNowALinkIsNotFollowedUnlessAsked) {
     for (const bool followLink : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "by name " << byName << ", follow " << followLink);
       int waits = 0;
-      const LockWait wait{std::chrono::milliseconds(0), [&waits] { ++waits; }};
+      const LockWait wait{std::chrono::milliseconds(0), [&waits](LockHolder) { ++waits; }};
       auto listed = byName ? File::OpenListedForReading(&tree, "listed", followLink,
                                                         LockMode::Shared, wait)
                            : File::OpenListedForReading(nullptr, dir / "tree" / "listed",

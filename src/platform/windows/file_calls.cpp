@@ -443,8 +443,10 @@ Result<void> RemoveNote(NativeHandle handle, std::string_view name) {
   return {};
 }
 
-// Only a pipe can be looked at without a read; anything else (a file, a console, another
-// device) is read directly. A pipe whose writer is gone is ready: the read meets its end.
+// Only a named pipe (which an anonymous one is too) can be looked at without a read; anything
+// else (a file, a console, another device, and under Wine the Linux pipe it was started with,
+// which it calls a pipe but cannot look into) is read directly. A pipe whose writer is gone is
+// ready: the read meets its end.
 Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
                                                 std::chrono::milliseconds most) {
   constexpr auto kAny = std::numeric_limits<std::size_t>::max();
@@ -452,7 +454,8 @@ Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
   DWORD available = 0;
   if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
     const DWORD code = ::GetLastError();
-    if (code == ERROR_BROKEN_PIPE) return std::optional<std::size_t>(kAny);
+    const bool namedPipe = ::GetNamedPipeInfo(handle, nullptr, nullptr, nullptr, nullptr);
+    if (code == ERROR_BROKEN_PIPE || !namedPipe) return std::optional<std::size_t>(kAny);
     return ErrorFromWindows("read", code);
   }
   if (available > 0) return std::optional<std::size_t>(available);
