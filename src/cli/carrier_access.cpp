@@ -5,13 +5,26 @@
 
 namespace veyla::cli {
 
+namespace {
+
+// What a command says once when it starts to wait for the file's lock. A check waits a while
+// only; the others wait until the holder is done, and say whether it writes or only reads.
+std::string WaitNote(const std::string& path, Patience patience, platform::LockHolder holder) {
+  if (patience) {
+    return "veyla-cli: " + path + ": another program holds this file locked; waiting up to " +
+           std::to_string(patience->count()) + " seconds\n";
+  }
+  const char* doing = holder == platform::LockHolder::Readers ? "using" : "writing";
+  return "veyla-cli: " + path + ": another program is " + doing +
+         " this file; waiting until it is done\n";
+}
+
+}  // namespace
+
 platform::LockWait WaitAnnounced(const std::string& path, Patience patience) {
-  const std::string note =
-      "veyla-cli: " + path +
-      (patience ? ": another program holds this file locked; waiting up to " +
-                      std::to_string(patience->count()) + " seconds\n"
-                : ": another program is writing this file; waiting until it is done\n");
-  return platform::LockWait{patience, [note] { platform::WriteStandardError(note); }};
+  return platform::LockWait{patience, [path, patience](platform::LockHolder holder) {
+                              platform::WriteStandardError(WaitNote(path, patience, holder));
+                            }};
 }
 
 Result<app::ReadCarrier> OpenForReading(const FoundFile& found, Patience patience) {
@@ -20,8 +33,9 @@ Result<app::ReadCarrier> OpenForReading(const FoundFile& found, Patience patienc
   const std::filesystem::path name =
       platform::PathFromUtf8(found.folder ? path.substr(found.nameAt) : path);
   const platform::LockWait wait = WaitAnnounced(path, patience);
-  auto opened = found.listed ? app::OpenListedForReading(found.folder.get(), name, wait)
-                             : app::OpenForReading(name, wait);
+  auto opened = found.listed
+                    ? app::OpenListedForReading(found.folder.get(), name, found.followLink, wait)
+                    : app::OpenForReading(name, wait);
   if (!opened) return Concerning(opened.error(), path);
   return opened;
 }

@@ -29,6 +29,7 @@ Report ReportFor(const Error& e) {
     case ErrorKind::NoSpace:
     case ErrorKind::FileTooLarge:
     case ErrorKind::Io:
+    case ErrorKind::InUse:
     case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
     case ErrorKind::Busy:

@@ -103,7 +103,8 @@ class Walker {
       std::string path = Narrow(entry.path);
       // The name's own narrow form ends the narrow path.
       const std::size_t nameAt = path.size() - Narrow(Native(entry.Name())).size();
-      if (!sinks_.file({std::move(path), listed, listed ? frame.held : nullptr, nameAt})) {
+      if (!sinks_.file({std::move(path), listed, listed ? frame.held : nullptr, nameAt,
+                        rules_.followLinks})) {
         return false;
       }
     }

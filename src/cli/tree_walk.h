@@ -33,6 +33,8 @@ struct FoundFile {
   // where in `path` the name in that folder begins.
   std::shared_ptr<const platform::Folder> folder = nullptr;
   std::size_t nameAt = 0;
+  // When listed: whether it is opened when it has become a link since (the walk follows links).
+  bool followLink = false;
 };
 
 struct WalkSinks {

@@ -18,6 +18,7 @@ const char* KindWords(ErrorKind kind) {
     case ErrorKind::OutOfMemory: return "Not enough memory";
     case ErrorKind::Io: return "Input/output error";
     case ErrorKind::Busy: return "Another program is writing the file";
+    case ErrorKind::InUse: return "Another program has the file open";
     case ErrorKind::Interrupted: return "Interrupted by a signal";
     case ErrorKind::InvalidText: return "Invalid character encoding";
     case ErrorKind::Unrepresentable: return "Character cannot be stored as GB18030";

@@ -20,7 +20,11 @@ enum class ErrorKind {
                      // hidden block whose length the trailer cannot hold
   OutOfMemory,       // the memory for the data could not be had
   Io,                // any other failure of the system; see sysErrno
-  Busy,              // another program holds the file's lock for longer than the caller waits
+  Busy,              // another program writes the file (holds its lock for writing) for
+                     // longer than the caller waits
+  InUse,             // another program has the file open and keeps this one out: it reads it
+                     // (holds its lock for reading) for longer than a writer waits, or
+                     // (Windows) it opened the file without sharing it or locked part of it
   Interrupted,       // a signal asked the process to end; the step was undone
   // Text that cannot be carried over between UTF-8 and the stored encoding.
   InvalidText,      // bytes that are not text in the encoding they should be in

@@ -25,6 +25,16 @@ constexpr auto kLockPollInterval = std::chrono::milliseconds(2);
 // A large append is written in pieces of this size, so that a held signal stops it soon.
 constexpr std::size_t kAppendPiece = std::size_t{4} << 20;
 
+// Who holds the lock that `mode` was just refused for. Only a writer keeps a reader out; a
+// writer is kept out by readers alone when a reader's lock can be had (it is let go at once).
+LockHolder HolderOf(NativeHandle handle, LockMode mode) {
+  if (mode == LockMode::Shared) return LockHolder::Writer;
+  auto shared = calls::TryLock(handle, LockMode::Shared);
+  if (!shared || !shared.value()) return LockHolder::Writer;
+  calls::Unlock(handle);
+  return LockHolder::Readers;
+}
+
 Result<void> WaitForLock(NativeHandle handle, LockMode mode, const LockWait& wait) {
   if (!wait.patience) return calls::LockWaiting(handle, mode);
   const auto deadline = std::chrono::steady_clock::now() + *wait.patience;
@@ -34,7 +44,8 @@ Result<void> WaitForLock(NativeHandle handle, LockMode mode, const LockWait& wai
     if (!taken) return taken.error();
     if (taken.value()) return {};
   }
-  return Error{ErrorKind::Busy, EWOULDBLOCK, "lock"};
+  const bool readers = HolderOf(handle, mode) == LockHolder::Readers;
+  return Error{readers ? ErrorKind::InUse : ErrorKind::Busy, 0, "lock"};
 }
 
 std::size_t Clamped(std::uint64_t size) {
@@ -73,11 +84,12 @@ Result<File> File::OpenForReading(const std::filesystem::path& path) {
 }
 
 Result<File::Listed> File::OpenListedForReading(const Folder* folder,
-                                                const std::filesystem::path& name, LockMode mode,
+                                                const std::filesystem::path& name,
+                                                bool followLink, LockMode mode,
                                                 const LockWait& wait) {
   // Where names are opened relative to the folder's handle, its path is empty.
-  auto opened = folder ? calls::OpenListed(folder->Handle(), folder->path_ / name)
-                       : calls::OpenListed(kNoFile, name);
+  auto opened = folder ? calls::OpenListed(folder->Handle(), folder->path_ / name, followLink)
+                       : calls::OpenListed(kNoFile, name, followLink);
   if (!opened) return opened.error();
   File file(std::move(opened).value());
   if (auto locked = file.Lock(mode, wait); !locked) return locked.error();
@@ -109,7 +121,7 @@ Result<void> File::Lock(LockMode mode, const LockWait& wait) {
   auto taken = calls::TryLock(Handle(), mode);
   if (!taken) return taken.error();
   if (taken.value()) return {};
-  if (wait.onWait) wait.onWait();
+  if (wait.onWait) wait.onWait(HolderOf(Handle(), mode));
   return WaitForLock(Handle(), mode, wait);
 }
 

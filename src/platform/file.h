@@ -8,7 +8,8 @@
 // The test follows symbolic links: a link to a regular file is that file, a link to a device
 // is refused. On Windows device names (NUL, CON, COM1, ... in any folder) and named pipes are
 // refused without being opened; a reparse point is followed like a link, and one that leads
-// to anything but a regular file is refused.
+// to anything but a regular file is refused. A listed file is opened as a walk that passes
+// links by asks: see OpenListedForReading.
 //
 // Sharing with other programs (Windows): an open File lets others read and write the file;
 // the advisory locks (Lock) keep readers and writers apart.
@@ -40,13 +41,17 @@ namespace veyla::platform {
 // Who else may use a locked file meanwhile: other readers (Shared), or nobody (Exclusive).
 enum class LockMode { Shared, Exclusive };
 
+// Who holds the lock that File::Lock waits for: a writer, or only readers (who keep a writer
+// out, and nobody else).
+enum class LockHolder { Writer, Readers };
+
 // How long File::Lock waits for a lock another program holds.
 struct LockWait {
   // The longest wait; none: as long as the other program needs.
   std::optional<std::chrono::milliseconds> patience;
-  // Called once, before waiting, when the lock is found taken (to tell the user why nothing
-  // happens); never when the lock is had at once.
-  std::function<void()> onWait;
+  // Called once, before waiting, when the lock is found taken, with who holds it (to tell the
+  // user why nothing happens); never when the lock is had at once.
+  std::function<void(LockHolder)> onWait;
 };
 
 class File {
@@ -62,11 +67,14 @@ class File {
   // decides: something put in the file's place after the listing may be opened and locked,
   // but is refused (ErrorKind::NotRegularFile) before anything is read. The file stays
   // non-blocking, which reading a regular file does not heed. `name` is the entry of the open
-  // `folder` that was listed, or with no folder a path from the working folder.
+  // `folder` that was listed, or with no folder a path from the working folder. Unless
+  // `followLink`, a name that is now a symbolic link (Windows: a link or junction) is refused
+  // (ErrorKind::NotRegularFile) before what it leads to is locked or read, so that a walk that
+  // passes links by never leaves its tree through a file swapped for one.
   struct Listed;
   static Result<Listed> OpenListedForReading(const Folder* folder,
-                                             const std::filesystem::path& name, LockMode mode,
-                                             const LockWait& wait);
+                                             const std::filesystem::path& name, bool followLink,
+                                             LockMode mode, const LockWait& wait);
   // An existing regular file, for appending: never created, never truncated. Every write of
   // this File goes to the end of the file, whatever the position. Appending needs only write
   // access: the file is opened for reading too when the user may read it, otherwise for
@@ -82,8 +90,8 @@ class File {
   // Takes an advisory lock on the whole file, held until Unlock() or until the file closes.
   // Readers take it shared and writers exclusive, so a reader sees the file before or after a
   // write, never in between. Another program's conflicting lock is waited for as `wait` says;
-  // when the patience runs out the call fails with ErrorKind::Busy ("lock") and no lock is
-  // held. On a file system without locks the call succeeds without one. (Windows: LockFileEx
+  // when the patience runs out the call fails ("lock") and no lock is held: with
+  // ErrorKind::Busy when a writer holds it, ErrorKind::InUse when only readers do. On a file system without locks the call succeeds without one. (Windows: LockFileEx
   // on a byte far beyond any file's end, since a Windows lock keeps even readers off the
   // bytes it covers.)
   Result<void> Lock(LockMode mode, const LockWait& wait);

@@ -40,7 +40,9 @@ inline Error NotRegularFileError(bool folder) {
 Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Opening opening);
 // The entry `path` of the open `folder` (kNoFile: the working folder), opened for reading
 // without a look at the name first; only a refusal the open itself can give is made here.
-Result<UniqueNativeHandle> OpenListed(NativeHandle folder, const std::filesystem::path& path);
+// Unless `followLink`, a last name that is a link is refused (NotRegularFileError) unopened.
+Result<UniqueNativeHandle> OpenListed(NativeHandle folder, const std::filesystem::path& path,
+                                      bool followLink);
 // A file, pipe, FIFO, terminal or device, to be read to its end; a folder is refused.
 Result<UniqueNativeHandle> OpenStream(const std::filesystem::path& path);
 

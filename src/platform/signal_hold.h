@@ -2,10 +2,12 @@
 // Holding off the requests to end the process while a file is in a state nobody may be left
 // with: a hidden block half written.
 //
-// While a SignalHold lives, the signals that ask the process to end and by default end it —
-// interrupt, hang-up, quit, termination, broken pipe, alarm and the two user signals (on
-// Windows: Ctrl-C, Ctrl-Break, the console closing, log-off and shut-down) — are caught and
-// recorded instead of acting. When the last hold ends, the process's own handling of each is
+// While a SignalHold lives, every signal whose default action ends the process — interrupt,
+// hang-up, quit, termination, broken pipe, the alarms and profiling timers, the two user
+// signals, the processor-time and file-size limits, a bad system call, I/O possible, power
+// failure and the real-time signals; not the faults of the program's own (a bad address, a
+// failed assertion) — is caught and recorded instead of acting (on Windows: Ctrl-C,
+// Ctrl-Break, the console closing, log-off and shut-down). When the last hold ends, the process's own handling of each is
 // put back and every recorded signal is raised again, so the process then ends (or does what
 // its own handler says) as if the signal had come just then. A signal the process ignores
 // stays ignored and is never recorded.

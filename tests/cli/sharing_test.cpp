@@ -16,9 +16,9 @@
 namespace veyla::testing {
 namespace {
 
-std::string WaitNotice(const std::string& path) {
-  return "veyla-cli: " + path +
-         ": another program is writing this file; waiting until it is done\n";
+std::string WaitNotice(const std::string& path, const std::string& doing = "writing") {
+  return "veyla-cli: " + path + ": another program is " + doing +
+         " this file; waiting until it is done\n";
 }
 
 // What check says when it starts to wait, which it does for a while only.
@@ -79,6 +79,27 @@ TEST(CliSharing, CheckGivesUpOnAFileHeldLockedAndCountsIt) {
   EXPECT_EQ(run.out, unheld.string() + ": message, no password\n");
   EXPECT_EQ(run.err, CheckWaitNotice(held.string()) + "veyla-cli: " + held.string() +
                          ": another program kept this file locked; gave up waiting\n");
+}
+
+// Readers keep only writers out: a hide waits for them, saying they use the file (nobody writes
+// it), while a read goes on beside them.
+TEST(CliSharing, AHideWaitsForReadersAndSaysTheyUseTheFile) {
+  ScratchDir dir;
+  const auto carrier = dir / "picture.jpg";
+  const std::string path = carrier.string();
+  const ByteString before = Concat({kPictureStandIn, HiddenBlock(Bytes("earlier"), "kvb", 0)});
+  WriteFileBytes(carrier, before);
+  auto reader = platform::File::OpenForReading(carrier).value();
+  ASSERT_TRUE(reader.Lock(platform::LockMode::Shared, {}).ok());
+  BackgroundCli hide({"hide", path, "--message", "later"});
+  ASSERT_TRUE(hide.AwaitStandardError(WaitNotice(path, "using")));
+  EXPECT_EQ(RunCli({"read", path}).out, "earlier\n");
+  EXPECT_TRUE(hide.Running());
+  reader.Close();
+  const CliRun run = hide.Wait();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, WaitNotice(path, "using"));
+  EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));
 }
 
 // Reads run again and again while large blocks are appended: each sees the earlier block or

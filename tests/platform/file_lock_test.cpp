@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/file.h"
@@ -18,11 +19,15 @@ using veyla::testing::Bytes;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
-// Waits with a given patience, counting how often it was told the lock is taken.
+// Waits with a given patience, counting how often it was told the lock is taken, and by whom.
 struct CountedWait {
   int waits = 0;
+  std::optional<LockHolder> holder;
   LockWait With(std::optional<std::chrono::milliseconds> patience) {
-    return LockWait{patience, [this] { ++waits; }};
+    return LockWait{patience, [this](LockHolder by) {
+                      ++waits;
+                      holder = by;
+                    }};
   }
 };
 
@@ -43,20 +48,31 @@ TEST_F(FileLockTest, ReadersShareAndKeepAWriterOutUntilTheyAreDone) {
   ASSERT_TRUE(second.Lock(LockMode::Shared, wait.With(0ms)).ok());
   EXPECT_EQ(wait.waits, 0);
 
+  // Only readers keep it out: they use the file, nobody writes it.
   auto refused = writer.Lock(LockMode::Exclusive, wait.With(30ms));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().kind, ErrorKind::Busy);
-  EXPECT_EQ(refused.error().operation, "lock");
+  EXPECT_EQ(refused.error().kind, ErrorKind::InUse);
+  EXPECT_EQ(refused.error().Describe(), "lock: Another program has the file open");
   EXPECT_EQ(wait.waits, 1);
+  EXPECT_EQ(wait.holder, LockHolder::Readers);
 
   first.Unlock();
   second.Close();
+  // The look at who held it left the refused writer holding nothing.
+  EXPECT_TRUE(Writer().Lock(LockMode::Exclusive, wait.With(0ms)).ok());
   ASSERT_TRUE(writer.Lock(LockMode::Exclusive, wait.With(0ms)).ok());
   EXPECT_EQ(wait.waits, 1);
-  // Now the writer keeps readers out.
-  File third = Reader();
-  EXPECT_EQ(third.Lock(LockMode::Shared, wait.With(0ms)).error().kind, ErrorKind::Busy);
-  EXPECT_EQ(wait.waits, 2);
+  // Now the writer keeps readers and writers out.
+  File third = Reader(), fourth = Writer();
+  auto busy = third.Lock(LockMode::Shared, wait.With(0ms));
+  ASSERT_FALSE(busy.ok());
+  EXPECT_EQ(busy.error().kind, ErrorKind::Busy);
+  EXPECT_EQ(busy.error().Describe(), "lock: Another program is writing the file");
+  EXPECT_EQ(wait.holder, LockHolder::Writer);
+  wait.holder.reset();
+  EXPECT_EQ(fourth.Lock(LockMode::Exclusive, wait.With(0ms)).error().kind, ErrorKind::Busy);
+  EXPECT_EQ(wait.holder, LockHolder::Writer);
+  EXPECT_EQ(wait.waits, 3);
 }
 
 // Taking the lock again, in either mode, replaces the one the File holds: a writer that turns
@@ -71,6 +87,12 @@ TEST_F(FileLockTest, TakingTheLockAgainReplacesTheOneHeld) {
   ASSERT_TRUE(writer.Lock(LockMode::Exclusive, wait.With(0ms)).ok());
   EXPECT_EQ(reader.Lock(LockMode::Shared, wait.With(0ms)).error().kind, ErrorKind::Busy);
   EXPECT_EQ(wait.waits, 1);
+  // A reader that turns writer is kept out by the other reader.
+  writer.Unlock();
+  ASSERT_TRUE(reader.Lock(LockMode::Shared, wait.With(0ms)).ok());
+  ASSERT_TRUE(writer.Lock(LockMode::Shared, wait.With(0ms)).ok());
+  EXPECT_EQ(writer.Lock(LockMode::Exclusive, wait.With(0ms)).error().kind, ErrorKind::InUse);
+  EXPECT_EQ(wait.holder, LockHolder::Readers);
 }
 
 // Without a limit the wait lasts as long as the holder needs, and is announced once.

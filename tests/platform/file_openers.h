@@ -12,9 +12,10 @@
 
 namespace veyla::platform {
 
-// OpenListedForReading as an opener of the file alone.
+// OpenListedForReading as an opener of the file alone, following links as a walk that
+// follows them does.
 inline Result<File> OpenListedFile(const std::filesystem::path& path) {
-  auto listed = File::OpenListedForReading(nullptr, path, LockMode::Shared, {});
+  auto listed = File::OpenListedForReading(nullptr, path, true, LockMode::Shared, {});
   if (!listed) return listed.error();
   return std::move(listed.value().file);
 }

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "file_openers.h"
@@ -48,9 +50,10 @@ TEST(FileOpen, AListedFileComesLockedWithItsSize) {
   const Folder folder = Folder::Open(dir / "folder").value();
   for (const bool byName : {false, true}) {
     SCOPED_TRACE(byName);
-    auto listed = byName ? File::OpenListedForReading(&folder, "listed", LockMode::Shared, {})
-                         : File::OpenListedForReading(nullptr, dir / "folder" / "listed",
-                                                      LockMode::Shared, {});
+    auto listed =
+        byName ? File::OpenListedForReading(&folder, "listed", false, LockMode::Shared, {})
+               : File::OpenListedForReading(nullptr, dir / "folder" / "listed", false,
+                                            LockMode::Shared, {});
     ASSERT_TRUE(listed.ok()) << listed.error().Describe();
     EXPECT_EQ(listed.value().size, 6u);
     std::array<std::uint8_t, 3> end{};
@@ -59,11 +62,45 @@ TEST(FileOpen, AListedFileComesLockedWithItsSize) {
     auto writer = File::OpenForAppending(dir / "folder" / "listed").value();
     const auto taken = writer.Lock(LockMode::Exclusive, {std::chrono::milliseconds(0), {}});
     ASSERT_FALSE(taken.ok());
-    EXPECT_EQ(taken.error().kind, ErrorKind::Busy);
+    EXPECT_EQ(taken.error().kind, ErrorKind::InUse);  // kept out by the reader
   }
   const auto notAFolder = Folder::Open(dir / "folder" / "listed");
   ASSERT_FALSE(notAFolder.ok());
   EXPECT_EQ(notAFolder.error().sysErrno, ENOTDIR);
+}
+
+// A walk that does not follow links may find a file it listed swapped for a link to a file
+// elsewhere: the link is refused before the file behind it is locked or read, unless the walk
+// follows links. The file behind it is locked by a writer, so a lock taken on it would be
+// waited for.
+TEST(FileOpen, AListedNameThatIsNowALinkIsNotFollowedUnlessAsked) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "outside", Bytes("elsewhere"));
+  std::filesystem::create_directory(dir / "tree");
+  std::error_code made;
+  std::filesystem::create_symlink(dir / "outside", dir / "tree" / "listed", made);
+  // Wine says it made the link and makes none; Windows makes one only with a privilege.
+  if (made || !std::filesystem::exists(dir / "tree" / "listed")) {
+    GTEST_SKIP() << "no symbolic link can be made here";
+  }
+  auto writer = File::OpenForAppending(dir / "outside").value();
+  ASSERT_TRUE(writer.Lock(LockMode::Exclusive, {}).ok());
+  const Folder tree = Folder::Open(dir / "tree").value();
+  for (const bool byName : {false, true}) {
+    for (const bool followLink : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "by name " << byName << ", follow " << followLink);
+      int waits = 0;
+      const LockWait wait{std::chrono::milliseconds(0), [&waits](LockHolder) { ++waits; }};
+      auto listed = byName ? File::OpenListedForReading(&tree, "listed", followLink,
+                                                        LockMode::Shared, wait)
+                           : File::OpenListedForReading(nullptr, dir / "tree" / "listed",
+                                                        followLink, LockMode::Shared, wait);
+      ASSERT_FALSE(listed.ok());
+      EXPECT_EQ(listed.error().kind, followLink ? ErrorKind::Busy : ErrorKind::NotRegularFile);
+      EXPECT_EQ(listed.error().operation, followLink ? "lock" : "open");
+      EXPECT_EQ(waits, followLink ? 1 : 0);
+    }
+  }
 }
 
 TEST(FilePosition, SeeksFromTheEndAndNeverBeforeTheStart) {

@@ -123,10 +123,10 @@ Result<ReadCarrier> OpenForReading(const std::filesystem::path& path,
 }
 
 Result<ReadCarrier> OpenListedForReading(const platform::Folder* folder,
-                                         const std::filesystem::path& name,
+                                         const std::filesystem::path& name, bool followLink,
                                          const platform::LockWait& wait) {
-  auto listed =
-      platform::File::OpenListedForReading(folder, name, platform::LockMode::Shared, wait);
+  auto listed = platform::File::OpenListedForReading(folder, name, followLink,
+                                                     platform::LockMode::Shared, wait);
   if (!listed) return listed.error();
   platform::File& file = listed.value().file;
   auto tail = carrier::InspectTail(file, listed.value().size);

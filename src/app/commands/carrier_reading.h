@@ -26,9 +26,10 @@ Result<ReadCarrier> OpenForReading(const std::filesystem::path& path,
 
 // The same for a file a folder listing has just shown to be a regular file, in as few calls
 // to the system as can be (File::OpenListedForReading): `name` in `folder` when the folder is
-// held open, otherwise `name` alone is the path.
+// held open, otherwise `name` alone is the path; a name that is now a link is refused unless
+// `followLink`.
 Result<ReadCarrier> OpenListedForReading(const platform::Folder* folder,
-                                         const std::filesystem::path& name,
+                                         const std::filesystem::path& name, bool followLink,
                                          const platform::LockWait& wait);
 
 enum class CarrierState {

@@ -15,6 +15,7 @@ std::string Cause(const Error& error, Access access) {
     case ErrorKind::InvalidText:
     case ErrorKind::Unrepresentable: return "文字含有无法保存的字符";
     case ErrorKind::Busy: return "别的程序正在写入此文件";
+    case ErrorKind::InUse: return "文件被其他程序占用";
     case ErrorKind::Interrupted: return "程序被要求退出";
     case ErrorKind::Io:
     case ErrorKind::Usage:

@@ -125,10 +125,19 @@ Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Openin
   return opened;
 }
 
-// The file stays non-blocking, which reading a regular file does not heed.
-Result<UniqueNativeHandle> OpenListed(NativeHandle folder, const std::filesystem::path& path) {
-  return posix::OpenDescriptor(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, "open",
-                               folder == kNoFile ? AT_FDCWD : folder);
+// The file stays non-blocking, which reading a regular file does not heed. O_NOFOLLOW refuses
+// a link with ELOOP, which a loop of links in the folders on the way gives too.
+Result<UniqueNativeHandle> OpenListed(NativeHandle folder, const std::filesystem::path& path,
+                                      bool followLink) {
+  const int at = folder == kNoFile ? AT_FDCWD : folder;
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW);
+  auto opened = posix::OpenDescriptor(path.c_str(), flags, "open", at);
+  struct stat link {};
+  if (!opened && opened.error().sysErrno == ELOOP && !followLink &&
+      ::fstatat(at, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+    return NotRegularFileError(false);
+  }
+  return opened;
 }
 
 Result<UniqueNativeHandle> OpenStream(const std::filesystem::path& path) {

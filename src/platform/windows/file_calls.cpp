@@ -192,10 +192,12 @@ Result<std::size_t> WriteOnceAt(NativeHandle handle, std::uint64_t offset,
   return std::size_t{written};
 }
 
-// Opens the existing `name` with `access`, letting others read and write it meanwhile.
-Result<UniqueNativeHandle> OpenExisting(const std::wstring& name, DWORD access) {
+// Opens the existing `name` with `access` (and `flags`), letting others read and write it
+// meanwhile.
+Result<UniqueNativeHandle> OpenExisting(const std::wstring& name, DWORD access, DWORD flags = 0) {
   UniqueNativeHandle opened(::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags,
+                                          nullptr));
   if (!opened.IsOpen()) return LastError("open");
   return opened;
 }
@@ -204,6 +206,35 @@ Result<UniqueNativeHandle> OpenExisting(const std::wstring& name, DWORD access) 
 bool NamesAFolder(const std::wstring& name) {
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Whether two open handles are the same file.
+bool SameFile(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  return ::GetFileInformationByHandle(one, &a) && ::GetFileInformationByHandle(other, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// `name`, opened without following it when it is a reparse point. A link (a reparse point that
+// names another file: a symbolic link, a junction) is refused. Any other reparse point (a cloud
+// file, a deduplicated one) is a file that its file system filter serves: it is opened again so
+// that the filter serves it, and must still be the same file.
+Result<UniqueNativeHandle> OpenUnlessLink(const std::wstring& name) {
+  auto opened = OpenExisting(name, GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!opened) return opened;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(opened.value().Get(), FileAttributeTagInfo, &tag,
+                                      sizeof tag)) {
+    return LastError("open");
+  }
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return opened;
+  if (IsReparseTagNameSurrogate(tag.ReparseTag)) return NotRegularFileError(false);
+  auto served = OpenExisting(name, GENERIC_READ);
+  if (served && !SameFile(opened.value().Get(), served.value().Get())) {
+    return NotRegularFileError(false);
+  }
+  return served;
 }
 
 }  // namespace
@@ -231,11 +262,12 @@ Result<UniqueNativeHandle> OpenRegular(const std::filesystem::path& path, Openin
 
 // Windows opens no name relative to an open folder: `path` is whole, and the folder's handle
 // only keeps the folder in place meanwhile.
-Result<UniqueNativeHandle> OpenListed(NativeHandle /*folder*/, const std::filesystem::path& path) {
+Result<UniqueNativeHandle> OpenListed(NativeHandle /*folder*/, const std::filesystem::path& path,
+                                      bool followLink) {
   const std::wstring& name = path.native();
   if (name.empty()) return ErrorFromWindows("open", ERROR_FILE_NOT_FOUND);
   if (NamesADevice(name)) return NotRegularFileError(false);
-  auto opened = OpenExisting(name, GENERIC_READ);
+  auto opened = followLink ? OpenExisting(name, GENERIC_READ) : OpenUnlessLink(name);
   // A folder put in the file's place cannot be opened as a file: the system says access is
   // denied, and the folder is named as what it is.
   if (!opened && opened.error().sysErrno == EACCES && NamesAFolder(name)) {
@@ -411,8 +443,10 @@ Result<void> RemoveNote(NativeHandle handle, std::string_view name) {
   return {};
 }
 
-// Only a pipe can be looked at without a read; anything else (a file, a console, another
-// device) is read directly. A pipe whose writer is gone is ready: the read meets its end.
+// Only a named pipe (which an anonymous one is too) can be looked at without a read; anything
+// else (a file, a console, another device, and under Wine the Linux pipe it was started with,
+// which it calls a pipe but cannot look into) is read directly. A pipe whose writer is gone is
+// ready: the read meets its end.
 Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
                                                 std::chrono::milliseconds most) {
   constexpr auto kAny = std::numeric_limits<std::size_t>::max();
@@ -420,7 +454,8 @@ Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
   DWORD available = 0;
   if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
     const DWORD code = ::GetLastError();
-    if (code == ERROR_BROKEN_PIPE) return std::optional<std::size_t>(kAny);
+    const bool namedPipe = ::GetNamedPipeInfo(handle, nullptr, nullptr, nullptr, nullptr);
+    if (code == ERROR_BROKEN_PIPE || !namedPipe) return std::optional<std::size_t>(kAny);
     return ErrorFromWindows("read", code);
   }
   if (available > 0) return std::optional<std::size_t>(available);

@@ -21,7 +21,6 @@ constexpr std::array kMappings = {
     Mapping{ERROR_INVALID_DRIVE, ENOENT},       Mapping{ERROR_BAD_NETPATH, ENOENT},
     Mapping{ERROR_BAD_NET_NAME, ENOENT},        Mapping{ERROR_INVALID_NAME, ENOENT},
     Mapping{ERROR_DIRECTORY, ENOTDIR},          Mapping{ERROR_ACCESS_DENIED, EACCES},
-    Mapping{ERROR_SHARING_VIOLATION, EACCES},   Mapping{ERROR_LOCK_VIOLATION, EACCES},
     Mapping{ERROR_WRITE_PROTECT, EROFS},        Mapping{ERROR_DISK_FULL, ENOSPC},
     Mapping{ERROR_HANDLE_DISK_FULL, ENOSPC},    Mapping{ERROR_FILE_TOO_LARGE, EFBIG},
     Mapping{ERROR_NOT_ENOUGH_MEMORY, ENOMEM},   Mapping{ERROR_OUTOFMEMORY, ENOMEM},
@@ -33,6 +32,11 @@ constexpr std::array kMappings = {
 }  // namespace
 
 Error ErrorFromWindows(std::string operation, DWORD code) {
+  // Another program opened the file without sharing it, or locked bytes of it: no errno
+  // means that, and "Permission denied" would send the user after the file's permissions.
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+    return Error{ErrorKind::InUse, 0, std::move(operation)};
+  }
   for (const Mapping& m : kMappings) {
     if (m.code == code) return ErrorFromErrno(std::move(operation), m.err);
   }

@@ -59,6 +59,23 @@ TEST_F(SharingTest, ClicksWaitBrieflyForAnotherWriterThenSaySoAndChangeNothing) 
   EXPECT_EQ(Read(""), "earlier");
 }
 
+// Another program that only reads the picture keeps a hide out, and is named as using it; the
+// picture can still be chosen and read meanwhile.
+TEST_F(SharingTest, AHideKeptOutByAReaderSaysAnotherProgramUsesThePicture) {
+  Choose(picture_);
+  Hide("earlier", "");
+  const ByteString before = ReadFileBytes(picture_);
+  other_ = platform::File::OpenForReading(picture_).value();
+  ASSERT_TRUE(other_.Lock(platform::LockMode::Shared, {}).ok());
+
+  Hide("a message", "");
+  EXPECT_EQ(window_.caption, "Veyla没有藏进去：文件被其他程序占用，图片未改动");
+  EXPECT_EQ(ReadFileBytes(picture_), before);
+  Choose(picture_);
+  EXPECT_EQ(window_.caption, status::kCarrierChosen);
+  EXPECT_EQ(Read(""), "earlier");
+}
+
 TEST_F(SharingTest, AWriterThatFinishesWithinThePatienceIsWaitedFor) {
   Choose(picture_);
   HoldLock();

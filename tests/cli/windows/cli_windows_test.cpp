@@ -134,10 +134,12 @@ TEST(WindowsCli, ReadOnlyAndHeldFilesAreReportedAndUnchanged) {
   const HANDLE held = ::CreateFileW(carrier.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  ExpectHideFails(dir, carrier, {"held", {"--message", "a"}, {}, kFile});
+  ExpectHideFails(dir, carrier,
+                  {"held", {"--message", "a"}, {}, kFile, ": open: Another program has the file open"});
   const CliRun checked = RunCli({"check", carrier.string()});
   EXPECT_EQ(checked.status, kFile);
-  EXPECT_EQ(checked.err, "veyla-cli: " + carrier.string() + ": open: Permission denied\n");
+  EXPECT_EQ(checked.err,
+            "veyla-cli: " + carrier.string() + ": open: Another program has the file open\n");
   ::CloseHandle(held);
   EXPECT_EQ(ReadFileBytes(carrier), before);
 }

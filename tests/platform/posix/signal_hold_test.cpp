@@ -7,6 +7,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -23,9 +26,18 @@ void NoCoreFiles() {
   ::setrlimit(RLIMIT_CORE, &none);
 }
 
-// Every signal that asks the process to end waits for the hold, then ends the process.
+// Every signal whose default action ends the process, but for the faults of the program's
+// own (a bad address, a failed assertion), waits for the hold, then ends the process.
+std::vector<int> SignalsThatEnd() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
+                              SIGUSR1, SIGUSR2,   SIGPWR,  SIGXCPU, SIGXFSZ, SIGVTALRM,
+                              SIGPROF, SIGIO,     SIGSYS,  SIGSTKFLT};
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
+  return signals;
+}
+
 TEST(SignalHold, ASignalDuringTheHoldEndsTheProcessWhenItEnds) {
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
+  for (const int signal : SignalsThatEnd()) {
     SCOPED_TRACE(strsignal(signal));
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
@@ -46,6 +58,56 @@ TEST(SignalHold, ASignalDuringTheHoldEndsTheProcessWhenItEnds) {
     EXPECT_EQ(::read(pipeEnds[0], &seen, 1), 1) << "the signal acted during the hold";
     ::close(pipeEnds[0]);
     EXPECT_EQ(code, 128 + signal);
+  }
+}
+
+// A signal that comes from outside, as the system or another program sends it, while a child
+// holds: the child waits (a few seconds at most) until it has been asked to stop, says so on the
+// pipe, and lets the hold go. `beforeHold` runs in the child, `send` in the parent once the
+// child holds. The child's exit code.
+int HeldChildCode(const std::function<void()>& beforeHold, const std::function<void(pid_t)>& send) {
+  int holding[2], alive[2];
+  if (::pipe(holding) != 0 || ::pipe(alive) != 0) return -1;
+  const pid_t child = veyla::testing::StartChild([&] {
+    NoCoreFiles();
+    beforeHold();
+    {
+      const SignalHold hold;
+      if (::write(holding[1], "h", 1) != 1) return kNotRecorded;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      // Busy, so that a limit on processor time runs out.
+      while (!SignalHold::StopRequested()) {
+        if (std::chrono::steady_clock::now() > deadline) return kNotRecorded;
+      }
+      if (::write(alive[1], "a", 1) != 1) return kActedDuringHold;
+    }
+    return kSurvived;
+  });
+  ::close(holding[1]);
+  ::close(alive[1]);
+  char seen = 0;
+  if (::read(holding[0], &seen, 1) == 1) send(child);
+  const int code = veyla::testing::WaitForChild(child);
+  EXPECT_EQ(::read(alive[0], &seen, 1), 1) << "the signal acted during the hold";
+  ::close(holding[0]);
+  ::close(alive[0]);
+  return code;
+}
+
+TEST(SignalHold, SignalsFromOutsideWaitForTheHold) {
+  // The system's own: the processor time limit runs out during the hold.
+  const int cpu = HeldChildCode(
+      [] {
+        const rlimit second{1, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CPU, &second);
+      },
+      [](pid_t) {});
+  EXPECT_EQ(cpu, 128 + SIGXCPU);
+  // Another program's, by number: the first and last real-time signals.
+  for (const int signal : {SIGRTMIN, SIGRTMAX, SIGPWR}) {
+    SCOPED_TRACE(strsignal(signal));
+    EXPECT_EQ(HeldChildCode([] {}, [signal](pid_t child) { ::kill(child, signal); }),
+              128 + signal);
   }
 }
 

@@ -138,7 +138,7 @@ TEST(WindowsFileSharing, AReadLetsWritersInAndTheLockOrdersThem) {
   ASSERT_TRUE(reading.value().Lock(LockMode::Shared, brief).ok());
   auto refused = writing.value().Lock(LockMode::Exclusive, brief);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().kind, ErrorKind::Busy);
+  EXPECT_EQ(refused.error().kind, ErrorKind::InUse);
   reading.value().Unlock();
 
   ASSERT_TRUE(writing.value().Lock(LockMode::Exclusive, brief).ok());
@@ -147,6 +147,28 @@ TEST(WindowsFileSharing, AReadLetsWritersInAndTheLockOrdersThem) {
   EXPECT_EQ(File::OpenForReading(path).value().Read(10).value(), Bytes("abc"));
   ASSERT_TRUE(Append(writing.value(), "def").ok());
   EXPECT_EQ(File::OpenForReading(path).value().Read(10).value(), Bytes("abcdef"));
+}
+
+// Another program that opened the file without sharing it (an image editor may) keeps every
+// opening out, and is named for what it does, not as a refused permission.
+TEST(WindowsFileSharing, AFileHeldWithoutSharingIsInUseNotForbidden) {
+  ScratchDir dir;
+  const auto path = dir / "f";
+  WriteFileBytes(path, Bytes("abc"));
+  const HANDLE held =
+      ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (const Opener open : kEveryOpener) {
+    auto file = open(path);
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().kind, ErrorKind::InUse);
+    EXPECT_EQ(file.error().Describe(), "open: Another program has the file open");
+  }
+  const auto whole = ReadWholeStream(path, 100);
+  ASSERT_FALSE(whole.ok());
+  EXPECT_EQ(whole.error().kind, ErrorKind::InUse);
+  ::CloseHandle(held);
+  for (const Opener open : kEveryOpener) EXPECT_TRUE(open(path).ok());
 }
 
 // Two appenders of one file let each other in, and readers.
