@@ -29,7 +29,7 @@ desktop=$root$prefix/share/applications/veyla.desktop
 if [ -f "$desktop" ]; then
   expect_valid_desktop_entry "$desktop"
   exec_line=$(grep '^Exec=' "$desktop")
-  [ "$exec_line" = "Exec=veyla %f" ] || fail "the desktop entry starts '$exec_line'"
+  [ "$exec_line" = "Exec=veyla %u" ] || fail "the desktop entry starts '$exec_line'"
   [ -x "$root$prefix/bin/veyla" ] || fail "the desktop entry starts a program that is not installed"
   icons=$(find "$root$prefix/share/icons/hicolor" -path '*/apps/*' -type f 2>/dev/null || true)
   for icon in $icons; do
