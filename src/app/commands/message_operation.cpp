@@ -26,11 +26,12 @@ Result<bool> IsMotionPhoto(const std::filesystem::path& path) {
 
 Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,
                            std::int32_t passwordFlag, const platform::LockWait& wait,
-                           const TornTailCut& cut) {
+                           const TailFound& found) {
   auto repaired = carrier::RepairTail(file, wait);
   if (!repaired) return repaired.error();
   const carrier::TailReport& tail = repaired.value();
-  if (tail.state == carrier::TailState::Torn && cut) cut(tail.size - tail.from);
+  if (tail.state == carrier::TailState::Mixed) return Error{ErrorKind::MixedTail, 0, "append"};
+  if (found) found(tail);
   return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait);
 }
 

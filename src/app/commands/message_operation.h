@@ -26,15 +26,18 @@ namespace veyla::app {
 // looked at, and counts as none.
 Result<bool> IsMotionPhoto(const std::filesystem::path& path);
 
-// Told how many bytes of a torn tail a hide cut off before its block.
-using TornTailCut = std::function<void(std::uint64_t bytes)>;
+// Told, before anything is written, what a hide found at the file's end: a torn tail it cut
+// off (Torn), or a file that keeps no record of the hide (Unrecorded).
+using TailFound = std::function<void(const carrier::TailReport& tail)>;
 
 // Appends the block of `pieces` to `file` (opened with File::OpenForAppending) as
 // carrier::AppendStreamedBlock does, having cut off first the torn tail an interrupted hide
-// left (`cut` is told so). Another program's lock is waited for as `wait` says.
+// left (`found` is told so). A torn tail with other bytes behind it is refused
+// (ErrorKind::MixedTail), the file unchanged. Another program's lock is waited for as `wait`
+// says.
 Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,
                            std::int32_t passwordFlag, const platform::LockWait& wait,
-                           const TornTailCut& cut);
+                           const TailFound& found);
 
 // --- Reading ---
 

@@ -16,6 +16,7 @@ std::string Cause(const Error& error, Access access) {
     case ErrorKind::Unrepresentable: return "留言或密码含有无法保存的字符";
     case ErrorKind::Busy: return "另一个程序正在写入这个文件";
     case ErrorKind::Interrupted: return "程序被要求退出";
+    case ErrorKind::MixedTail: return "图片末尾的数据无法确认";
     case ErrorKind::Io:
     case ErrorKind::Usage:
     case ErrorKind::EmptyMessage:
