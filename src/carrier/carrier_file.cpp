@@ -67,8 +67,8 @@ Result<TailReport> MendTail(platform::File& file, bool forgetUnproven) {
 }
 
 // Leaves the record, synced before the block's first byte can reach the disk. False when the
-// file system keeps no record for this file (no notes, an append-only file, a record the user
-// may not read): the append then goes on without one.
+// file system keeps no record for this file (no notes, an append-only file): the append then
+// goes on without one, as RepairTail's Unrecorded has told the caller.
 bool LeaveRecord(platform::File& file, const AppendRecord& record) {
   const ByteString bytes = EncodeAppendRecord(record);
   if (!file.CreateNote(kAppendRecordName, bytes)) return false;
@@ -149,12 +149,12 @@ class StreamedAppend {
       return Undo(Error{ErrorKind::Internal, 0, {}, "the ciphertext is not as long as announced"});
     }
     const TrailerBytes trailer = EncodeTrailer({passwordFlag, static_cast<std::int32_t>(written_)});
+    if (!length_) record_.first.assign(firstBlock.begin(), firstBlock.end());
+    if (auto told = Tell(trailer); !told) return Undo(told.error());
     if (!length_) {
-      record_.first.assign(firstBlock.begin(), firstBlock.end());
-      if (auto told = Tell(trailer); !told) return Undo(told.error());
       if (auto placed = file_.WriteAt(from_, firstBlock); !placed) return Undo(placed.error());
     }
-    if (auto w = WriteAtEnd(trailer); !w) return w;
+    if (auto w = file_.WriteAtEnd(trailer); !w) return Undo(w.error());
     if (auto synced = file_.Sync(); !synced) return Undo(synced.error());
     auto size = file_.Size();
     if (!size) return Undo(size.error());

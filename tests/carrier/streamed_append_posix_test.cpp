@@ -21,6 +21,18 @@ using veyla::testing::ReadFileBytes;
 using veyla::testing::ScratchDir;
 using veyla::testing::WriteFileBytes;
 
+// Starts an append to the file at `path`, holding kEarlier, and SIGKILLs it after two pieces.
+void KillMidAppend(const std::filesystem::path& path, bool lengthKnown) {
+  WriteFileBytes(path, kEarlier);
+  const pid_t child = veyla::testing::StartChild([&] {
+    FakePieces pieces(Ciphertext(60), lengthKnown, std::nullopt, 2);
+    return Append(path, pieces) ? 0 : 1;
+  });
+  while (ReadFileBytes(path).size() < kEarlier.size() + 2 * kPiece) ::usleep(1000);
+  ::kill(child, SIGKILL);
+  EXPECT_EQ(veyla::testing::WaitForChild(child), 128 + SIGKILL);
+}
+
 // SIGKILL cannot be held off: the partial block, its first bytes a stand-in or not, is proven
 // torn by its record and cut off again.
 TEST(StreamedAppend, ATailTornBySigkillIsCutOff) {
@@ -28,14 +40,7 @@ TEST(StreamedAppend, ATailTornBySigkillIsCutOff) {
   const auto path = dir / "carrier";
   for (const bool lengthKnown : {true, false}) {
     SCOPED_TRACE(lengthKnown ? "length known" : "length found at the end");
-    WriteFileBytes(path, kEarlier);
-    const pid_t child = veyla::testing::StartChild([&] {
-      FakePieces pieces(Ciphertext(60), lengthKnown, std::nullopt, 2);
-      return Append(path, pieces) ? 0 : 1;
-    });
-    while (ReadFileBytes(path).size() < kEarlier.size() + 2 * kPiece) ::usleep(1000);
-    ::kill(child, SIGKILL);
-    EXPECT_EQ(veyla::testing::WaitForChild(child), 128 + SIGKILL);
+    KillMidAppend(path, lengthKnown);
     auto file = platform::File::OpenForAppending(path).value();
     auto repaired = RepairTail(file, platform::LockWait{});
     ASSERT_TRUE(repaired) << repaired.error().Describe();
@@ -52,14 +57,7 @@ TEST(StreamedAppend, BytesAddedBehindATornTailAreNeverCut) {
   const auto path = dir / "carrier";
   const ByteString added[] = {EncodeBlock(Ciphertext(20), 0), ByteString(1 << 20, 0x2A)};
   for (const ByteString& more : added) {
-    WriteFileBytes(path, kEarlier);
-    const pid_t child = veyla::testing::StartChild([&] {
-      FakePieces pieces(Ciphertext(60), false, std::nullopt, 2);
-      return Append(path, pieces) ? 0 : 1;
-    });
-    while (ReadFileBytes(path).size() < kEarlier.size() + 2 * kPiece) ::usleep(1000);
-    ::kill(child, SIGKILL);
-    EXPECT_EQ(veyla::testing::WaitForChild(child), 128 + SIGKILL);
+    KillMidAppend(path, /*lengthKnown=*/false);
     if (!RecordLeft(path)) GTEST_SKIP() << "no records here";
     const ByteString left = veyla::testing::Concat({ReadFileBytes(path), more});
     WriteFileBytes(path, left);
