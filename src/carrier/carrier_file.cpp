@@ -68,7 +68,7 @@ Result<TailReport> MendTail(platform::File& file, bool forgetUnproven) {
 
 // Leaves the record, synced before the block's first byte can reach the disk. False when the
 // file system keeps no record for this file (no notes, an append-only file): the append then
-// goes on without one, as RepairTail's Unrecorded has told the caller.
+// goes on without one.
 bool LeaveRecord(platform::File& file, const AppendRecord& record) {
   const ByteString bytes = EncodeAppendRecord(record);
   if (!file.CreateNote(kAppendRecordName, bytes)) return false;
@@ -107,7 +107,7 @@ class StreamedAppend {
 
   // Leaves the record for the block that `first` begins, then writes `first`.
   Result<void> Begin(std::span<const std::uint8_t> first, std::optional<std::uint64_t> length,
-                     std::int32_t passwordFlag) {
+                     std::int32_t passwordFlag, const std::function<void()>& unrecorded) {
     length_ = length;
     ByteString head(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(
                                                        std::min(first.size(), kRecordedBytes)));
@@ -119,6 +119,7 @@ class StreamedAppend {
     }
     record_ = RecordFor(file_, from_, head, 0);
     recorded_ = LeaveRecord(file_, record_);
+    if (!recorded_ && unrecorded) unrecorded();
     if (length) return Write(first);
     // The positioned write comes first, so that a file that takes appends only is refused
     // before it has grown.
@@ -204,7 +205,8 @@ class StreamedAppend {
 }  // namespace
 
 Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
-                                 std::int32_t passwordFlag, const platform::LockWait& wait) {
+                                 std::int32_t passwordFlag, const platform::LockWait& wait,
+                                 const std::function<void()>& unrecorded) {
   if (auto locked = file.Lock(platform::LockMode::Exclusive, wait); !locked) {
     return locked.error();
   }
@@ -219,7 +221,8 @@ Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
   if (!first) return first.error();
   if (first.value().size() < 8) return Error{ErrorKind::Internal, 0, {}, "no ciphertext"};
   StreamedAppend append(file, size.value());
-  if (auto begun = append.Begin(first.value(), pieces.KnownLength(), passwordFlag); !begun) {
+  if (auto begun = append.Begin(first.value(), pieces.KnownLength(), passwordFlag, unrecorded);
+      !begun) {
     return begun;
   }
   for (;;) {

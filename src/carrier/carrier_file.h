@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -81,9 +82,12 @@ class WholeCiphertext final : public CiphertextPieces {
 // the start, the first 8 bytes are written in place at the end: a file that may only be
 // appended to then fails before anything is written. Before it succeeds, the append checks
 // that the file ends in its whole block: one that a program ignoring the lock cut or changed
-// meanwhile fails with ErrorKind::Io and is cut back. The file stays open, and locked.
+// meanwhile fails with ErrorKind::Io and is cut back. When no record can be kept (the file
+// system keeps none, the file is append-only), `unrecorded` is called before the first byte
+// is written. The file stays open, and locked.
 Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
-                                 std::int32_t passwordFlag, const platform::LockWait& wait);
+                                 std::int32_t passwordFlag, const platform::LockWait& wait,
+                                 const std::function<void()>& unrecorded = {});
 
 // Takes the exclusive lock as `wait` says, then under a SignalHold: cuts off the tail an
 // interrupted append left, when InspectTail proves it Torn, and removes the left-over record

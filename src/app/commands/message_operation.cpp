@@ -31,8 +31,11 @@ Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& piec
   if (!repaired) return repaired.error();
   const carrier::TailReport& tail = repaired.value();
   if (tail.state == carrier::TailState::Mixed) return Error{ErrorKind::MixedTail, 0, "append"};
-  if (found) found(tail);
-  return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait);
+  if (!found) return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait);
+  if (tail.state == carrier::TailState::Torn) found(tail);
+  return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait, [&] {
+    found(carrier::TailReport{carrier::TailState::Unrecorded, tail.size});
+  });
 }
 
 Result<Text> PasswordToRead(std::int32_t passwordFlag, const std::function<Result<Text>()>& typed) {

@@ -26,8 +26,8 @@ namespace veyla::app {
 // looked at, and counts as none.
 Result<bool> IsMotionPhoto(const std::filesystem::path& path);
 
-// Told, before anything is written, what a hide found at the file's end: a torn tail it cut
-// off (Torn), or a file that keeps no record of the hide (Unrecorded).
+// Told what a hide found: a torn tail at the file's end that it cuts off (Torn), or, right
+// before its first byte is written, that the file keeps no record of the hide (Unrecorded).
 using TailFound = std::function<void(const carrier::TailReport& tail)>;
 
 // Appends the block of `pieces` to `file` (opened with File::OpenForAppending) as
