@@ -141,9 +141,9 @@ ExitStatus RunCheck(const Options& options) {
       },
       [&pool](const Error& error) { pool.Submit([error] { return Outcome{.failure = error}; }); },
       [&pool](const std::filesystem::path& folder) {
-        const Outcome loop{.note = "veyla-cli: " + platform::Utf8FromPath(folder) +
-                                   ": a link leads back to a folder being checked; passed by\n"};
-        pool.Submit([loop] { return loop; });
+        std::string note = "veyla-cli: " + platform::Utf8FromPath(folder) +
+                           ": a link leads back to a folder being checked; passed by\n";
+        pool.Submit([note = std::move(note)] { return Outcome{.note = note}; });
       },
   };
   WalkArguments(options.files, WalkRules{options.recursive, options.followLinks, options.allFiles},
