@@ -23,8 +23,9 @@ std::string Hex(const ByteString& bytes) {
   return hex;
 }
 
-std::optional<ByteString> FromHex(std::string_view hex) {
-  if (hex.size() % 2 != 0 || hex.size() > 2 * kRecordedBytes) return std::nullopt;
+// The bytes of `hex`, at most `most` of them.
+std::optional<ByteString> FromHex(std::string_view hex, std::size_t most) {
+  if (hex.size() % 2 != 0 || hex.size() > 2 * most) return std::nullopt;
   ByteString bytes;
   for (std::size_t i = 0; i < hex.size(); i += 2) {
     const std::size_t high = kHexDigits.find(hex[i]);
@@ -54,9 +55,19 @@ std::optional<std::uint64_t> Number(std::optional<std::string_view> digits) {
   return value;
 }
 
-std::optional<ByteString> Bytes(std::optional<std::string_view> hex) {
+std::optional<ByteString> Bytes(std::optional<std::string_view> hex,
+                                std::size_t most = kRecordedBytes) {
   if (!hex) return std::nullopt;
-  return FromHex(*hex);
+  return FromHex(*hex, most);
+}
+
+constexpr std::size_t kMarkSize = 8;
+constexpr std::size_t kMostMarks = kRecordedPiece / kMarkedRun * kMarkSize;
+
+// Where the `k`th marked run of the piece in flight of `length` bytes ends in it: each run is
+// kMarkedRun long but the last, which ends with the piece.
+std::uint64_t RunEnd(std::size_t k, std::uint64_t length) {
+  return std::min<std::uint64_t>((k + 1) * std::uint64_t{kMarkedRun}, length);
 }
 
 // The file's bytes at [offset, offset + count), fewer at its end.
@@ -81,48 +92,83 @@ Result<bool> BeforeAgrees(platform::File& file, const AppendRecord& r) {
   return bytes.value() == r.before;
 }
 
-// The bytes from `from` on begin as the block began, as far as the file reaches.
+// The bytes from `from` on begin as the block began, as far as the file reaches: with its
+// first bytes as first written, or once replaced by the real ones.
 Result<bool> HeadAgrees(platform::File& file, const AppendRecord& r, std::uint64_t size) {
-  const std::size_t present = Recorded(std::min<std::uint64_t>(size - r.from, r.head.size()));
-
+  const std::size_t present = Recorded(size - r.from);
   auto bytes = BytesAt(file, r.from, present);
   if (!bytes) return bytes.error();
-  return bytes.value().size() == present &&
-         std::equal(bytes.value().begin(), bytes.value().end(), r.head.begin());
+  ByteString real = r.head;
+  std::copy(r.first.begin(), r.first.end(), real.begin());
+  const ByteString& got = bytes.value();
+  const auto agrees = [&](const ByteString& head) {
+    return got.size() == present && std::equal(got.begin(), got.end(), head.begin());
+  };
+  return agrees(r.head) || agrees(real);
 }
 
-// The file ends in the whole block the record describes: its trailer is there with the
-// recorded length.
-Result<bool> WholeBlockAtEnd(platform::File& file, const AppendRecord& r) {
-  auto tail = BytesAt(file, r.to - kTrailerSize, kTrailerSize);
+// Every marked run of the piece in flight that the file holds whole ends in its recorded bytes.
+Result<bool> MarksAgree(platform::File& file, const AppendRecord& r, std::uint64_t size) {
+  for (std::size_t k = 0; k < r.marks.size() / kMarkSize; ++k) {
+    const std::uint64_t runEnd = r.at + RunEnd(k, r.upto - r.at);
+    if (runEnd > size) break;
+    auto bytes = BytesAt(file, runEnd - kMarkSize, kMarkSize);
+    if (!bytes) return bytes.error();
+    if (!std::equal(bytes.value().begin(), bytes.value().end(),
+                    r.marks.begin() + static_cast<std::ptrdiff_t>(k * kMarkSize))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where the whole block the file ends in begins; none when it ends in none.
+Result<std::optional<std::uint64_t>> LastBlockStart(platform::File& file, std::uint64_t size) {
+  if (size < kTrailerSize) return std::optional<std::uint64_t>();
+  auto tail = BytesAt(file, size - kTrailerSize, kTrailerSize);
   if (!tail) return tail.error();
-  return HasMarker(tail.value()) && BlockStart(ParseTrailer(tail.value()), r.to) == r.from;
+  if (!HasMarker(tail.value())) return std::optional<std::uint64_t>();
+  return BlockStart(ParseTrailer(tail.value()), size);
 }
 
-// Which state a record leaves the file of `size` bytes in.
-Result<TailState> Judge(platform::File& file, const AppendRecord& r, std::uint64_t size) {
-  if (size < r.from || size > r.to || r.to - r.from < kTrailerSize ||
-      r.head.size() != Recorded(r.to - r.from)) {
+// Which state a record leaves the file of `size` bytes in; `report` gets what a Mixed tail
+// ends in.
+Result<TailState> Judge(platform::File& file, const AppendRecord& r, std::uint64_t size,
+                        TailReport& report) {
+  if (size < r.from || r.at < r.from || r.upto < r.at || r.head.size() != kRecordedBytes ||
+      (!r.first.empty() && r.first.size() != kMarkSize)) {
     return TailState::Unproven;
   }
   auto before = BeforeAgrees(file, r);
   if (!before) return before.error();
   if (!before.value()) return TailState::Unproven;
   if (size == r.from) return TailState::Finished;
+  // A whole block where the append began is its own, finished but for the record's removal
+  // (its first bytes may have replaced a stand-in since); one that begins later is another
+  // writer's, behind whatever the append left.
+  auto block = LastBlockStart(file, size);
+  if (!block) return block.error();
+  if (block.value() && *block.value() >= r.from) {
+    if (*block.value() == r.from) return TailState::Finished;
+    report.endsInBlock = true;
+    return TailState::Mixed;
+  }
   auto head = HeadAgrees(file, r, size);
   if (!head) return head.error();
   if (!head.value()) return TailState::Unproven;
-  if (size < r.to) return TailState::Torn;
-  auto whole = WholeBlockAtEnd(file, r);
-  if (!whole) return whole.error();
-  return whole.value() ? TailState::Finished : TailState::Unproven;
+  if (size > r.upto) return TailState::Mixed;
+  auto marks = MarksAgree(file, r, size);
+  if (!marks) return marks.error();
+  return marks.value() ? TailState::Torn : TailState::Mixed;
 }
 
 }  // namespace
 
 ByteString EncodeAppendRecord(const AppendRecord& r) {
-  const std::string text = "from=" + std::to_string(r.from) + " to=" + std::to_string(r.to) +
-                           " before=" + Hex(r.before) + " head=" + Hex(r.head);
+  const std::string text = "from=" + std::to_string(r.from) + " before=" + Hex(r.before) +
+                           " head=" + Hex(r.head) + " first=" + Hex(r.first) +
+                           " at=" + std::to_string(r.at) + " upto=" + std::to_string(r.upto) +
+                           " marks=" + Hex(r.marks);
   return ByteString(text.begin(), text.end());
 }
 
@@ -130,11 +176,18 @@ std::optional<AppendRecord> DecodeAppendRecord(const ByteString& bytes) {
   const std::string text(bytes.begin(), bytes.end());
   std::string_view rest = text;
   const auto from = Number(TakeField(rest, "from"));
-  const auto to = Number(TakeField(rest, "to"));
   auto before = Bytes(TakeField(rest, "before"));
   auto head = Bytes(TakeField(rest, "head"));
-  if (!from || !to || !before || !head || !rest.empty()) return std::nullopt;
-  return AppendRecord{*from, *to, std::move(*before), std::move(*head)};
+  auto first = Bytes(TakeField(rest, "first"));
+  const auto at = Number(TakeField(rest, "at"));
+  const auto upto = Number(TakeField(rest, "upto"));
+  auto marks = Bytes(TakeField(rest, "marks"), kMostMarks);
+  if (!from || !before || !head || !first || !at || !upto || !marks || !rest.empty() ||
+      marks->size() % kMarkSize != 0) {
+    return std::nullopt;
+  }
+  return AppendRecord{*from, std::move(*before), std::move(*head), std::move(*first), *at,
+                      *upto, std::move(*marks)};
 }
 
 Result<TailReport> InspectTail(platform::File& file) {
@@ -155,21 +208,40 @@ Result<TailReport> InspectTail(platform::File& file, std::uint64_t size) {
   if (!note.value()) return TailReport{TailState::Intact, size};
   const auto record = DecodeAppendRecord(*note.value());
   if (!record) return TailReport{TailState::Unproven, size};
-  auto state = Judge(file, *record, size);
+  TailReport report{TailState::Unproven, size, record->from};
+  auto state = Judge(file, *record, size, report);
   if (!state) return state.error();
-  return TailReport{state.value(), size, record->from};
+  report.state = state.value();
+  return report;
 }
 
-AppendRecord RecordFor(platform::File& file, std::uint64_t size, const ByteString& blockHead,
-                       std::uint64_t blockSize) {
+AppendRecord RecordFor(platform::File& file, std::uint64_t size,
+                       std::span<const std::uint8_t> piece, std::uint64_t reach) {
   const std::size_t count = Recorded(size);
   // A file opened for writing alone cannot be read: the record then has no bytes in front.
   ByteString before = BytesAt(file, size - count, count).value_or(ByteString());
   if (before.size() != count) before.clear();
-  ByteString head(blockHead.begin(),
-                  blockHead.begin() + static_cast<std::ptrdiff_t>(Recorded(
-                                          std::min<std::uint64_t>(blockSize, blockHead.size()))));
-  return AppendRecord{size, size + blockSize, std::move(before), std::move(head)};
+  AppendRecord record;
+  record.from = size;
+  record.before = std::move(before);
+  record.head.assign(piece.begin(),
+                     piece.begin() + static_cast<std::ptrdiff_t>(Recorded(piece.size())));
+  Announce(record, size,
+           piece.first(static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), reach))));
+  return record;
+}
+
+void Announce(AppendRecord& record, std::uint64_t at, std::span<const std::uint8_t> piece) {
+  record.at = at;
+  record.upto = at + piece.size();
+  record.marks.clear();
+  for (std::size_t k = 0; record.marks.size() < kMostMarks; ++k) {
+    const auto end = static_cast<std::size_t>(RunEnd(k, piece.size()));
+    if (end < kMarkSize || end <= k * kMarkedRun) break;
+    record.marks.insert(record.marks.end(),
+                        piece.begin() + static_cast<std::ptrdiff_t>(end - kMarkSize),
+                        piece.begin() + static_cast<std::ptrdiff_t>(end));
+  }
 }
 
 }  // namespace veyla::carrier

@@ -38,13 +38,24 @@ Result<ByteString> ReadCiphertext(platform::File& file, std::int32_t cipherLengt
 
 namespace {
 
+// The note written and removed again to learn whether the file can keep a record.
+constexpr std::string_view kProbeName = "veyla.probe";
+
 // Cuts off a tail InspectTail proves Torn and removes the record of an append that Finished
 // (and, with `forgetUnproven`, one the file no longer agrees with). A record that cannot be
-// removed only means the next append goes without one of its own. Gives the state found.
+// removed only means the next append goes without one of its own. A file without a record
+// that refuses one (append-only, say) counts as Unrecorded. Gives the state found.
 Result<TailReport> MendTail(platform::File& file, bool forgetUnproven) {
   auto tail = InspectTail(file);
   if (!tail) return tail.error();
   const TailState state = tail.value().state;
+  if (state == TailState::Intact) {
+    if (!file.CreateNote(kProbeName, ByteString{1})) {
+      tail.value().state = TailState::Unrecorded;
+    } else {
+      (void)file.RemoveNote(kProbeName);
+    }
+  }
   if (state == TailState::Torn) {
     // Cut (synced) before the record that proves the tail torn goes.
     if (auto cut = file.CutTo(tail.value().from); !cut) return cut.error();
@@ -56,8 +67,8 @@ Result<TailReport> MendTail(platform::File& file, bool forgetUnproven) {
 }
 
 // Leaves the record, synced before the block's first byte can reach the disk. False when the
-// file system keeps no record for this file (no notes, an append-only file, a record the user
-// may not read): the append then goes on without one.
+// file system keeps no record for this file (no notes, an append-only file): the append then
+// goes on without one.
 bool LeaveRecord(platform::File& file, const AppendRecord& record) {
   const ByteString bytes = EncodeAppendRecord(record);
   if (!file.CreateNote(kAppendRecordName, bytes)) return false;
@@ -96,50 +107,77 @@ class StreamedAppend {
 
   // Leaves the record for the block that `first` begins, then writes `first`.
   Result<void> Begin(std::span<const std::uint8_t> first, std::optional<std::uint64_t> length,
-                     std::int32_t passwordFlag) {
+                     std::int32_t passwordFlag, const std::function<void()>& unrecorded) {
     length_ = length;
     ByteString head(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(
                                                        std::min(first.size(), kRecordedBytes)));
-    if (length && *length == first.size()) {
+    if (head.size() < kRecordedBytes) {  // the whole ciphertext: the trailer follows
       const TrailerBytes trailer =
-          EncodeTrailer({passwordFlag, static_cast<std::int32_t>(*length)});
+          EncodeTrailer({passwordFlag, static_cast<std::int32_t>(first.size())});
       head.insert(head.end(), trailer.begin(),
                   trailer.begin() + static_cast<std::ptrdiff_t>(kRecordedBytes - head.size()));
     }
-    // Until its first bytes are put in, a block of unknown length counts as torn wherever it
-    // ends: the record reaches one byte past the largest block.
-    const std::uint64_t blockSize = length ? *length + kTrailerSize : kLargestBlock + 1;
-    recorded_ = LeaveRecord(file_, RecordFor(file_, from_, head, blockSize));
+    record_ = RecordFor(file_, from_, head, 0);
+    recorded_ = LeaveRecord(file_, record_);
+    if (!recorded_ && unrecorded) unrecorded();
     if (length) return Write(first);
     // The positioned write comes first, so that a file that takes appends only is refused
     // before it has grown.
+    if (auto told = Tell(first.first(8)); !told) return Undo(told.error());
     if (auto placed = file_.WriteAt(from_, first.first(8)); !placed) return Undo(placed.error());
     written_ = 8;
     return Write(first.subspan(8));
   }
 
-  Result<void> Write(std::span<const std::uint8_t> piece) {
-    written_ += piece.size();
-    if (written_ > kLongestCiphertext) return Undo(Error{ErrorKind::FileTooLarge, 0, "append"});
-    return WriteAtEnd(piece);
+  // Writes `bytes` at the end, each piece of them told to the record first.
+  Result<void> Write(std::span<const std::uint8_t> bytes) {
+    if (written_ + bytes.size() > kLongestCiphertext) {
+      return Undo(Error{ErrorKind::FileTooLarge, 0, "append"});
+    }
+    while (!bytes.empty()) {
+      const auto piece = bytes.first(std::min(bytes.size(), kRecordedPiece));
+      if (auto w = WriteAtEnd(piece); !w) return w;
+      written_ += piece.size();
+      bytes = bytes.subspan(piece.size());
+    }
+    return {};
   }
 
-  // The trailer, the real first block when it was a stand-in, the sync.
+  // The real first block when it was a stand-in, the trailer, the sync; then the check that
+  // the file ends in the whole block, which a program that ignores the lock could have cut.
   Result<void> Finish(std::int32_t passwordFlag, const std::array<std::uint8_t, 8>& firstBlock) {
     if (length_ && written_ != *length_) {
       return Undo(Error{ErrorKind::Internal, 0, {}, "the ciphertext is not as long as announced"});
     }
     const TrailerBytes trailer = EncodeTrailer({passwordFlag, static_cast<std::int32_t>(written_)});
-    if (auto w = WriteAtEnd(trailer); !w) return w;
+    if (!length_) record_.first.assign(firstBlock.begin(), firstBlock.end());
+    if (auto told = Tell(trailer); !told) return Undo(told.error());
     if (!length_) {
       if (auto placed = file_.WriteAt(from_, firstBlock); !placed) return Undo(placed.error());
     }
+    if (auto w = file_.WriteAtEnd(trailer); !w) return Undo(w.error());
     if (auto synced = file_.Sync(); !synced) return Undo(synced.error());
+    auto size = file_.Size();
+    if (!size) return Undo(size.error());
+    auto end = ReadTail(file_, size.value());
+    if (size.value() != from_ + written_ + kTrailerSize ||
+        (end && end.value() != ByteString(trailer.begin(), trailer.end()))) {
+      return Undo(
+          Error{ErrorKind::Io, 0, "another program changed the block while it was written"});
+    }
     if (recorded_) (void)file_.RemoveNote(kAppendRecordName);
     return {};
   }
 
+  // Tells the record that `piece` goes out next at the end.
+  Result<void> Tell(std::span<const std::uint8_t> piece) {
+    if (!recorded_) return {};
+    Announce(record_, from_ + written_, piece);
+    return file_.ReplaceNote(kAppendRecordName, EncodeAppendRecord(record_));
+  }
+
   Result<void> WriteAtEnd(std::span<const std::uint8_t> bytes) {
+    if (auto told = Tell(bytes); !told) return Undo(told.error());
     if (auto w = file_.WriteAtEnd(bytes); !w) return Undo(w.error());
     return {};
   }
@@ -156,24 +194,26 @@ class StreamedAppend {
  private:
   static constexpr std::uint64_t kLongestCiphertext =
       static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  static constexpr std::uint64_t kLargestBlock = kLongestCiphertext / 8 * 8 + kTrailerSize;
-
   platform::File& file_;
   std::uint64_t from_;
   std::optional<std::uint64_t> length_;
   std::uint64_t written_ = 0;
+  AppendRecord record_;
   bool recorded_ = false;
 };
 
 }  // namespace
 
 Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
-                                 std::int32_t passwordFlag, const platform::LockWait& wait) {
+                                 std::int32_t passwordFlag, const platform::LockWait& wait,
+                                 const std::function<void()>& unrecorded) {
   if (auto locked = file.Lock(platform::LockMode::Exclusive, wait); !locked) {
     return locked.error();
   }
   const platform::SignalHold hold;
-  if (auto mended = MendTail(file, /*forgetUnproven=*/true); !mended) return mended.error();
+  auto mended = MendTail(file, /*forgetUnproven=*/true);
+  if (!mended) return mended.error();
+  if (mended.value().state == TailState::Mixed) return Error{ErrorKind::MixedTail, 0, "append"};
   auto size = file.Size();
   if (!size) return size.error();
 
@@ -181,7 +221,8 @@ Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
   if (!first) return first.error();
   if (first.value().size() < 8) return Error{ErrorKind::Internal, 0, {}, "no ciphertext"};
   StreamedAppend append(file, size.value());
-  if (auto begun = append.Begin(first.value(), pieces.KnownLength(), passwordFlag); !begun) {
+  if (auto begun = append.Begin(first.value(), pieces.KnownLength(), passwordFlag, unrecorded);
+      !begun) {
     return begun;
   }
   for (;;) {

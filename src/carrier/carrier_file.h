@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -73,19 +74,26 @@ class WholeCiphertext final : public CiphertextPieces {
 // that holds it past the patience fails the append with ErrorKind::Busy, the file unchanged),
 // and under a SignalHold: a request to end the process waits until the block is whole and
 // synced, or stops the writing and cuts the block back (ErrorKind::Interrupted), and ends the
-// process afterwards. While it writes, the append leaves a record with the file so that one
-// cut short by SIGKILL or a power cut can be recognised; a torn tail that such an append
-// left is cut off before the new block is added (a caller that wants to say so calls
-// RepairTail first). When the length is not known at the start, the first 8 bytes are written
-// in place at the end: a file that may only be appended to then fails before anything is
-// written. The file stays open, and locked.
+// process afterwards. While it writes, the append keeps its progress in a record with the
+// file (append_record.h) so that one cut short by SIGKILL or a power cut can be recognised; a
+// torn tail that such an append left is cut off before the new block is added (a caller that
+// wants to say so calls RepairTail first), and one with other bytes behind it (Mixed) fails
+// the append with ErrorKind::MixedTail, the file unchanged. When the length is not known at
+// the start, the first 8 bytes are written in place at the end: a file that may only be
+// appended to then fails before anything is written. Before it succeeds, the append checks
+// that the file ends in its whole block: one that a program ignoring the lock cut or changed
+// meanwhile fails with ErrorKind::Io and is cut back. When no record can be kept (the file
+// system keeps none, the file is append-only), `unrecorded` is called before the first byte
+// is written. The file stays open, and locked.
 Result<void> AppendStreamedBlock(platform::File& file, CiphertextPieces& pieces,
-                                 std::int32_t passwordFlag, const platform::LockWait& wait);
+                                 std::int32_t passwordFlag, const platform::LockWait& wait,
+                                 const std::function<void()>& unrecorded = {});
 
 // Takes the exclusive lock as `wait` says, then under a SignalHold: cuts off the tail an
 // interrupted append left, when InspectTail proves it Torn, and removes the left-over record
 // of an append that Finished. Changes nothing in any other state. Gives the state found
-// before the repair; the lock stays held.
+// before the repair, Unrecorded too for a file without a record that refuses one (an
+// append-only file, say); the lock stays held.
 Result<TailReport> RepairTail(platform::File& file, const platform::LockWait& wait);
 
 }  // namespace veyla::carrier

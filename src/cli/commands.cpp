@@ -73,12 +73,21 @@ std::string WhatTheFileHolds(const Error& error) {
          " bytes of an incomplete block";
 }
 
-// Said on standard error when a hide cuts off a torn tail before its block.
-app::TornTailCut SayTornTailCut(const std::string& path) {
-  return [path](std::uint64_t bytes) {
-    platform::WriteStandardError("veyla-cli: " + path +
-                                 ": cut off the torn tail of an interrupted hide (" +
-                                 std::to_string(bytes) + " bytes) first\n");
+// Said on standard error before a hide writes: that it cuts off a torn tail first, or that
+// it can leave no record with the file.
+app::TailFound SayTailFound(const std::string& path) {
+  return [path](const carrier::TailReport& tail) {
+    if (tail.state == carrier::TailState::Torn) {
+      platform::WriteStandardError("veyla-cli: " + path +
+                                   ": cut off the torn tail of an interrupted hide (" +
+                                   std::to_string(tail.size - tail.from) + " bytes) first\n");
+    } else if (tail.state == carrier::TailState::Unrecorded) {
+      platform::WriteStandardError(
+          "veyla-cli: " + path +
+          ": notice: no record of this hide can be kept with the file (its file system or its "
+          "attributes refuse one); if this hide is cut short its partial block cannot be "
+          "recognised\n");
+    }
   };
 }
 
@@ -114,7 +123,7 @@ ExitStatus RunHide(const Options& options) {
       cipher::FrameEncryptor(std::move(input.read), input.length, password.password), input.name,
       std::move(input.abandon));
   auto appended = app::AppendMessage(file.value(), pieces, password.flag, WaitAnnounced(path),
-                                     SayTornTailCut(path));
+                                     SayTailFound(path));
   if (!appended) {
     const Error& error = appended.error();
     // The refusals of the message say themselves that nothing was hidden.

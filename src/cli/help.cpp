@@ -116,7 +116,9 @@ Exit status:
      whole block (nothing was changed)
   4  read: the message is protected by a password and none was given
   5  read: the hidden message is damaged or the password is wrong
-  6  repair: the end of FILE is not proven to be a torn block; nothing was changed
+  6  repair: the end of FILE is not proven to be a torn block; hide: another
+     program's bytes may follow the torn tail of an interrupted hide; nothing was
+     changed
 )help";
 }
 

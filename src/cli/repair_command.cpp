@@ -47,8 +47,21 @@ ExitStatus RunRepair(const Options& options) {
                            std::to_string(tail.size - tail.from) +
                            " bytes); the file ends as it did before that hide");
     case carrier::TailState::Intact:
-    case carrier::TailState::Finished:
       return Say(path, "nothing to repair");
+    case carrier::TailState::Finished:
+      return Say(path,
+                 "nothing to repair; removed the record an interrupted hide left, whose block is "
+                 "whole or was never begun");
+    case carrier::TailState::Mixed:
+      return Refuse(
+          path, "an interrupted hide began a block at byte " + std::to_string(tail.from) +
+                    (tail.endsInBlock ? ", and behind its torn tail another program added the "
+                                        "whole block the file now ends in; cutting the tail would "
+                                        "cut that block"
+                                      : ", but the " + std::to_string(tail.size - tail.from) +
+                                            " bytes from there are more or other than that hide "
+                                            "wrote; cutting them could lose another program's "
+                                            "bytes"));
     case carrier::TailState::Unreadable:
       return Refuse(path, "the record of an interrupted hide can be read only with read access");
     case carrier::TailState::Unproven:
@@ -62,8 +75,9 @@ ExitStatus RunRepair(const Options& options) {
   if (!whole) return ReportFailure(Concerning(whole.error(), path));
   if (whole.value()) return Say(path, "nothing to repair");
   return Refuse(path,
-                "this file system keeps no record of interrupted hides, so a torn tail cannot be "
-                "told from the picture's own bytes");
+                "this file keeps no record of interrupted hides (its file system or its "
+                "attributes refuse one), so a torn tail cannot be told from the picture's own "
+                "bytes");
 }
 
 }  // namespace veyla::cli

@@ -58,6 +58,12 @@ Report ReportFor(const Error& e) {
     case ErrorKind::Damaged:
       return {kExitDamaged,
               Named(e.detail, "the hidden message is damaged or the password is wrong")};
+    case ErrorKind::MixedTail:
+      return {kExitUnproven,
+              Named(e.detail,
+                    "behind the torn tail of an interrupted hide the file holds bytes that hide "
+                    "cannot have written, perhaps another program's; nothing was hidden "
+                    "(veyla-cli repair says what it found)")};
     case ErrorKind::InvalidText:
       return {kExitUsage, Named(e.detail, "not valid UTF-8")};
     case ErrorKind::Unrepresentable:

@@ -19,7 +19,8 @@ enum ExitStatus : int {
   kExitNoMessage = 3,       // read: the file holds no hidden block
   kExitPasswordNeeded = 4,  // read: the block has a password and none was given
   kExitDamaged = 5,         // read: the block yields nothing (damaged, or wrong password)
-  kExitUnproven = 6,        // repair: the file's end is not shown to be a torn block; unchanged
+  kExitUnproven = 6,        // repair: the file's end is not shown to be a torn block; hide:
+                            // other bytes follow a torn tail; unchanged
 };
 
 struct Report {

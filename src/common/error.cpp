@@ -30,6 +30,7 @@ const char* KindWords(ErrorKind kind) {
     case ErrorKind::NoHiddenMessage: return "No hidden message";
     case ErrorKind::PasswordNeeded: return "Password needed";
     case ErrorKind::Damaged: return "Damaged, or wrong password";
+    case ErrorKind::MixedTail: return "Other bytes behind a torn tail";
     case ErrorKind::Internal: return "Internal error";
   }
   return "Unknown error";

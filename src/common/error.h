@@ -39,6 +39,8 @@ enum class ErrorKind {
   NoHiddenMessage,  // no hidden block at its end
   PasswordNeeded,   // the block was hidden under a password and none was given
   Damaged,          // the block decrypts to nothing: it is damaged or the password is wrong
+  MixedTail,        // behind the torn tail of an interrupted hide are bytes it cannot have
+                    // written: nothing is cut or appended there
   // A fault of the program itself: an exception nothing in it throws on purpose.
   Internal,
 };

@@ -231,6 +231,11 @@ Result<void> File::CreateNote(std::string_view name, std::span<const std::uint8_
   return calls::CreateNote(Handle(), name, bytes);
 }
 
+Result<void> File::ReplaceNote(std::string_view name, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return ClosedFileError();
+  return calls::ReplaceNote(Handle(), name, bytes);
+}
+
 Result<void> File::RemoveNote(std::string_view name) {
   if (!IsOpen()) return ClosedFileError();
   return calls::RemoveNote(Handle(), name);

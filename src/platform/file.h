@@ -141,6 +141,10 @@ class File {
   Result<std::optional<ByteString>> ReadNote(std::string_view name) const;
   // Creates the note; fails with sysErrno EEXIST, changing nothing, when it exists already.
   Result<void> CreateNote(std::string_view name, std::span<const std::uint8_t> bytes);
+  // Replaces the note that exists with `bytes`, without a moment in which there is none on
+  // POSIX systems (on Windows a process ended part-way may leave it empty or cut short). Not
+  // synced: the system keeps it once the call returns, should the process be killed.
+  Result<void> ReplaceNote(std::string_view name, std::span<const std::uint8_t> bytes);
   // Removes the note; succeeds when there is none.
   Result<void> RemoveNote(std::string_view name);
 

@@ -85,6 +85,8 @@ void Unlock(NativeHandle handle);
 Result<std::optional<ByteString>> ReadNote(NativeHandle handle, std::string_view name);
 Result<void> CreateNote(NativeHandle handle, std::string_view name,
                         std::span<const std::uint8_t> bytes);
+Result<void> ReplaceNote(NativeHandle handle, std::string_view name,
+                         std::span<const std::uint8_t> bytes);
 Result<void> RemoveNote(NativeHandle handle, std::string_view name);
 
 // Waits at most `most` until a read of the stream has bytes (or its end) to give. Then how

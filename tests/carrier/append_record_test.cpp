@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -37,23 +38,42 @@ ByteString Prefix(const ByteString& bytes, std::size_t n) {
 }
 
 TEST(AppendRecord, EncodesAsTextAndRefusesAnythingElse) {
-  const AppendRecord record{1234, 1270, Bytes("\xFF\xD9 tail 1973"), {0, 1, 0xAB}};
+  const AppendRecord record{1234, Bytes("\xFF\xD9 tail 1973"), {0, 1, 0xAB}, {7, 8}, 1300,
+                            1316, Bytes("marks 16 bytes!!")};
   const ByteString encoded = EncodeAppendRecord(record);
   EXPECT_EQ(std::string(encoded.begin(), encoded.end()),
-            "from=1234 to=1270 before=ffd9207461696c2031393733 head=0001ab");
+            "from=1234 before=ffd9207461696c2031393733 head=0001ab first=0708 at=1300 upto=1316 "
+            "marks=6d61726b732031362062797465732121");
   const auto decoded = DecodeAppendRecord(encoded);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->from, record.from);
-  EXPECT_EQ(decoded->to, record.to);
   EXPECT_EQ(decoded->before, record.before);
   EXPECT_EQ(decoded->head, record.head);
-  EXPECT_TRUE(DecodeAppendRecord(Bytes("from=0 to=12 before= head=")).has_value());
+  EXPECT_EQ(decoded->first, record.first);
+  EXPECT_EQ(decoded->at, record.at);
+  EXPECT_EQ(decoded->upto, record.upto);
+  EXPECT_EQ(decoded->marks, record.marks);
+  EXPECT_TRUE(
+      DecodeAppendRecord(Bytes("from=0 before= head= first= at=0 upto=0 marks=")).has_value());
+  // 64 marks of a piece of 4 MiB fit; one more does not.
+  const std::string marks(64 * 16, 'a');
+  EXPECT_TRUE(DecodeAppendRecord(Bytes("from=0 before= head= first= at=0 upto=0 marks=" + marks))
+                  .has_value());
+  EXPECT_FALSE(
+      DecodeAppendRecord(Bytes("from=0 before= head= first= at=0 upto=0 marks=" + marks + "aa"))
+          .has_value());
 
   for (const char* bad :
-       {"", "from=1 to=2 before=", "to=2 from=1 before= head=", "from=1 to=2 before=0 head=",
-        "from=1 to=2 before=zz head=", "from=-1 to=2 before= head=", "from=1x to=2 before= head=",
-        "from=1 to=2 before= head= more", "from=1 to=2 before=00112233445566778899aabbcc head=",
-        "from=99999999999999999999999 to=2 before= head="}) {
+       {"", "from=1 before= head= first= at=1 upto=2",
+        "from=1 to=2 before= head=", "before= from=1 head= first= at=1 upto=2 marks=",
+        "from=1 before=0 head= first= at=1 upto=2 marks=",
+        "from=1 before=zz head= first= at=1 upto=2 marks=",
+        "from=-1 before= head= first= at=1 upto=2 marks=",
+        "from=1 before= head= first= at=1x upto=2 marks=",
+        "from=1 before= head= first= at=1 upto=2 marks= more",
+        "from=1 before=00112233445566778899aabbcc head= first= at=1 upto=2 marks=",
+        "from=1 before= head= first= at=1 upto=2 marks=0011",
+        "from=99999999999999999999999 before= head= first= at=1 upto=2 marks="}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(DecodeAppendRecord(Bytes(bad)).has_value());
   }
@@ -113,9 +133,13 @@ class TailTest : public ::testing::Test {
 
 TEST_F(TailTest, RecordForKeepsTheBytesAroundTheStartOfTheBlock) {
   EXPECT_EQ(record_.from, earlier_.size());
-  EXPECT_EQ(record_.to, earlier_.size() + block_.size());
   EXPECT_EQ(record_.before, ByteString(earlier_.end() - 12, earlier_.end()));
   EXPECT_EQ(record_.head, Prefix(block_, 12));
+  EXPECT_TRUE(record_.first.empty());
+  // The whole block is the piece in flight: its last 8 bytes are its one mark.
+  EXPECT_EQ(record_.at, earlier_.size());
+  EXPECT_EQ(record_.upto, earlier_.size() + block_.size());
+  EXPECT_EQ(record_.marks, ByteString(block_.end() - 8, block_.end()));
 }
 
 TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
@@ -128,6 +152,14 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
   otherHead[2] ^= 0xFF;
   ByteString wrongTrailer = Concat({earlier_, block_});
   wrongTrailer[wrongTrailer.size() - 8] ^= 0x01;  // the low byte of the trailer's length
+  // A block of unknown length begins with a stand-in until its real first bytes go in, last.
+  ByteString standInBlock = block_;
+  std::fill_n(standInBlock.begin(), 8, std::uint8_t{0});
+  File before = File::OpenForReading(path_).value();
+  AppendRecord standIn = RecordFor(before, earlier_.size(), standInBlock, standInBlock.size());
+  const ByteString standInRecord = EncodeAppendRecord(standIn);
+  standIn.first = Prefix(block_, 8);
+  const ByteString replacedRecord = EncodeAppendRecord(standIn);
 
   struct Case {
     const char* what;
@@ -143,14 +175,26 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
       {"all but the last byte", Concat({earlier_, Prefix(block_, block_.size() - 1)}), record,
        TailState::Torn},
       {"the whole block", Concat({earlier_, block_}), record, TailState::Finished},
-      {"more behind the block", Concat({earlier_, block_, Bytes("x")}), record,
+      {"more behind the block", Concat({earlier_, block_, Bytes("x")}), record, TailState::Mixed},
+      {"other bytes behind a torn tail, past the block's end",
+       Concat({earlier_, Prefix(block_, 20), ByteString(50, 'z')}), record, TailState::Mixed},
+      {"another's whole block behind a torn tail",
+       Concat({earlier_, Prefix(block_, 20), EncodeBlock(ByteString(8, 0x42), 0)}), record,
+       TailState::Mixed},
+      {"the whole block, its stand-in replaced", Concat({earlier_, block_}), standInRecord,
+       TailState::Finished},
+      {"torn, the stand-in not yet replaced", Concat({earlier_, Prefix(standInBlock, 20)}),
+       replacedRecord, TailState::Torn},
+      {"torn, the stand-in replaced", Concat({earlier_, Prefix(block_, 20)}), replacedRecord,
+       TailState::Torn},
+      {"torn, not the recorded stand-in", Concat({earlier_, Prefix(block_, 20)}), standInRecord,
        TailState::Unproven},
       {"bytes in front rewritten", Concat({rewritten, Prefix(block_, 20)}), record,
        TailState::Unproven},
       {"other bytes where the block began", Concat({earlier_, otherHead}), record,
        TailState::Unproven},
       {"shorter than before the append", Prefix(earlier_, 10), record, TailState::Unproven},
-      {"whole length, other trailer", wrongTrailer, record, TailState::Unproven},
+      {"whole length, other trailer", wrongTrailer, record, TailState::Mixed},
       {"record without the bytes in front", Concat({earlier_, Prefix(block_, 20)}),
        EncodeAppendRecord(unread), TailState::Unproven},
       {"not a record", Concat({earlier_, Prefix(block_, 20)}), Bytes("from=1"),
@@ -162,9 +206,50 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
     const TailReport tail = Inspect();
     EXPECT_EQ(tail.state, c.state);
     EXPECT_EQ(tail.size, c.content.size());
-    if (c.state == TailState::Torn) {
+    if (c.state == TailState::Torn || c.state == TailState::Mixed) {
       EXPECT_EQ(tail.from, earlier_.size());
     }
+  }
+}
+
+// Within the piece in flight, every whole run the file holds must end as the append wrote it:
+// bytes another program appended behind a torn tail give themselves away.
+TEST_F(TailTest, OnlyTheAppendsOwnBytesMakeATornTail) {
+  ByteString piece(200 * 1024);
+  std::uint32_t seed = 1;
+  for (std::uint8_t& b : piece) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(seed >> 16);
+  }
+  File before = File::OpenForReading(path_).value();
+  const ByteString record =
+      EncodeAppendRecord(RecordFor(before, earlier_.size(), piece, piece.size()));
+  const ByteString other(80 * 1024, 0x3C);
+  ByteString lastChanged = piece;
+  lastChanged.back() ^= 0x01;
+  struct Case {
+    const char* what;
+    ByteString tail;
+    TailState state;
+    bool endsInBlock;
+  };
+  const Case cases[] = {
+      {"part of the piece", Prefix(piece, 150 * 1024), TailState::Torn, false},
+      {"the whole piece", piece, TailState::Torn, false},
+      {"other bytes behind part of it", Concat({Prefix(piece, 70 * 1024), other}), TailState::Mixed,
+       false},
+      {"a whole block behind part of it",
+       Concat({Prefix(piece, 70 * 1024), EncodeBlock(ByteString(16, 0x42), 0)}), TailState::Mixed,
+       true},
+      {"one byte more than the piece", Concat({piece, Bytes("x")}), TailState::Mixed, false},
+      {"the piece, its last byte other", lastChanged, TailState::Mixed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare(Concat({earlier_, c.tail}), record);
+    const TailReport tail = Inspect();
+    EXPECT_EQ(tail.state, c.state);
+    EXPECT_EQ(tail.endsInBlock, c.endsInBlock);
   }
 }
 
@@ -185,7 +270,9 @@ TEST_F(TailTest, RepairCutsAProvenTornTailAndNothingElse) {
       {"torn", torn, TailState::Torn, earlier_, false},
       {"finished", Concat({earlier_, block_}), TailState::Finished, Concat({earlier_, block_}),
        false},
-      {"unproven", beyond, TailState::Unproven, beyond, true},
+      {"more than the append wrote", beyond, TailState::Mixed, beyond, true},
+      {"not the append's", Concat({earlier_, Bytes("other")}), TailState::Unproven,
+       Concat({earlier_, Bytes("other")}), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,6 +310,19 @@ TEST_F(TailTest, AnAppendCutsATornTailFirstAndLeavesNoRecord) {
     EXPECT_EQ(ReadFileBytes(path_), c.after);
     EXPECT_FALSE(HasRecord());
   }
+}
+
+// A torn tail with another's bytes behind it is neither cut nor appended to: the append
+// refuses, and the record stays to say what the file holds.
+TEST_F(TailTest, AnAppendRefusesATornTailWithOtherBytesBehindIt) {
+  const ByteString mixed =
+      Concat({earlier_, Prefix(block_, 30), EncodeBlock(ByteString(8, 0x42), 0)});
+  Prepare(mixed, EncodeAppendRecord(record_));
+  const auto appended = AppendBlock(path_, ByteString(16, 0x77), 1);
+  ASSERT_FALSE(appended.ok());
+  EXPECT_EQ(appended.error().kind, ErrorKind::MixedTail);
+  EXPECT_EQ(ReadFileBytes(path_), mixed);
+  EXPECT_TRUE(HasRecord());
 }
 
 #ifndef _WIN32

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/file.h"
 #include "text/encoding.h"
 
 namespace veyla::testing {
@@ -25,6 +28,17 @@ std::vector<std::string> Resolve(const ScratchDir& dir, std::vector<std::string>
     if (a.starts_with("@")) a = (dir / a.substr(1)).string();
   }
   return args;
+}
+
+std::string NoRecordNotice(const std::filesystem::path& carrier) {
+  auto file = platform::File::OpenForReading(carrier);
+  if (!file) return {};
+  auto probe = file.value().ReadNote("veyla.probe");
+  if (probe || probe.error().sysErrno != ENOTSUP) return {};
+  return "veyla-cli: " + carrier.string() +
+         ": notice: no record of this hide can be kept with the file (its file system or its "
+         "attributes refuse one); if this hide is cut short its partial block cannot be "
+         "recognised\n";
 }
 
 void ExpectHideFails(const ScratchDir& dir, const std::filesystem::path& carrier,

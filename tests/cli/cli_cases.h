@@ -39,6 +39,10 @@ struct HideFailure {
   std::string says = {};  // what the line on standard error holds, where it matters
 };
 
+// What a hide says on standard error before it writes to `carrier` when its file system keeps
+// no record of the hide (FAT, Wine's view of a Linux folder); empty where it keeps one.
+std::string NoRecordNotice(const std::filesystem::path& carrier);
+
 // Runs `hide CARRIER args...` and expects `status` and one line on standard error; the caller
 // checks the carrier.
 void ExpectHideFails(const ScratchDir& dir, const std::filesystem::path& carrier,

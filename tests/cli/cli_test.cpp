@@ -132,7 +132,7 @@ TEST(Cli, HideThenReadRoundTripsAndAppendsTheWindowsBlock) {
     for (const auto& a : Resolve(dir, t.hideArgs)) hide.push_back(a);
     const CliRun hidden = RunCli(hide, t.hideRun);
     ASSERT_EQ(hidden.status, 0) << hidden.err;
-    EXPECT_EQ(hidden.err, "");
+    EXPECT_EQ(hidden.err, NoRecordNotice(carrier));
     EXPECT_EQ(ReadFileBytes(carrier),
               Concat({kPictureStandIn, HiddenBlock(t.stored, t.password, t.flag)}));
 

@@ -31,7 +31,8 @@ TEST(CliHideAccess, AFileThatMayOnlyBeWrittenTakesABlock) {
 }
 
 // An append-only file takes part of the block before the file-size limit stops the write, but
-// refuses the cut back: the tool says exactly what the file now holds and exits 2.
+// refuses the cut back: the tool says exactly what the file now holds and exits 2, having said
+// before it wrote that no record of the hide can be kept.
 TEST(CliHideAccess, ACutBackThatFailsSaysWhatTheFileNowHolds) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may mark a file append-only";
   ScratchDir dir;
@@ -40,12 +41,23 @@ TEST(CliHideAccess, ACutBackThatFailsSaysWhatTheFileNowHolds) {
   if (!SetAppendOnly(carrier, true)) GTEST_SKIP() << "the file system has no append-only files";
   const CliRun hide = RunCli({"hide", carrier.string(), "--message", "a message too long"},
                              WithFileSizeLimit(static_cast<long>(kPictureStandIn.size()) + 7));
+  // No record can be kept with an append-only file: repair cannot tell its end is torn.
+  const CliRun repair = RunCli({"repair", carrier.string()});
   ASSERT_TRUE(SetAppendOnly(carrier, false));
   EXPECT_EQ(hide.status, 2);
   EXPECT_EQ(hide.err, "veyla-cli: " + carrier.string() +
+                          ": notice: no record of this hide can be kept with the file (its file "
+                          "system or its attributes refuse one); if this hide is cut short its "
+                          "partial block cannot be recognised\n"
+                          "veyla-cli: " + carrier.string() +
                           ": write: File too large; cutting it back failed too (Operation not "
                           "permitted): the file now ends in 7 bytes of an incomplete block\n");
   EXPECT_EQ(ReadFileBytes(carrier).size(), kPictureStandIn.size() + 7);
+  EXPECT_EQ(repair.status, 6);
+  EXPECT_EQ(repair.err, "veyla-cli: " + carrier.string() +
+                            ": cannot repair: this file keeps no record of interrupted hides (its "
+                            "file system or its attributes refuse one), so a torn tail cannot be "
+                            "told from the picture's own bytes; the file is unchanged\n");
 }
 
 }  // namespace

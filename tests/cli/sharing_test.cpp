@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_cases.h"
 #include "platform/file.h"
 #include "support/cli_runner.h"
 #include "support/hidden_blocks.h"
@@ -58,7 +59,7 @@ TEST(CliSharing, EveryCommandWaitsForAnotherWriterAndSaysSoOnce) {
     writer.Close();
     const CliRun run = command.Wait();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, notice);
+    EXPECT_EQ(run.err, notice + (c.args.front() == "hide" ? NoRecordNotice(carrier) : ""));
     EXPECT_EQ(run.out, c.out);
   }
   EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));

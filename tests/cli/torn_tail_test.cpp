@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -111,7 +112,10 @@ TEST_F(TornTail, RepairCutsOnlyAProvenTornTail) {
        path_ + ": cut off the torn tail of an interrupted hide (1500 bytes); the file ends as "
                "it did before that hide\n",
        earlier_},
-      {"whole", interrupted_, 0, path_ + ": nothing to repair\n", Concat({earlier_, interrupted_})},
+      {"whole", interrupted_, 0,
+       path_ + ": nothing to repair; removed the record an interrupted hide left, whose block "
+               "is whole or was never begun\n",
+       Concat({earlier_, interrupted_})},
       {"not ours", other, kUnproven, "", Concat({earlier_, other})},
   };
   for (const Case& c : cases) {
@@ -130,6 +134,67 @@ TEST_F(TornTail, RepairCutsOnlyAProvenTornTail) {
   WriteFileBytes(dir_ / "plain.jpg", kPictureStandIn);
   EXPECT_EQ(RunCli({"repair", (dir_ / "plain.jpg").string()}).status, 0);
   EXPECT_EQ(RunCli({"repair", (dir_ / "missing.jpg").string()}).status, kFile);
+}
+
+// Killed after the last write of a block whose first bytes were a stand-in, and before its
+// record went: the block is whole, and repair says so and removes the record.
+TEST_F(TornTail, AWholeBlockWhoseStandInWasReplacedIsFinished) {
+  std::fill_n(record_.head.begin(), 8, std::uint8_t{0});
+  Tear(interrupted_);
+  const CliRun repair = RunCli({"repair", path_});
+  EXPECT_EQ(repair.status, 0) << repair.err;
+  EXPECT_EQ(repair.out, path_ +
+                            ": nothing to repair; removed the record an interrupted hide left, "
+                            "whose block is whole or was never begun\n");
+  EXPECT_EQ(ReadFileBytes(carrier_), Concat({earlier_, interrupted_}));
+  EXPECT_FALSE(platform::File::OpenForReading(carrier_)
+                   .value()
+                   .ReadNote(carrier::kAppendRecordName)
+                   .value()
+                   .has_value());
+}
+
+// Behind the torn tail another writer that keeps no record added a whole block, or another
+// program added bytes: read and check see the file as it ends, and neither repair nor hide
+// cuts anything.
+TEST_F(TornTail, BytesAddedBehindItAreNeverCut) {
+  struct Case {
+    const char* what;
+    ByteString added;
+    std::string check;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a whole block", HiddenBlock(Bytes("added later"), "kvb", 0), "message, no password",
+       "an interrupted hide began a block at byte 85, and behind its torn tail another program "
+       "added the whole block the file now ends in; cutting the tail would cut that block"},
+      {"1 MB of other bytes", ByteString(1 << 20, 'm'), "no message",
+       "an interrupted hide began a block at byte 85, but the 1050076 bytes from there are more "
+       "or other than that hide wrote; cutting them could lose another program's bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ByteString left = Concat({earlier_, torn_, c.added});
+    Tear(Concat({torn_, c.added}));
+    EXPECT_EQ(RunCli({"check", path_}).out, path_ + ": " + c.check + "\n");
+    const CliRun read = RunCli({"read", path_});
+    if (c.added.size() < 100) {
+      EXPECT_EQ(read.status, 0) << read.err;
+      EXPECT_EQ(read.out, "added later\n");
+    }
+    const CliRun repair = RunCli({"repair", path_});
+    EXPECT_EQ(repair.status, kUnproven);
+    EXPECT_EQ(repair.err,
+              "veyla-cli: " + path_ + ": cannot repair: " + c.why + "; the file is unchanged\n");
+    const CliRun hide = RunCli({"hide", path_, "--message", "next"});
+    EXPECT_EQ(hide.status, kUnproven);
+    EXPECT_EQ(hide.err, "veyla-cli: " + path_ +
+                            ": behind the torn tail of an interrupted hide the file holds bytes "
+                            "that hide cannot have written, perhaps another program's; nothing "
+                            "was hidden (veyla-cli repair says what it found); the file is "
+                            "unchanged\n");
+    EXPECT_EQ(ReadFileBytes(carrier_), left);
+  }
 }
 
 // A torn tail is no block: strip leaves it (and the blocks in front of it) for repair.

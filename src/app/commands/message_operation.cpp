@@ -27,12 +27,16 @@ Result<bool> IsMotionPhoto(const std::filesystem::path& path) {
 
 Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,
                            std::int32_t passwordFlag, const platform::LockWait& wait,
-                           const TornTailCut& cut) {
+                           const TailFound& found) {
   auto repaired = carrier::RepairTail(file, wait);
   if (!repaired) return repaired.error();
   const carrier::TailReport& tail = repaired.value();
-  if (tail.state == carrier::TailState::Torn && cut) cut(tail.size - tail.from);
-  return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait);
+  if (tail.state == carrier::TailState::Mixed) return Error{ErrorKind::MixedTail, 0, "append"};
+  if (!found) return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait);
+  if (tail.state == carrier::TailState::Torn) found(tail);
+  return carrier::AppendStreamedBlock(file, pieces, passwordFlag, wait, [&] {
+    found(carrier::TailReport{carrier::TailState::Unrecorded, tail.size});
+  });
 }
 
 Result<Text> PasswordToRead(std::int32_t passwordFlag, const std::function<Result<Text>()>& typed) {

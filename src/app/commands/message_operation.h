@@ -28,15 +28,18 @@ namespace veyla::app {
 // as a torn one's. A file the user may only write cannot be looked at, and counts as none.
 Result<bool> IsMotionPhoto(const std::filesystem::path& path);
 
-// Told how many bytes of a torn tail a hide cut off before its block.
-using TornTailCut = std::function<void(std::uint64_t bytes)>;
+// Told what a hide found: a torn tail at the file's end that it cuts off (Torn), or, right
+// before its first byte is written, that the file keeps no record of the hide (Unrecorded).
+using TailFound = std::function<void(const carrier::TailReport& tail)>;
 
 // Appends the block of `pieces` to `file` (opened with File::OpenForAppending) as
 // carrier::AppendStreamedBlock does, having cut off first the torn tail an interrupted hide
-// left (`cut` is told so). Another program's lock is waited for as `wait` says.
+// left (`found` is told so). A torn tail with other bytes behind it is refused
+// (ErrorKind::MixedTail), the file unchanged. Another program's lock is waited for as `wait`
+// says.
 Result<void> AppendMessage(platform::File& file, carrier::CiphertextPieces& pieces,
                            std::int32_t passwordFlag, const platform::LockWait& wait,
-                           const TornTailCut& cut);
+                           const TailFound& found);
 
 // --- Reading ---
 

@@ -17,6 +17,7 @@ std::string Cause(const Error& error, Access access) {
     case ErrorKind::Busy: return "别的程序正在写入此文件";
     case ErrorKind::InUse: return "文件被其他程序占用";
     case ErrorKind::Interrupted: return "程序被要求退出";
+    case ErrorKind::MixedTail: return "图片末尾的数据无法确认";
     case ErrorKind::Io:
     case ErrorKind::Usage:
     case ErrorKind::EmptyMessage:

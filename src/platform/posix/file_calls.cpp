@@ -279,6 +279,15 @@ Result<void> CreateNote(NativeHandle handle, std::string_view name,
   return {};
 }
 
+Result<void> ReplaceNote(NativeHandle handle, std::string_view name,
+                         std::span<const std::uint8_t> bytes) {
+  if (::fsetxattr(handle, NoteName(name).c_str(), bytes.data(), bytes.size(), XATTR_REPLACE) !=
+      0) {
+    return ErrorFromErrno("write note", errno);
+  }
+  return {};
+}
+
 Result<void> RemoveNote(NativeHandle handle, std::string_view name) {
   if (::fremovexattr(handle, NoteName(name).c_str()) != 0 && errno != ENODATA) {
     return ErrorFromErrno("remove note", errno);

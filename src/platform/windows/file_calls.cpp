@@ -433,6 +433,17 @@ Result<void> CreateNote(NativeHandle handle, std::string_view name,
   return {};
 }
 
+Result<void> ReplaceNote(NativeHandle handle, std::string_view name,
+                         std::span<const std::uint8_t> bytes) {
+  auto stream = NoteStreamName(handle, name, "write note");
+  if (!stream) return stream.error();
+  UniqueNativeHandle note(::CreateFileW(stream.value().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+  if (!note.IsOpen()) return LastError("write note");
+  return WriteAll(note.Get(), bytes, "write note");
+}
+
 Result<void> RemoveNote(NativeHandle handle, std::string_view name) {
   auto stream = NoteStreamName(handle, name, "remove note");
   if (!stream) return stream.error();
