@@ -64,8 +64,7 @@ TEST_F(TornTailTest, AMotionPhotoBehindATornTailIsRefused) {
   const ByteString torn = ReadFileBytes(picture_);
   Choose(picture_);
   Hide("动态", "pw");
-  EXPECT_EQ(window_.caption,
-            "Veyla没有藏进去：这是动态照片，藏进去会让它的视频无法播放，图片未改动");
+  EXPECT_EQ(window_.caption, "Veyla没藏进去：动态照片的视频会放不了，图片未改动");
   EXPECT_EQ(ReadFileBytes(picture_), torn);
 }
 

@@ -69,7 +69,7 @@ TEST_F(SharingTest, AHideKeptOutByAReaderSaysAnotherProgramUsesThePicture) {
   ASSERT_TRUE(other_.Lock(platform::LockMode::Shared, {}).ok());
 
   Hide("a message", "");
-  EXPECT_EQ(window_.caption, "Veyla没有藏进去：文件被其他程序占用，图片未改动");
+  EXPECT_EQ(window_.caption, "Veyla没藏进去：文件被其他程序占用，图片未改动");
   EXPECT_EQ(ReadFileBytes(picture_), before);
   Choose(picture_);
   EXPECT_EQ(window_.caption, status::kCarrierChosen);
