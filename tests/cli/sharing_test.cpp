@@ -99,7 +99,7 @@ TEST(CliSharing, AHideWaitsForReadersAndSaysTheyUseTheFile) {
   reader.Close();
   const CliRun run = hide.Wait();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, WaitNotice(path, "using"));
+  EXPECT_EQ(run.err, WaitNotice(path, "using") + NoRecordNotice(carrier));
   EXPECT_EQ(ReadFileBytes(carrier), Concat({before, HiddenBlock(Bytes("later"), "kvb", 0)}));
 }
 

@@ -45,7 +45,7 @@ TEST_F(CommandTest, APictureAnotherProgramHoldsIsReportedAndLeftAsItWas) {
     ASSERT_TRUE(held.IsHeld());
     // Named for what keeps it out, not as a refused permission.
     Hide("msg", "pw");
-    EXPECT_EQ(window_.caption, "Veyla没有藏进去：文件被其他程序占用，图片未改动");
+    EXPECT_EQ(window_.caption, "Veyla没藏进去：文件被其他程序占用，图片未改动");
     // Choosing it meanwhile says it cannot be read, and never waits for the other program.
     Choose(picture_);
     EXPECT_EQ(window_.caption, "无法读取图片：文件被其他程序占用");

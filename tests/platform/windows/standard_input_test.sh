@@ -29,7 +29,10 @@ expect() {  # WHAT EXPECTED ACTUAL
 
 hidden_and_read() {  # WHAT MESSAGE; the hide's standard input is this function's
   local status=0 errors
+  # Wine's view of a Unix folder keeps no alternate streams, so a hide there says first that
+  # it can keep no record; that notice is the only line allowed.
   errors=$("${run[@]}" "$cli" hide picture.jpg 2>&1 >/dev/null) || status=$?
+  errors=$(printf '%s' "$errors" | sed '/: notice: no record of this hide/d')
   expect "$1: hide" "0 " "$status $errors"
   expect "$1: read" "$2" "$("${run[@]}" "$cli" read picture.jpg 2>&1)"
 }
