@@ -10,6 +10,11 @@ namespace veyla::cli {
 
 namespace {
 
+// Added to "no message" for a JPEG that does not end as one (CarrierFinding::strayEnd).
+constexpr std::string_view kStrayEnd =
+    ", but the file does not end as its picture does (a hide cut short where no record could "
+    "be kept leaves such an end; so do other programs' data and a cut picture)";
+
 std::string_view StateWords(const app::CarrierFinding& finding) {
   switch (finding.state) {
     case app::CarrierState::Message:
@@ -40,6 +45,7 @@ std::string_view MotionPhotoNote(const app::CarrierFinding& finding) {
 std::string Words(const app::CarrierFinding& finding) {
   std::string words(StateWords(finding));
   words += MotionPhotoNote(finding);
+  if (finding.strayEnd) words += kStrayEnd;
   return words;
 }
 
@@ -127,6 +133,8 @@ std::string CheckRecord(std::string_view path, const app::CarrierFinding& findin
       record += message ? std::to_string(finding.trailer.cipherLength) : "null";
       record += R"(,"motionPhoto":)";
       record += finding.motionPhoto ? "true" : "false";
+      record += R"(,"strayEnd":)";
+      record += finding.strayEnd ? "true" : "false";
       record += "}\n";
       return record;
     }

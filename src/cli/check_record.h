@@ -12,11 +12,13 @@ namespace veyla::cli {
 // The record for the file at `path`, with its end:
 //   Lines: "PATH: message, password set" (or "message, no password", "no message", the
 //          torn-tail words), for a motion photo ", motion photo (...)" saying what its video
-//          needs, and "\n";
+//          needs, for a stray end (CarrierFinding::strayEnd) ", but the file does not end as
+//          its picture does (...)", and "\n";
 //   Null:  PATH "\0" the same words "\0", so that `xargs -0 -n 2` gets path and words as pairs;
-//   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M} and "\n", S one of
-//          "message", "none" and "torn"; password (a flag other than 0) and length (the
-//          ciphertext length as the trailer holds it) are null unless S is "message".
+//   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M,"strayEnd":E} and
+//          "\n", S one of "message", "none" and "torn"; password (a flag other than 0) and
+//          length (the ciphertext length as the trailer holds it) are null unless S is
+//          "message"; E is strayEnd, false unless S is "none".
 std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding,
                         CheckOutput output);
 

@@ -20,7 +20,9 @@ Commands:
   check   Prints one line per FILE: "FILE: message, password set",
           "FILE: message, no password", "FILE: no message" or "FILE: torn tail of
           an interrupted hide (veyla-cli repair removes it)"; ", motion photo (...)"
-          follows when the picture is a motion photo. Nothing is decrypted: each
+          follows when the picture is a motion photo, and ", but the file does not
+          end as its picture does (...)" a "no message" for a JPEG whose end is not
+          the picture's (a hide cut short where no record could be kept, other data). Nothing is decrypted: each
           file's trailers are read back from its end, and the picture's first segment
           headers (its first 4 KiB at least) for a motion photo's XMP, by a few
           threads at once; the lines keep the order of the FILEs.
@@ -58,10 +60,11 @@ Folders and output (check):
   --null                each file gives FILE, a NUL byte, the words, a NUL byte (for
                         xargs -0 -n 2)
   --json                one JSON object per line: {"path":FILE,"state":S,
-                        "password":B,"length":N,"motionPhoto":M}, S "message", "none"
-                        or "torn"; password (true or false) and length (the ciphertext
-                        length in the trailer) are null unless S is "message"; a byte
-                        of FILE that is not UTF-8 is written \udcXX
+                        "password":B,"length":N,"motionPhoto":M,"strayEnd":E}, S
+                        "message", "none" or "torn"; password (true or false) and
+                        length (the ciphertext length in the trailer) are null unless
+                        S is "message"; E is true for the ", but the file does not
+                        end..." line; a byte of FILE that is not UTF-8 is written \udcXX
   A folder that cannot be read is reported and the rest still checked. On a terminal,
   standard error shows how many files are done.
 

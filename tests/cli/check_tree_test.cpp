@@ -118,31 +118,53 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
   // Large enough that its first and last bytes are read apart.
   const std::string largeMotion = (dir / "large.jpg").string();
   WriteFileBytes(largeMotion, MotionPhotoFile(MotionLayout::MicroVideo, 20000));
+  // A JPEG followed by bytes that are no block; and the same bytes alone, no JPEG.
+  const std::string stray = (dir / "stray.jpg").string();
+  WriteFileBytes(stray, Concat({kPictureStandIn, Bytes("partial block")}));
+  const std::string other = (dir / "other.jpg").string();
+  WriteFileBytes(other, Bytes("partial block"));
+  // Padding behind the end marker, as some cameras write it, is still the picture's end.
+  const std::string padded = (dir / "padded.jpg").string();
+  WriteFileBytes(padded, Concat({kPictureStandIn, ByteString(100, 0), ByteString(3, 0xFF)}));
   const std::string base = dir.path().string();
 
-  const CliRun null = RunCli({"check", "--null", odd, plain});
+  const CliRun null = RunCli({"check", "--null", odd, plain, stray, other, padded});
   EXPECT_EQ(null.status, 0);
+  const std::string strayWords =
+      "no message, but the file does not end as its picture does (a hide cut short where no "
+      "record could be kept leaves such an end; so do other programs' data and a cut picture)";
   EXPECT_EQ(null.out, odd + std::string("\0message, password set\0", 23) + plain +
+                          std::string("\0no message\0", 12) + stray + '\0' + strayWords + '\0' +
+                          other + std::string("\0no message\0", 12) + padded +
                           std::string("\0no message\0", 12));
 
-  const CliRun json = RunCli({"check", "--json", odd, plain, trailerOnly, motion, largeMotion});
+  const CliRun json =
+      RunCli({"check", "--json", odd, plain, trailerOnly, motion, largeMotion, stray});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out,
             "{\"path\":\"" + base +
                 "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
-                "\"password\":true,\"length\":8,\"motionPhoto\":false}\n"
+                "\"password\":true,\"length\":8,\"motionPhoto\":false,\"strayEnd\":false}\n"
                 "{\"path\":\"" +
                 plain +
-                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
+                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
+                "\"strayEnd\":false}\n"
                 "{\"path\":\"" +
                 trailerOnly +
-                "\",\"state\":\"message\",\"password\":true,\"length\":0,\"motionPhoto\":false}\n"
+                "\",\"state\":\"message\",\"password\":true,\"length\":0,\"motionPhoto\":false,"
+                "\"strayEnd\":false}\n"
                 "{\"path\":\"" +
                 motion +
-                "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true}\n"
+                "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true,"
+                "\"strayEnd\":false}\n"
                 "{\"path\":\"" +
                 largeMotion +
-                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":true}\n");
+                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":true,"
+                "\"strayEnd\":false}\n"
+                "{\"path\":\"" +
+                stray +
+                "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
+                "\"strayEnd\":true}\n");
 }
 
 // A folder that cannot be read is said at its place and makes the status 2; the rest is

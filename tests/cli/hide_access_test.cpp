@@ -43,13 +43,15 @@ TEST(CliHideAccess, ACutBackThatFailsSaysWhatTheFileNowHolds) {
                              WithFileSizeLimit(static_cast<long>(kPictureStandIn.size()) + 7));
   // No record can be kept with an append-only file: repair cannot tell its end is torn.
   const CliRun repair = RunCli({"repair", carrier.string()});
+  const CliRun check = RunCli({"check", carrier.string()});
   ASSERT_TRUE(SetAppendOnly(carrier, false));
   EXPECT_EQ(hide.status, 2);
   EXPECT_EQ(hide.err, "veyla-cli: " + carrier.string() +
                           ": notice: no record of this hide can be kept with the file (its file "
                           "system or its attributes refuse one); if this hide is cut short its "
                           "partial block cannot be recognised\n"
-                          "veyla-cli: " + carrier.string() +
+                          "veyla-cli: " +
+                          carrier.string() +
                           ": write: File too large; cutting it back failed too (Operation not "
                           "permitted): the file now ends in 7 bytes of an incomplete block\n");
   EXPECT_EQ(ReadFileBytes(carrier).size(), kPictureStandIn.size() + 7);
@@ -58,6 +60,12 @@ TEST(CliHideAccess, ACutBackThatFailsSaysWhatTheFileNowHolds) {
                             ": cannot repair: this file keeps no record of interrupted hides (its "
                             "file system or its attributes refuse one), so a torn tail cannot be "
                             "told from the picture's own bytes; the file is unchanged\n");
+  // Nor does check call it clean: the picture's end is not the file's.
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, carrier.string() +
+                           ": no message, but the file does not end as its picture does (a hide "
+                           "cut short where no record could be kept leaves such an end; so do "
+                           "other programs' data and a cut picture)\n");
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ TEST_F(TornTail, ReadersNameItAndListShowsWhatIsInFrontOfIt) {
   EXPECT_EQ(check.out,
             path_ + ": torn tail of an interrupted hide (veyla-cli repair removes it)\n");
   EXPECT_EQ(RunCli({"check", "--json", path_}).out,
-            "{\"path\":\"" + path_ + "\",\"state\":\"torn\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n");
+            "{\"path\":\"" + path_ +
+                "\",\"state\":\"torn\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
+                "\"strayEnd\":false}\n");
 
   const CliRun read = RunCli({"read", path_});
   EXPECT_EQ(read.status, kNoMessage);
@@ -168,7 +170,9 @@ TEST_F(TornTail, BytesAddedBehindItAreNeverCut) {
       {"a whole block", HiddenBlock(Bytes("added later"), "kvb", 0), "message, no password",
        "an interrupted hide began a block at byte 85, and behind its torn tail another program "
        "added the whole block the file now ends in; cutting the tail would cut that block"},
-      {"1 MB of other bytes", ByteString(1 << 20, 'm'), "no message",
+      {"1 MB of other bytes", ByteString(1 << 20, 'm'),
+       "no message, but the file does not end as its picture does (a hide cut short where no "
+       "record could be kept leaves such an end; so do other programs' data and a cut picture)",
        "an interrupted hide began a block at byte 85, but the 1050076 bytes from there are more "
        "or other than that hide wrote; cutting them could lose another program's bytes"},
   };

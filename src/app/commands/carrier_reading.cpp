@@ -1,6 +1,8 @@
 #include "app/commands/carrier_reading.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -93,6 +95,24 @@ Result<CarrierFinding> IntactFinding(EndWindows& windows, std::uint64_t size) {
   return finding;
 }
 
+// Whether the file starts with a JPEG's start of image and next marker and ends, in its last
+// window, otherwise than in its end of image. Cameras pad some pictures with zero or FF bytes
+// behind that marker, so those are passed over; a window of padding alone tells nothing.
+Result<bool> StartsButDoesNotEndAsJpeg(EndWindows& windows, std::uint64_t size) {
+  constexpr std::array<std::uint8_t, 3> kStart = {0xFF, 0xD8, 0xFF};
+  std::array<std::uint8_t, kStart.size()> start{};
+  if (size < start.size()) return false;
+  if (auto got = windows.Read(0, start); !got) return got.error();
+  if (start != kStart) return false;
+  ByteString last(static_cast<std::size_t>(std::min<std::uint64_t>(size, EndWindows::kWindow)));
+  if (auto got = windows.Read(size - last.size(), last); !got) return got.error();
+  const auto padding = [](std::uint8_t byte) { return byte == 0x00 || byte == 0xFF; };
+  auto end = std::find_if_not(last.rbegin(), last.rend(), padding);
+  if (end == last.rend()) return false;
+  // The end marker's FF may itself look like padding: FF D9 is found as D9 with FF before it.
+  return !(*end == 0xD9 && std::next(end) != last.rend() && *std::next(end) == 0xFF);
+}
+
 }  // namespace
 
 Result<CarrierFinding> ExamineCarrier(ReadCarrier& carrier, MotionPhotoLook look) {
@@ -107,6 +127,11 @@ Result<CarrierFinding> ExamineCarrier(ReadCarrier& carrier, MotionPhotoLook look
       carrier::FindMotionPhotoUnderBlocks(windows.Source(), torn ? report.from : report.size);
   if (!motion) return motion.error();
   finding.value().motionPhoto = motion.value().has_value();
+  if (finding.value().state == CarrierState::NoMessage && !finding.value().motionPhoto) {
+    auto stray = StartsButDoesNotEndAsJpeg(windows, report.size);
+    if (!stray) return stray.error();
+    finding.value().strayEnd = stray.value();
+  }
   return finding;
 }
 

@@ -42,6 +42,11 @@ struct CarrierFinding {
   CarrierState state = CarrierState::NoMessage;
   carrier::Trailer trailer;  // for Message: the flag and ciphertext length found
   bool motionPhoto = false;  // the picture in front of the blocks is a motion photo
+  // For NoMessage, when motion photos are looked for: the file starts as a JPEG but does not
+  // end as one (in FF D9), nor is it a motion photo. Where no record of an interrupted hide
+  // can be kept, such an end may be the partial block of one; it may as well be another
+  // program's data or a cut picture. Nothing tells which, so the file is not called clean.
+  bool strayEnd = false;
 };
 
 // Whether the examination looks for a motion photo too (a few more reads).
