@@ -7,7 +7,8 @@
 #   help link, the window under "Open with" for .jpg and .jpeg, and the program folder at the
 #   end of the user's PATH, all in HKCU and nothing in HKLM;
 # - the user's PATH keeps its type and entries, a new console finds veyla-cli through it, and
-#   an entry that is there already or a PATH too long to edit safely is left alone;
+#   an entry that is there already or a PATH too long to edit safely is left alone; installed
+#   again with /NOPATH, the entry goes again;
 # - the default program for .jpg stays the user's;
 # - the uninstaller (/S) takes all of it away again: HKEY_CURRENT_USER is as it was before the
 #   install, the user's PATH included, and no Veyla folder is left;
@@ -28,18 +29,24 @@ wine_run=("$@")
 win() { "${wine_run[@]}" -- "$@" | tr -d '\r'; }
 unix_path() { win winepath -u "$1"; }
 
-# reg_value KEY NAME: "TYPE DATA" of the value NAME of KEY (NAME empty: the key's default
-# value); nothing when there is no such value (reg shows a missing default as "(value not set)").
-reg_value() {
-  local which=(/v "$2")
-  [ -n "$2" ] || which=(/ve)
-  win reg query "$1" "${which[@]}" 2>/dev/null | 
-    sed -nE '/    \(value not set\)$/d; s/^    .*    (REG_[A-Z_]+)    (.*)$/\1 \2/p' || true
+# user_registry: every value under HKEY_CURRENT_USER, one a line: "KEY|NAME|TYPE DATA", KEY
+# as reg names it (HKEY_CURRENT_USER\...), NAME empty for a key's default value. A default
+# value that is not set (shown as "(value not set)") is left out.
+user_registry() {
+  win reg query HKCU /s | sed -nE '/^HKEY_/h; /^    /{ /    \(value not set\)$/d
+    s/^    (.*)    (REG_[A-Z_]+)    (.*)$/\1|\2 \3/; s/^\(Default\)\|/|/; G; s/^(.*)\n(.*)$/\2|\1/; p; }'
 }
-expect_reg_value() {
+# value_of REGISTRY KEY NAME: "TYPE DATA" of the value NAME of KEY (HKCU\...) in REGISTRY (from
+# user_registry); nothing when there is none.
+value_of() {
+  K="HKEY_CURRENT_USER${2#HKCU}" N=$3 awk -F'|' \
+    '$1 == ENVIRON["K"] && $2 == ENVIRON["N"] { sub(/^[^|]*[|][^|]*[|]/, ""); print }' <<<"$1"
+}
+# expect_value REGISTRY KEY NAME TYPE_DATA (empty: no such value)
+expect_value() {
   local actual
-  actual=$(reg_value "$1" "$2")
-  [ "$actual" = "$3" ] || fail "$1 ${2:-(default)} is '$actual', not '$3'"
+  actual=$(value_of "$1" "$2" "$3")
+  [ "$actual" = "$4" ] || fail "$2 ${3:-(default)} is '$actual', not '$4'"
 }
 
 # The user's PATH: set_user_path TYPE DATA sets it, set_user_path - removes it.
@@ -54,7 +61,7 @@ set_user_path() {
 
 # export_user_registry FILE: HKEY_CURRENT_USER as regedit exports it, as UTF-8.
 export_user_registry() {
-  win regedit /e "$(win winepath -w "$out/export.reg")" HKEY_CURRENT_USER
+  win regedit /e "Z:${out//\//\\}\\export.reg" HKEY_CURRENT_USER
   iconv -f UTF-16 -t UTF-8 "$out/export.reg" >"$1"
 }
 
@@ -132,7 +139,8 @@ for case in "${path_cases[@]}"; do
   export_user_registry "$out/before.reg"
 
   win "$setup" /S >/dev/null || fail "the silent install failed"
-  expect_reg_value "$environment_key" Path "$path_after"
+  installed=$(user_registry)
+  expect_value "$installed" "$environment_key" Path "$path_after"
 
   if [ $first -eq 1 ]; then
     first=0
@@ -154,14 +162,12 @@ for case in "${path_cases[@]}"; do
     done < <(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$here/../veyla-cli.1")
 
     # The Apps entry: the uninstaller, and the size (KiB), publisher, version and help link.
-    uninstall_command=$(reg_value "$uninstall_key" UninstallString)
-    [ "$uninstall_command" = "REG_SZ \"$install_dir_win\\uninstall.exe\"" ] ||
-      fail "the Apps entry does not name the uninstaller: $uninstall_command"
-    expect_reg_value "$uninstall_key" Publisher 'REG_SZ Veyla maintainers'
-    expect_reg_value "$uninstall_key" DisplayVersion "REG_SZ $version"
-    expect_reg_value "$uninstall_key" HelpLink "REG_SZ $install_dir_win\\README.txt"
+    expect_value "$installed" "$uninstall_key" UninstallString "REG_SZ \"$install_dir_win\\uninstall.exe\""
+    expect_value "$installed" "$uninstall_key" Publisher 'REG_SZ Veyla maintainers'
+    expect_value "$installed" "$uninstall_key" DisplayVersion "REG_SZ $version"
+    expect_value "$installed" "$uninstall_key" HelpLink "REG_SZ $install_dir_win\\README.txt"
     installed_bytes=$(($(find "$install_dir" -type f -printf '%s+') 0))
-    size=$(reg_value "$uninstall_key" EstimatedSize)
+    size=$(value_of "$installed" "$uninstall_key" EstimatedSize)
     [[ $size =~ ^REG_DWORD\ 0x([0-9a-f]+)$ ]] || fail "the Apps entry's EstimatedSize is '$size'"
     size_kib=$((16#${BASH_REMATCH[1]}))
     [ "$size_kib" -ge $((installed_bytes / 1024)) ] && [ "$size_kib" -le $((installed_bytes / 1024 + 1)) ] ||
@@ -175,7 +181,7 @@ for case in "${path_cases[@]}"; do
       open_command="REG_SZ \"$install_dir_win\\veyla.exe\" \"%1\""
       icon="REG_SZ $install_dir_win\\veyla.exe,0"
       while IFS='|' read -r key value expected; do
-        expect_reg_value "$classes\\$key" "$value" "$expected"
+        expect_value "$installed" "$classes\\$key" "$value" "$expected"
       done <<EXPECTED
 Applications\\veyla.exe|FriendlyAppName|REG_SZ Veyla
 Applications\\veyla.exe\\DefaultIcon||$icon
@@ -190,12 +196,16 @@ Veyla.Picture\\shell\\open\\command||$open_command
 .jpg||REG_SZ Viewer.Picture
 .jpeg||
 EXPECTED
-      expect_reg_value "$user_choice" ProgId 'REG_SZ Viewer.Picture'
+      expect_value "$installed" "$user_choice" ProgId 'REG_SZ Viewer.Picture'
     fi
 
     # A new console finds veyla-cli through the user's PATH, from any folder.
     on_path=$(win cmd /c 'cd /d C:\ && veyla-cli --version') || fail "veyla-cli is not found on the user's PATH"
     [ "$on_path" = "veyla-cli $version" ] || fail "veyla-cli on the PATH says '$on_path'"
+
+    # Installed again with the PATH choice unchecked: the entry goes, and only it.
+    win "$setup" /S /NOPATH >/dev/null || fail "the silent install without PATH failed"
+    expect_value "$(user_registry)" "$environment_key" Path "$path_type $path_data"
   fi
 
   uninstall

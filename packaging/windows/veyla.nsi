@@ -3,7 +3,7 @@
 ; %LOCALAPPDATA%\Programs\Veyla, adds Start-menu shortcuts, an entry under Settings > Apps, the
 ; window under "Open with" for .jpg and .jpeg pictures and, when the user leaves that choice
 ; checked, the program folder to the user's PATH (HKCU only). The uninstaller takes all of it
-; away again. /S installs and uninstalls silently.
+; away again. /S installs and uninstalls silently; /NOPATH leaves PATH out.
 ;
 ; make-packages.sh runs it with:
 ;   VERSION       the program version, e.g. 1.0.0
@@ -72,6 +72,8 @@ LangString PathSection ${LANG_ENGLISH} "Add Veyla to my PATH (veyla-cli in any n
 LangString PathSection ${LANG_SIMPCHINESE} "把 Veyla 加入我的 PATH（在新开的控制台中直接使用 veyla-cli）"
 LangString PathUnchanged ${LANG_ENGLISH} "Your PATH was left as it is: it is too long to change safely, or not text. Change it by hand if you need to."
 LangString PathUnchanged ${LANG_SIMPCHINESE} "您的 PATH 未作改动：它太长，无法安全修改，或者不是文本。如有需要，请手动修改。"
+LangString PathEntryLeft ${LANG_ENGLISH} "$1 is still on your PATH: the PATH is too long to change safely, or not text. Remove it by hand if you need to."
+LangString PathEntryLeft ${LANG_SIMPCHINESE} "$1 仍在您的 PATH 中：PATH 太长，无法安全修改，或者不是文本。如有需要，请手动删除。"
 LangString PictureType ${LANG_ENGLISH} "JPEG picture"
 LangString PictureType ${LANG_SIMPCHINESE} "JPEG 图片"
 
@@ -163,7 +165,7 @@ Function ${un}ForgetPathEntry
   ${EndIf}
   Call ${un}ReadUserPath
   ${If} ${Errors}
-    DetailPrint "$(PathUnchanged)"
+    DetailPrint "$(PathEntryLeft)"
     Return
   ${EndIf}
   Call ${un}RemovePathEntry
@@ -259,6 +261,16 @@ Section "-"
     Call ForgetPathEntry
   ${EndIf}
 SectionEnd
+
+; /NOPATH leaves the PATH choice unchecked, for a silent install (/S /NOPATH).
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/NOPATH" $1
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${PathSection}
+  ${EndIf}
+FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext current
