@@ -59,10 +59,12 @@ set_user_path() {
   fi
 }
 
-# export_user_registry FILE: HKEY_CURRENT_USER as regedit exports it, as UTF-8.
+# export_user_registry FILE: HKEY_CURRENT_USER as regedit exports it, as UTF-8, but for Wine's
+# own settings, which Wine may change for programs of other tests running at the same time.
 export_user_registry() {
   win regedit /e "Z:${out//\//\\}\\export.reg" HKEY_CURRENT_USER
-  iconv -f UTF-16 -t UTF-8 "$out/export.reg" >"$1"
+  iconv -f UTF-16 -t UTF-8 "$out/export.reg" |
+    awk '/^\[/ { wine = index($0, "[HKEY_CURRENT_USER\\Software\\Wine") == 1 } !wine' >"$1"
 }
 
 # expect_windows_text FILE: UTF-8 with a byte-order mark, every line ended by CRLF.
@@ -157,6 +159,7 @@ for case in "${path_cases[@]}"; do
       fail "README.txt is not README.md"
     manual=$(tr -d '\r' <"$install_dir/veyla-cli.txt")
     if grep -q $'[\b\e]' <<<"$manual"; then fail "veyla-cli.txt holds terminal escapes or overstriking"; fi
+    if grep -q '‐$' <<<"$manual"; then fail "veyla-cli.txt breaks words at the line ends"; fi
     while read -r heading; do
       grep -qxF "$heading" <<<"$manual" || fail "veyla-cli.txt lacks the section $heading"
     done < <(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$here/../veyla-cli.1")

@@ -45,8 +45,10 @@ done
 # windows_text: standard input as a Windows text file on standard output.
 windows_text() { printf '\xef\xbb\xbf'; sed 's/\r*$/\r/'; }
 windows_text <"$here/../../README.md" >"$stage/README.txt"
-# The manual as a terminal shows it, without the bold and underlining made by overstriking.
-groff -k -t -man -Tutf8 -P-cbou "$here/../veyla-cli.1" | windows_text >"$stage/veyla-cli.txt"
+# The manual as a terminal shows it, without the bold and underlining made by overstriking,
+# ragged right and with no word broken at a line's end.
+{ echo .ad l; cat "$here/../veyla-cli.1"; } | groff -k -t -man -Tutf8 -P-cbou -rHY=0 |
+  windows_text >"$stage/veyla-cli.txt"
 
 setup=$out_dir/$name-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE_DIR="$stage" -DOUT_FILE="$setup" \
