@@ -206,9 +206,12 @@ EXPECTED
     on_path=$(win cmd /c 'cd /d C:\ && veyla-cli --version') || fail "veyla-cli is not found on the user's PATH"
     [ "$on_path" = "veyla-cli $version" ] || fail "veyla-cli on the PATH says '$on_path'"
 
-    # Installed again with the PATH choice unchecked: the entry goes, and only it.
+    # The user adds an entry after it; installed again with the PATH choice unchecked, the
+    # entry goes, and only it.
+    set_user_path "$path_type" "${path_after#* };C:\Later"
     win "$setup" /S /NOPATH >/dev/null || fail "the silent install without PATH failed"
-    expect_value "$(user_registry)" "$environment_key" Path "$path_type $path_data"
+    expect_value "$(user_registry)" "$environment_key" Path "$path_type $path_data;C:\Later"
+    set_user_path "$path_type" "$path_data"
   fi
 
   uninstall
