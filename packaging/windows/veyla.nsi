@@ -238,7 +238,8 @@ Section "$(PathSection)" PathSection
     DetailPrint "$(PathUnchanged)"
     Return
   ${EndIf}
-  ; An entry that is there already, the user's own or an earlier install's, stays theirs.
+  ; An entry that is there already stays as it is: the user's own remains theirs, and an
+  ; earlier install's remains recorded for the uninstaller.
   Call RemovePathEntry
   ${If} $2 = 1
     Return
