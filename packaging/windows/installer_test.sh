@@ -169,12 +169,14 @@ for case in "${path_cases[@]}"; do
     expect_value "$installed" "$uninstall_key" Publisher 'REG_SZ Veyla maintainers'
     expect_value "$installed" "$uninstall_key" DisplayVersion "REG_SZ $version"
     expect_value "$installed" "$uninstall_key" HelpLink "REG_SZ $install_dir_win\\README.txt"
-    installed_bytes=$(($(find "$install_dir" -type f -printf '%s+') 0))
+    sizes=$(find "$install_dir" -type f -printf '%s+')
+    installed_bytes=$((${sizes}0))
     size=$(value_of "$installed" "$uninstall_key" EstimatedSize)
     [[ $size =~ ^REG_DWORD\ 0x([0-9a-f]+)$ ]] || fail "the Apps entry's EstimatedSize is '$size'"
     size_kib=$((16#${BASH_REMATCH[1]}))
-    [ "$size_kib" -ge $((installed_bytes / 1024)) ] && [ "$size_kib" -le $((installed_bytes / 1024 + 1)) ] ||
+    if [ "$size_kib" -lt $((installed_bytes / 1024)) ] || [ "$size_kib" -gt $((installed_bytes / 1024 + 1)) ]; then
       fail "the Apps entry's EstimatedSize, $size_kib KiB, is not the installed $installed_bytes bytes"
+    fi
     if win reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veyla' >/dev/null 2>&1; then
       fail "the per-user install wrote to HKLM"
     fi
