@@ -39,7 +39,11 @@ class Folder {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t number = 0;
-  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  // An order, so that identities can be kept in a set.
+  friend bool operator<(const FileIdentity& a, const FileIdentity& b) {
+    return a.device != b.device ? a.device < b.device : a.number < b.number;
+  }
 };
 
 // The identity of the file `path` names, links followed. Fails as the system's lookup fails

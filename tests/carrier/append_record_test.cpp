@@ -26,6 +26,8 @@
 namespace veyla::carrier {
 namespace {
 
+constexpr std::size_t kKiB = 1024;
+
 using platform::File;
 using veyla::testing::Bytes;
 using veyla::testing::Concat;
@@ -56,7 +58,7 @@ TEST(AppendRecord, EncodesAsTextAndRefusesAnythingElse) {
   EXPECT_TRUE(
       DecodeAppendRecord(Bytes("from=0 before= head= first= at=0 upto=0 marks=")).has_value());
   // 64 marks of a piece of 4 MiB fit; one more does not.
-  const std::string marks(64 * 16, 'a');
+  const std::string marks(std::size_t{64} * 16, 'a');
   EXPECT_TRUE(DecodeAppendRecord(Bytes("from=0 before= head= first= at=0 upto=0 marks=" + marks))
                   .has_value());
   EXPECT_FALSE(
@@ -215,7 +217,7 @@ TEST_F(TailTest, OnlyATailThatAgreesWithTheRecordIsTorn) {
 // Within the piece in flight, every whole run the file holds must end as the append wrote it:
 // bytes another program appended behind a torn tail give themselves away.
 TEST_F(TailTest, OnlyTheAppendsOwnBytesMakeATornTail) {
-  ByteString piece(200 * 1024);
+  ByteString piece(200 * kKiB);
   std::uint32_t seed = 1;
   for (std::uint8_t& b : piece) {
     seed = seed * 1103515245u + 12345u;
@@ -224,7 +226,7 @@ TEST_F(TailTest, OnlyTheAppendsOwnBytesMakeATornTail) {
   File before = File::OpenForReading(path_).value();
   const ByteString record =
       EncodeAppendRecord(RecordFor(before, earlier_.size(), piece, piece.size()));
-  const ByteString other(80 * 1024, 0x3C);
+  const ByteString other(80 * kKiB, 0x3C);
   ByteString lastChanged = piece;
   lastChanged.back() ^= 0x01;
   struct Case {
@@ -234,12 +236,12 @@ TEST_F(TailTest, OnlyTheAppendsOwnBytesMakeATornTail) {
     bool endsInBlock;
   };
   const Case cases[] = {
-      {"part of the piece", Prefix(piece, 150 * 1024), TailState::Torn, false},
+      {"part of the piece", Prefix(piece, 150 * kKiB), TailState::Torn, false},
       {"the whole piece", piece, TailState::Torn, false},
-      {"other bytes behind part of it", Concat({Prefix(piece, 70 * 1024), other}), TailState::Mixed,
+      {"other bytes behind part of it", Concat({Prefix(piece, 70 * kKiB), other}), TailState::Mixed,
        false},
       {"a whole block behind part of it",
-       Concat({Prefix(piece, 70 * 1024), EncodeBlock(ByteString(16, 0x42), 0)}), TailState::Mixed,
+       Concat({Prefix(piece, 70 * kKiB), EncodeBlock(ByteString(16, 0x42), 0)}), TailState::Mixed,
        true},
       {"one byte more than the piece", Concat({piece, Bytes("x")}), TailState::Mixed, false},
       {"the piece, its last byte other", lastChanged, TailState::Mixed, false},
