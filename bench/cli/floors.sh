@@ -11,7 +11,7 @@
 #   check       one small file, 50 times        tail -c 12, 50 times
 #   hide        SIZE_MIB of bytes (--data-file) dd appending in 4 MiB pieces, then fdatasync
 #   hide-pipe   the same from a pipe (-)        the same dd
-#   read        --raw to a pipe                 tail -c N to a pipe (the copy alone)
+#   read        --raw to a pipe                 dd of the ciphertext to a pipe (the copy alone)
 #   hide-text   SIZE_MIB of text (--message-file)  the same bytes hidden with --data-file
 #   read-text   the text read back to a pipe    the same bytes read with --raw
 set -euo pipefail
@@ -37,7 +37,8 @@ head -c $((mib << 20)) /dev/urandom >data
 # A read carrier for each kind, made once.
 cp plain.jpg bytes.jpg && "$cli" hide bytes.jpg --data-file data
 cp plain.jpg text.jpg && "$cli" hide text.jpg --message-file text
-cipher_bytes=$(($(stat -c %s bytes.jpg) - $(stat -c %s plain.jpg) - 12))
+carrier_bytes=$(stat -c %s plain.jpg)
+cipher_bytes=$(($(stat -c %s bytes.jpg) - carrier_bytes - 12))
 
 seconds() {  # runs "$@" once; prints the wall time in seconds
   local start end
@@ -55,7 +56,10 @@ floor_hide() { fresh; dd if=data of=carrier.jpg bs=4M oflag=append conv=notrunc,
 veyla_hide() { fresh; "$cli" hide carrier.jpg --data-file data; }
 floor_hide-pipe() { fresh; cat data | dd of=carrier.jpg bs=4M iflag=fullblock oflag=append conv=notrunc,fdatasync status=none; }
 veyla_hide-pipe() { fresh; cat data | "$cli" hide carrier.jpg --data-file -; }
-floor_read() { tail -c "$cipher_bytes" bytes.jpg | cat; }
+floor_read() {
+  dd if=bytes.jpg bs=4M iflag=skip_bytes,count_bytes skip="$carrier_bytes" count="$cipher_bytes" \
+    status=none | cat
+}
 veyla_read() { "$cli" read bytes.jpg --raw | cat; }
 floor_hide-text() { fresh; "$cli" hide carrier.jpg --data-file text; }
 veyla_hide-text() { fresh; "$cli" hide carrier.jpg --message-file text; }
