@@ -65,10 +65,22 @@ class Output {
   std::size_t used_ = 0;
 };
 
+// Whether the kStride bytes at `bytes` are all ASCII: their high bits or'ed together, a loop
+// the compiler turns into a few vector instructions.
+constexpr std::size_t kStride = 32;
+inline bool AllAscii(const std::uint8_t* bytes) {
+  std::uint8_t high = 0;
+  for (std::size_t i = 0; i < kStride; ++i) high = static_cast<std::uint8_t>(high | bytes[i]);
+  return high < 0x80;
+}
+
 // Copies the run of ASCII bytes from `at` on, which both encodings store alike, and gives
-// where it ends.
+// where it ends. Long runs (most text in Latin letters) are looked at kStride bytes at a time.
+// The converters call it only where a run begins: in Chinese text, a call a character would
+// cost more than the character.
 std::size_t CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t at, Output& out) {
   std::size_t end = at;
+  while (end + kStride <= size && AllAscii(bytes + end)) end += kStride;
   while (end < size && bytes[end] < 0x80) ++end;
   out.Put(bytes + at, end - at);
   return end;
@@ -92,7 +104,11 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   const std::uint8_t* bytes = BytesOf(utf8);
   const std::size_t size = utf8.size();
   std::size_t at = 0;
-  while ((at = CopyAscii(bytes, size, at, out)) < size) {
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      at = CopyAscii(bytes, size, at, out);
+      continue;
+    }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
       *stopped = at;
@@ -122,7 +138,11 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
   std::size_t at = 0;
-  while ((at = CopyAscii(bytes, size, at, out)) < size) {
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      at = CopyAscii(bytes, size, at, out);
+      continue;
+    }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
