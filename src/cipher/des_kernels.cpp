@@ -1,8 +1,8 @@
 #include "cipher/des_kernels.h"
 
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <iterator>
 
@@ -127,8 +127,8 @@ std::chrono::nanoseconds TimeKernel(BlockKernel kernel) {
   for (int run = 0; run < kRuns; ++run) {
     const Clock::time_point start = Clock::now();
     CryptBlocksWith(kernel, buffer, "timing", CipherDirection::Encrypt);
-    shortest = std::min(shortest, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      Clock::now() - start));
+    shortest = std::min(shortest,
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start));
   }
   return shortest;
 }

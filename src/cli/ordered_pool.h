@@ -151,8 +151,8 @@ class OrderedPool {
   // The submitter's own: the outcomes not yet delivered, oldest first.
   std::deque<std::future<Outcome>> outcomes_;
   bool stopped_ = false;
-  bool started_ = false;                   // the threads were asked for
-  std::packaged_task<Outcome()> first_;    // the first task, while it is the only one
+  bool started_ = false;                 // the threads were asked for
+  std::packaged_task<Outcome()> first_;  // the first task, while it is the only one
 
   std::mutex mutex_;
   std::condition_variable workOrEnd_;

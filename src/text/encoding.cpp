@@ -192,33 +192,70 @@ std::string Utf8FromGb18030(std::string_view gb18030) {
   return std::move(out).Take();
 }
 
+namespace {
+
+// A converter's run over some text: ToGb18030 or ToUtf8, more bytes following.
+using Converter = std::optional<Fault> (*)(std::string_view, bool, Output&, std::size_t*);
+
+// Converts what `waiting` holds followed by `piece` into `out` without copying the piece:
+// first what waits with the piece's first few bytes, enough to end the character that waits
+// (a character is at most kLongestCharacter bytes long), then the rest of the piece where that
+// stopped. A character the piece's end cuts off is left in `waiting`. A fault's offset is
+// counted from where `waiting` began.
+template <Converter convert>
+std::optional<Fault> ConvertAfter(std::string& waiting, std::string_view piece, bool replace,
+                                  Output& out) {
+  std::size_t from = 0;  // where in the piece the second run starts
+  if (!waiting.empty()) {
+    const std::size_t waited = waiting.size();
+    waiting.append(piece.substr(0, Output::kLongestCharacter));
+    std::size_t stopped = 0;
+    if (const std::optional<Fault> fault = convert(waiting, replace, out, &stopped)) return fault;
+    if (piece.size() <= Output::kLongestCharacter) {
+      waiting.erase(0, stopped);
+      return {};
+    }
+    // A character cut off by this short run's end began after what waited: it would otherwise
+    // be longer than any character.
+    from = stopped - waited;
+    waiting.clear();
+    if (const std::optional<Fault> fault = convert(piece.substr(from), replace, out, &stopped)) {
+      return Fault{fault->kind, waited + from + fault->offset};
+    }
+    waiting.assign(piece.substr(from + stopped));
+    return {};
+  }
+  std::size_t stopped = 0;
+  if (const std::optional<Fault> fault = convert(piece, replace, out, &stopped)) return fault;
+  waiting.assign(piece.substr(stopped));
+  return {};
+}
+
+}  // namespace
+
 Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
-  waiting_.append(piece);
-  return Take(true);
+  Output out(ExpectedSize(waiting_.size() + piece.size()));
+  const std::size_t total = waiting_.size() + piece.size();
+  if (const std::optional<Fault> fault = ConvertAfter<ToGb18030>(waiting_, piece, false, out)) {
+    return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
+  }
+  offset_ += total - waiting_.size();
+  return std::move(out).Take();
 }
 
 Result<Text> Gb18030FromUtf8Stream::Finish() {
-  return Take(false);
-}
-
-Result<Text> Gb18030FromUtf8Stream::Take(bool more) {
   Output out(ExpectedSize(waiting_.size()));
-  std::size_t stopped = waiting_.size();
-  if (const std::optional<Fault> fault =
-          ToGb18030(waiting_, false, out, more ? &stopped : nullptr)) {
+  if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out)) {
     return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
   }
-  waiting_.erase(0, stopped);
-  offset_ += stopped;
+  offset_ += waiting_.size();
+  waiting_.clear();
   return std::move(out).Take();
 }
 
 std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
-  waiting_.append(piece);
-  Output out(ExpectedSize(waiting_.size()));
-  std::size_t stopped = 0;
-  (void)ToUtf8(waiting_, true, out, &stopped);
-  waiting_.erase(0, stopped);
+  Output out(ExpectedSize(waiting_.size() + piece.size()));
+  (void)ConvertAfter<ToUtf8>(waiting_, piece, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }
 

@@ -64,7 +64,6 @@ TEST(DesKernels, AKernelThisProcessorLacksIsRefusedAndChangesNothing) {
   if (!anyMissing) GTEST_SKIP() << "this processor runs every kernel";
 }
 
-
 // The kernel for long buffers is the quickest one measured, not the widest: a processor that
 // slows its 512-bit vectors down gets the 256-bit kernel. Kernels this processor lacks are
 // never timed nor chosen.
@@ -91,7 +90,7 @@ TEST(DesKernels, TheQuickestAvailableKernelIsChosen) {
     const BlockKernel chosen = ChooseKernel([&](BlockKernel kernel) {
       timed.push_back(kernel);
       EXPECT_TRUE(KernelAvailable(kernel)) << KernelName(kernel);
-      return kernel == BlockKernel::Sliced64 ? c.sliced64
+      return kernel == BlockKernel::Sliced64     ? c.sliced64
              : kernel == BlockKernel::SlicedAvx2 ? c.avx2
                                                  : c.avx512;
     });

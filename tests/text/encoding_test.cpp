@@ -341,7 +341,8 @@ TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
   }
   const std::string whole = Utf8FromGb18030(text);
   for (const std::size_t pieceSize :
-       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+        std::size_t{7}, std::size_t{4096}}) {
     SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
     Utf8FromGb18030Stream stream;
     std::string joined;
@@ -379,7 +380,8 @@ TEST(Encoding, TextGivenInPiecesIsStoredAsTheWholeText) {
   for (const Case& c : cases) {
     const Result<Text> whole = EncodeGb18030(c.text);
     for (const std::size_t pieceSize :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+          std::size_t{7}, std::size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceSize));
       Gb18030FromUtf8Stream stream;
       Result<Text> joined = Text();
