@@ -163,15 +163,19 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
   return {};
 }
 
-// Room for typical text: Chinese takes three bytes in UTF-8 and two in GB18030.
-std::size_t ExpectedSize(std::size_t inputSize) {
-  return inputSize + inputSize / 2 + 16;
+// Room for typical text, so that the output rarely grows: ASCII takes as many bytes in both
+// encodings, Chinese three in UTF-8 and two in GB18030.
+std::size_t SizeInGb18030(std::size_t utf8Size) {
+  return utf8Size + 16;
+}
+std::size_t SizeInUtf8(std::size_t gb18030Size) {
+  return gb18030Size + gb18030Size / 2 + 16;
 }
 
 }  // namespace
 
 Result<Text> EncodeGb18030(std::string_view utf8) {
-  Output out(ExpectedSize(utf8.size()));
+  Output out(SizeInGb18030(utf8.size()));
   if (const std::optional<Fault> fault = ToGb18030(utf8, false, out)) {
     return ErrorOf(*fault, "UTF-8");
   }
@@ -179,7 +183,7 @@ Result<Text> EncodeGb18030(std::string_view utf8) {
 }
 
 Result<std::string> DecodeGb18030(std::string_view gb18030) {
-  Output out(ExpectedSize(gb18030.size()));
+  Output out(SizeInUtf8(gb18030.size()));
   if (const std::optional<Fault> fault = ToUtf8(gb18030, false, out)) {
     return ErrorOf(*fault, "GB18030");
   }
@@ -187,7 +191,7 @@ Result<std::string> DecodeGb18030(std::string_view gb18030) {
 }
 
 std::string Utf8FromGb18030(std::string_view gb18030) {
-  Output out(ExpectedSize(gb18030.size()));
+  Output out(SizeInUtf8(gb18030.size()));
   (void)ToUtf8(gb18030, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }
@@ -234,7 +238,7 @@ std::optional<Fault> ConvertAfter(std::string& waiting, std::string_view piece, 
 }  // namespace
 
 Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
-  Output out(ExpectedSize(waiting_.size() + piece.size()));
+  Output out(SizeInGb18030(waiting_.size() + piece.size()));
   const std::size_t total = waiting_.size() + piece.size();
   if (const std::optional<Fault> fault = ConvertAfter<ToGb18030>(waiting_, piece, false, out)) {
     return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
@@ -244,7 +248,7 @@ Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
 }
 
 Result<Text> Gb18030FromUtf8Stream::Finish() {
-  Output out(ExpectedSize(waiting_.size()));
+  Output out(SizeInGb18030(waiting_.size()));
   if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out)) {
     return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
   }
@@ -254,7 +258,7 @@ Result<Text> Gb18030FromUtf8Stream::Finish() {
 }
 
 std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
-  Output out(ExpectedSize(waiting_.size() + piece.size()));
+  Output out(SizeInUtf8(waiting_.size() + piece.size()));
   (void)ConvertAfter<ToUtf8>(waiting_, piece, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }
@@ -266,7 +270,7 @@ std::string Utf8FromGb18030Stream::Finish() {
 }
 
 Text Gb18030FromUtf8(std::string_view utf8) {
-  Output out(ExpectedSize(utf8.size()));
+  Output out(SizeInGb18030(utf8.size()));
   (void)ToGb18030(utf8, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }

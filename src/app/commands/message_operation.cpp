@@ -64,7 +64,7 @@ namespace {
 
 // The size of the pieces a read decrypts and hands on at a time: two of them, one being
 // decrypted while the other goes out.
-constexpr std::size_t kReadPiece = std::size_t{2} << 20;
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
 // Reads the `room.size()` bytes at `offset` into `room` and decrypts them.
 Result<void> ReadDecrypted(platform::File& file, std::uint64_t offset, std::span<std::uint8_t> room,
