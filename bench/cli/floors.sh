@@ -22,14 +22,9 @@ paths=("$@")
 ((${#paths[@]})) || paths=(check hide hide-pipe read hide-text read-text)
 rounds=${ROUNDS:-7}
 mib=${SIZE_MIB:-64}
-[ -x "$cli" ] || { echo "no $cli: build it first (make build)" >&2; exit 1; }
-cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+source "$(dirname "$0")/side_by_side.sh"
+side_by_side_start "$cli" veyla-floors
 
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/veyla-floors.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-{ printf '\377\330\377\340'; head -c 2000 /dev/zero; printf '\377\331'; } >plain.jpg
 head -c $((mib << 20)) /dev/urandom >data
 # Text: mostly ASCII with Chinese between, every line the same length.
 { yes 'Veyla keeps a message at the end of a picture. 藏在图片末尾的一段话。' || true; } |
@@ -40,14 +35,6 @@ cp plain.jpg text.jpg && "$cli" hide text.jpg --message-file text
 carrier_bytes=$(stat -c %s plain.jpg)
 cipher_bytes=$(($(stat -c %s bytes.jpg) - carrier_bytes - 12))
 
-seconds() {  # runs "$@" once; prints the wall time in seconds
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo "scale=4; ($end - $start) / 1000000000" | bc
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 fresh() { cp plain.jpg carrier.jpg; }  # the bare carrier before each hide
 
 floor_check() { for _ in {1..50}; do tail -c 12 plain.jpg; done; }
@@ -67,7 +54,7 @@ floor_read-text() { "$cli" read text.jpg --raw | cat; }
 veyla_read-text() { "$cli" read text.jpg | cat; }
 
 echo "veyla-cli against each path's floor: median of $rounds alternating runs, $mib MiB," \
-  "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$(nproc) cores, load $(load)"
 printf '  %-10s %10s %10s %7s\n' path floor veyla ratio
 for path in "${paths[@]}"; do
   : >floor.times; : >veyla.times
@@ -80,4 +67,4 @@ for path in "${paths[@]}"; do
   v=$(median <veyla.times)
   printf '  %-10s %9.4fs %9.4fs %6.2fx\n' "$path" "$f" "$v" "$(echo "scale=4; $v / $f" | bc)"
 done
-echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "  load after: $(load)"
