@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,19 @@ BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx2, BlockKernel::SlicedAvx2)->Arg(kSho
 BENCHMARK_CAPTURE(BM_CryptBlocksKernel, avx512, BlockKernel::SlicedAvx512)
     ->Arg(kShortest)
     ->Arg(kSize);
+
+// The measurement that chooses the kernel for long buffers: each available bitsliced kernel
+// timed on a small buffer, the quickest taken. What it costs once per process (target: well
+// under a millisecond), and which kernel it takes (label) beside each kernel's 1 MiB rate above.
+void BM_ChooseKernel(benchmark::State& state) {
+  BlockKernel chosen = BlockKernel::Table;
+  for (auto _ : state) {
+    chosen = veyla::cipher::ChooseKernel(veyla::cipher::TimeKernel);
+    benchmark::DoNotOptimize(chosen);
+  }
+  state.SetLabel(std::string(veyla::cipher::KernelName(chosen)));
+}
+BENCHMARK(BM_ChooseKernel)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenSslDesEcb(benchmark::State& state) {
   OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");

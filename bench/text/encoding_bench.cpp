@@ -1,6 +1,7 @@
 // Conversion throughput, ours against glibc's iconv (one conversion handle kept open, its best
 // case), both ways, on 1 MiB of text of three kinds: Chinese (two-byte codes), Latin with
-// accents and symbols (mostly four-byte codes, found by search), and emoji (supplementary).
+// accents and symbols (mostly four-byte codes, found by search), emoji (supplementary) and
+// plain ASCII (stored alike in both). Goals: 2 GiB/s on ASCII, 600 MiB/s on Chinese.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::size_t kTextSize = std::size_t{1} << 20;
 
-enum Kind : std::int64_t { kChinese, kLatin, kEmoji };
+enum Kind : std::int64_t { kChinese, kLatin, kEmoji, kAscii };
 
 // The sample's UTF-8: its characters repeated up to about kTextSize bytes.
 std::string Sample(std::int64_t kind) {
@@ -24,6 +25,9 @@ std::string Sample(std::int64_t kind) {
   switch (kind) {
     case kChinese:
       piece = "您的Veyla已经隐藏在图片中了，请记住密码。这是一张普通图片，没有隐藏的Veyla哦~\n";
+      break;
+    case kAscii:
+      piece = "Your message is hidden in the picture; keep the password somewhere safe.\n";
       break;
     case kLatin:
       piece = "Ærøskøbing, São Paulo, Kraków, Ağrı — “¿Qué?” ½ € ™ ← ∞ Ω ñ\n";
@@ -89,7 +93,7 @@ void BM_IconvFromGb18030(benchmark::State& state) {
 }
 
 void Kinds(benchmark::internal::Benchmark* b) {
-  b->ArgName("kind")->Arg(kChinese)->Arg(kLatin)->Arg(kEmoji);
+  b->ArgName("kind")->Arg(kChinese)->Arg(kLatin)->Arg(kEmoji)->Arg(kAscii);
 }
 
 BENCHMARK(BM_EncodeGb18030)->Apply(Kinds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <iterator>
 
@@ -116,10 +117,38 @@ bool KernelAvailable(BlockKernel kernel) {
   return false;
 }
 
+std::chrono::nanoseconds TimeKernel(BlockKernel kernel) {
+  using Clock = std::chrono::steady_clock;
+  // Three runs, the first of them also warming the caches: the shortest is the kernel's own
+  // speed, whatever else the processor did meanwhile.
+  constexpr int kRuns = 3;
+  std::array<std::uint8_t, kTimedBytes> buffer{};
+  auto shortest = std::chrono::nanoseconds::max();
+  for (int run = 0; run < kRuns; ++run) {
+    const Clock::time_point start = Clock::now();
+    CryptBlocksWith(kernel, buffer, "timing", CipherDirection::Encrypt);
+    shortest = std::min(shortest,
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start));
+  }
+  return shortest;
+}
+
+BlockKernel ChooseKernel(const std::function<std::chrono::nanoseconds(BlockKernel)>& timeOf) {
+  BlockKernel chosen = BlockKernel::Sliced64;
+  std::chrono::nanoseconds best = timeOf(chosen);
+  for (const BlockKernel kernel : {BlockKernel::SlicedAvx2, BlockKernel::SlicedAvx512}) {
+    if (!KernelAvailable(kernel)) continue;
+    if (const std::chrono::nanoseconds time = timeOf(kernel); time <= best) {
+      chosen = kernel;
+      best = time;
+    }
+  }
+  return chosen;
+}
+
 BlockKernel FastestKernel() {
-  if (KernelAvailable(BlockKernel::SlicedAvx512)) return BlockKernel::SlicedAvx512;
-  if (KernelAvailable(BlockKernel::SlicedAvx2)) return BlockKernel::SlicedAvx2;
-  return BlockKernel::Sliced64;
+  static const BlockKernel fastest = ChooseKernel(TimeKernel);
+  return fastest;
 }
 
 std::size_t BlocksPerPass(BlockKernel kernel) {

@@ -8,8 +8,10 @@
 // Tests and benchmarks run each kernel by name through CryptBlocksWith.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -29,8 +31,18 @@ std::string_view KernelName(BlockKernel kernel);
 // 64-bit bitsliced kernel always can.
 bool KernelAvailable(BlockKernel kernel);
 
-// The kernel CryptBlocks uses for long buffers: the widest one available.
+// The kernel CryptBlocks uses for long buffers: of the bitsliced kernels available, the one
+// that transformed a small buffer fastest when first asked (ChooseKernel over TimeKernel), so
+// that a processor that slows its widest vectors down gets a narrower kernel.
 BlockKernel FastestKernel();
+
+// The shortest time of a few runs of `kernel` over kTimedBytes, about a few microseconds.
+std::chrono::nanoseconds TimeKernel(BlockKernel kernel);
+inline constexpr std::size_t kTimedBytes = std::size_t{8} << 10;
+
+// Of the bitsliced kernels available, the one `timeOf` gives the shortest time; the wider one
+// of two that take the same.
+BlockKernel ChooseKernel(const std::function<std::chrono::nanoseconds(BlockKernel)>& timeOf);
 
 // Blocks in one pass of the kernel; 1 for the table DES.
 std::size_t BlocksPerPass(BlockKernel kernel);

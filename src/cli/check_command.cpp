@@ -126,8 +126,15 @@ class CheckOutputWriter {
   ProgressLine progress_;
 };
 
+// A file's check mostly waits for the disk: a cold tree is read fastest with several reads in
+// flight on each core (a disk queue, a network share's round trips), and threads that find
+// their files cached cost little more than the cores would.
+constexpr std::size_t kThreadsPerCore = 4;
+constexpr std::size_t kFewestThreads = 8;
+
 std::size_t PoolThreads() {
-  return std::max<std::size_t>(2, std::thread::hardware_concurrency());
+  return std::max<std::size_t>(kFewestThreads,
+                               kThreadsPerCore * std::thread::hardware_concurrency());
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // A stream of tasks run by a few threads, with their outcomes handed on in the order the tasks
 // came: the output of a parallel run reads as that of a sequential one. At most `window` tasks
 // are between submission and delivery, so memory stays bounded however many tasks come.
-// Threads the system cannot start (it is out of memory or of threads) are done without; with
-// none at all, each task runs on the submitting thread when it is submitted.
+// The threads start when a second task comes: a single task runs on the submitting thread, at
+// the cost of a call. Threads the system cannot start (it is out of memory or of threads) are
+// done without; with none at all, each task runs on the submitting thread when it is submitted.
 
 #include <chrono>
 #include <condition_variable>
@@ -29,10 +30,7 @@ class OrderedPool {
   using Deliver = std::function<bool(Outcome&&)>;
 
   OrderedPool(std::size_t threads, std::size_t window, Deliver deliver)
-      : window_(window), deliver_(std::move(deliver)) {
-    while (threads_.size() < threads && StartThread()) {
-    }
-  }
+      : threadsWanted_(threads), window_(window), deliver_(std::move(deliver)) {}
   OrderedPool(const OrderedPool&) = delete;
   OrderedPool& operator=(const OrderedPool&) = delete;
   ~OrderedPool() { Stop(); }
@@ -45,15 +43,13 @@ class OrderedPool {
     if (stopped_) return false;
     std::packaged_task<Outcome()> queued(std::move(task));
     outcomes_.push_back(queued.get_future());
-    if (threads_.empty()) {
-      queued();  // no thread to hand it to
-    } else {
-      {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(queued));
-      }
-      workOrEnd_.notify_one();
+    if (!started_ && !first_.valid()) {
+      first_ = std::move(queued);  // kept until a second task shows whether threads pay
+      return true;
     }
+    StartThreads();
+    if (first_.valid()) Hand(std::move(first_));
+    Hand(std::move(queued));
     while (!stopped_ && OldestReady()) DeliverOldest();
     return !stopped_;
   }
@@ -61,11 +57,37 @@ class OrderedPool {
   // Delivers every outcome still to come (unless the pool stopped), then ends the threads.
   // Rethrows what a task or delivery threw.
   void Finish() {
+    RunFirst();  // the only task: no thread is worth starting for it
     while (!stopped_ && !outcomes_.empty()) DeliverOldest();
     Stop();
   }
 
  private:
+  void StartThreads() {
+    if (started_) return;
+    started_ = true;
+    while (threads_.size() < threadsWanted_ && StartThread()) {
+    }
+  }
+
+  void RunFirst() {
+    if (!first_.valid()) return;
+    std::packaged_task<Outcome()> task = std::move(first_);
+    task();
+  }
+
+  void Hand(std::packaged_task<Outcome()> task) {
+    if (threads_.empty()) {
+      task();  // no thread to hand it to
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    workOrEnd_.notify_one();
+  }
+
   bool OldestReady() const {
     return !outcomes_.empty() &&
            outcomes_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -74,6 +96,7 @@ class OrderedPool {
   // Waits for the oldest outcome and hands it on. A task is done with, and what it held let go,
   // as soon as it has run.
   void DeliverOldest() {
+    RunFirst();  // a window of one: the oldest may be the task kept back
     std::future<Outcome> oldest = std::move(outcomes_.front());
     outcomes_.pop_front();
     stopped_ = true;  // until the delivery has gone well: a throw leaves the pool stopped
@@ -84,6 +107,7 @@ class OrderedPool {
   // awaited would leave word of it there, which takes memory that may be gone.
   void Stop() {
     outcomes_.clear();
+    first_ = {};
     {
       std::lock_guard lock(mutex_);
       ending_ = true;
@@ -121,11 +145,14 @@ class OrderedPool {
     }
   }
 
+  const std::size_t threadsWanted_;
   const std::size_t window_;
   Deliver deliver_;
   // The submitter's own: the outcomes not yet delivered, oldest first.
   std::deque<std::future<Outcome>> outcomes_;
   bool stopped_ = false;
+  bool started_ = false;                 // the threads were asked for
+  std::packaged_task<Outcome()> first_;  // the first task, while it is the only one
 
   std::mutex mutex_;
   std::condition_variable workOrEnd_;

@@ -65,10 +65,22 @@ class Output {
   std::size_t used_ = 0;
 };
 
+// Whether the kStride bytes at `bytes` are all ASCII: their high bits or'ed together, a loop
+// the compiler turns into a few vector instructions.
+constexpr std::size_t kStride = 32;
+inline bool AllAscii(const std::uint8_t* bytes) {
+  std::uint8_t high = 0;
+  for (std::size_t i = 0; i < kStride; ++i) high = static_cast<std::uint8_t>(high | bytes[i]);
+  return high < 0x80;
+}
+
 // Copies the run of ASCII bytes from `at` on, which both encodings store alike, and gives
-// where it ends.
+// where it ends. Long runs (most text in Latin letters) are looked at kStride bytes at a time.
+// The converters call it only where a run begins: in Chinese text, a call a character would
+// cost more than the character.
 std::size_t CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t at, Output& out) {
   std::size_t end = at;
+  while (end + kStride <= size && AllAscii(bytes + end)) end += kStride;
   while (end < size && bytes[end] < 0x80) ++end;
   out.Put(bytes + at, end - at);
   return end;
@@ -92,7 +104,11 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   const std::uint8_t* bytes = BytesOf(utf8);
   const std::size_t size = utf8.size();
   std::size_t at = 0;
-  while ((at = CopyAscii(bytes, size, at, out)) < size) {
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      at = CopyAscii(bytes, size, at, out);
+      continue;
+    }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
       *stopped = at;
@@ -122,7 +138,11 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
   std::size_t at = 0;
-  while ((at = CopyAscii(bytes, size, at, out)) < size) {
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      at = CopyAscii(bytes, size, at, out);
+      continue;
+    }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
@@ -143,15 +163,19 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
   return {};
 }
 
-// Room for typical text: Chinese takes three bytes in UTF-8 and two in GB18030.
-std::size_t ExpectedSize(std::size_t inputSize) {
-  return inputSize + inputSize / 2 + 16;
+// Room for typical text, so that the output rarely grows: ASCII takes as many bytes in both
+// encodings, Chinese three in UTF-8 and two in GB18030.
+std::size_t SizeInGb18030(std::size_t utf8Size) {
+  return utf8Size + 16;
+}
+std::size_t SizeInUtf8(std::size_t gb18030Size) {
+  return gb18030Size + gb18030Size / 2 + 16;
 }
 
 }  // namespace
 
 Result<Text> EncodeGb18030(std::string_view utf8) {
-  Output out(ExpectedSize(utf8.size()));
+  Output out(SizeInGb18030(utf8.size()));
   if (const std::optional<Fault> fault = ToGb18030(utf8, false, out)) {
     return ErrorOf(*fault, "UTF-8");
   }
@@ -159,7 +183,7 @@ Result<Text> EncodeGb18030(std::string_view utf8) {
 }
 
 Result<std::string> DecodeGb18030(std::string_view gb18030) {
-  Output out(ExpectedSize(gb18030.size()));
+  Output out(SizeInUtf8(gb18030.size()));
   if (const std::optional<Fault> fault = ToUtf8(gb18030, false, out)) {
     return ErrorOf(*fault, "GB18030");
   }
@@ -167,38 +191,75 @@ Result<std::string> DecodeGb18030(std::string_view gb18030) {
 }
 
 std::string Utf8FromGb18030(std::string_view gb18030) {
-  Output out(ExpectedSize(gb18030.size()));
+  Output out(SizeInUtf8(gb18030.size()));
   (void)ToUtf8(gb18030, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }
 
+namespace {
+
+// A converter's run over some text: ToGb18030 or ToUtf8, more bytes following.
+using Converter = std::optional<Fault> (*)(std::string_view, bool, Output&, std::size_t*);
+
+// Converts what `waiting` holds followed by `piece` into `out` without copying the piece:
+// first what waits with the piece's first few bytes, enough to end the character that waits
+// (a character is at most kLongestCharacter bytes long), then the rest of the piece where that
+// stopped. A character the piece's end cuts off is left in `waiting`. A fault's offset is
+// counted from where `waiting` began.
+template <Converter convert>
+std::optional<Fault> ConvertAfter(std::string& waiting, std::string_view piece, bool replace,
+                                  Output& out) {
+  std::size_t from = 0;  // where in the piece the second run starts
+  if (!waiting.empty()) {
+    const std::size_t waited = waiting.size();
+    waiting.append(piece.substr(0, Output::kLongestCharacter));
+    std::size_t stopped = 0;
+    if (const std::optional<Fault> fault = convert(waiting, replace, out, &stopped)) return fault;
+    if (piece.size() <= Output::kLongestCharacter) {
+      waiting.erase(0, stopped);
+      return {};
+    }
+    // A character cut off by this short run's end began after what waited: it would otherwise
+    // be longer than any character.
+    from = stopped - waited;
+    waiting.clear();
+    if (const std::optional<Fault> fault = convert(piece.substr(from), replace, out, &stopped)) {
+      return Fault{fault->kind, waited + from + fault->offset};
+    }
+    waiting.assign(piece.substr(from + stopped));
+    return {};
+  }
+  std::size_t stopped = 0;
+  if (const std::optional<Fault> fault = convert(piece, replace, out, &stopped)) return fault;
+  waiting.assign(piece.substr(stopped));
+  return {};
+}
+
+}  // namespace
+
 Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
-  waiting_.append(piece);
-  return Take(true);
+  Output out(SizeInGb18030(waiting_.size() + piece.size()));
+  const std::size_t total = waiting_.size() + piece.size();
+  if (const std::optional<Fault> fault = ConvertAfter<ToGb18030>(waiting_, piece, false, out)) {
+    return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
+  }
+  offset_ += total - waiting_.size();
+  return std::move(out).Take();
 }
 
 Result<Text> Gb18030FromUtf8Stream::Finish() {
-  return Take(false);
-}
-
-Result<Text> Gb18030FromUtf8Stream::Take(bool more) {
-  Output out(ExpectedSize(waiting_.size()));
-  std::size_t stopped = waiting_.size();
-  if (const std::optional<Fault> fault =
-          ToGb18030(waiting_, false, out, more ? &stopped : nullptr)) {
+  Output out(SizeInGb18030(waiting_.size()));
+  if (const std::optional<Fault> fault = ToGb18030(waiting_, false, out)) {
     return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
   }
-  waiting_.erase(0, stopped);
-  offset_ += stopped;
+  offset_ += waiting_.size();
+  waiting_.clear();
   return std::move(out).Take();
 }
 
 std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
-  waiting_.append(piece);
-  Output out(ExpectedSize(waiting_.size()));
-  std::size_t stopped = 0;
-  (void)ToUtf8(waiting_, true, out, &stopped);
-  waiting_.erase(0, stopped);
+  Output out(SizeInUtf8(waiting_.size() + piece.size()));
+  (void)ConvertAfter<ToUtf8>(waiting_, piece, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }
 
@@ -209,7 +270,7 @@ std::string Utf8FromGb18030Stream::Finish() {
 }
 
 Text Gb18030FromUtf8(std::string_view utf8) {
-  Output out(ExpectedSize(utf8.size()));
+  Output out(SizeInGb18030(utf8.size()));
   (void)ToGb18030(utf8, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }

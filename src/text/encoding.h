@@ -42,10 +42,6 @@ class Gb18030FromUtf8Stream {
   Result<Text> Finish();
 
  private:
-  // Converts what waits: all of it, or, when `more` follows, all up to a character its end
-  // cuts off.
-  Result<Text> Take(bool more);
-
   std::string waiting_;     // the start of a character cut off by the last piece's end
   std::size_t offset_ = 0;  // where waiting_ begins in the whole text
 };

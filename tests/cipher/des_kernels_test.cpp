@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +62,57 @@ TEST(DesKernels, AKernelThisProcessorLacksIsRefusedAndChangesNothing) {
     EXPECT_EQ(buffer, std::vector<std::uint8_t>(std::size_t{8} * 1024, 0x5a));
   }
   if (!anyMissing) GTEST_SKIP() << "this processor runs every kernel";
+}
+
+// The kernel for long buffers is the quickest one measured, not the widest: a processor that
+// slows its 512-bit vectors down gets the 256-bit kernel. Kernels this processor lacks are
+// never timed nor chosen.
+TEST(DesKernels, TheQuickestAvailableKernelIsChosen) {
+  using std::chrono::nanoseconds;
+  struct Case {
+    const char* name;
+    nanoseconds sliced64, avx2, avx512;
+    BlockKernel expected;  // when both vector kernels are available
+  };
+  const Case cases[] = {
+      {"the widest is quickest", nanoseconds(9000), nanoseconds(3000), nanoseconds(1500),
+       BlockKernel::SlicedAvx512},
+      {"512-bit vectors slowed down", nanoseconds(9000), nanoseconds(3000), nanoseconds(6000),
+       BlockKernel::SlicedAvx2},
+      {"a tie goes to the wider", nanoseconds(9000), nanoseconds(3000), nanoseconds(3000),
+       BlockKernel::SlicedAvx512},
+      {"vectors slower than words", nanoseconds(1000), nanoseconds(3000), nanoseconds(6000),
+       BlockKernel::Sliced64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BlockKernel> timed;
+    const BlockKernel chosen = ChooseKernel([&](BlockKernel kernel) {
+      timed.push_back(kernel);
+      EXPECT_TRUE(KernelAvailable(kernel)) << KernelName(kernel);
+      return kernel == BlockKernel::Sliced64     ? c.sliced64
+             : kernel == BlockKernel::SlicedAvx2 ? c.avx2
+                                                 : c.avx512;
+    });
+    EXPECT_EQ(std::count(timed.begin(), timed.end(), BlockKernel::Table), 0);
+    if (KernelAvailable(BlockKernel::SlicedAvx2) && KernelAvailable(BlockKernel::SlicedAvx512)) {
+      EXPECT_EQ(chosen, c.expected) << KernelName(chosen);
+    }
+    EXPECT_TRUE(KernelAvailable(chosen));
+  }
+}
+
+// The real measurement times every available bitsliced kernel and chooses one of them (its cost,
+// well under a millisecond, is BM_ChooseKernel's).
+TEST(DesKernels, EachKernelIsTimedAndTheChoiceIsOneThisProcessorRuns) {
+  for (const BlockKernel kernel : kBlockKernels) {
+    if (!KernelAvailable(kernel) || kernel == BlockKernel::Table) continue;
+    SCOPED_TRACE(KernelName(kernel));
+    const std::chrono::nanoseconds time = TimeKernel(kernel);
+    EXPECT_GT(time.count(), 0);
+  }
+  EXPECT_TRUE(KernelAvailable(FastestKernel()));
+  EXPECT_NE(FastestKernel(), BlockKernel::Table);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -48,6 +50,28 @@ TEST(OrderedPool, DeliversInSubmissionOrderWithinTheWindow) {
     ASSERT_EQ(delivered.size(), 1000u);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(delivered[static_cast<std::size_t>(i)], i * 2);
     EXPECT_LE(mostInFlight, kWindow);
+  }
+}
+
+// One task is run where it was submitted, without a thread started for it; as soon as there
+// are two, the threads take them all.
+TEST(OrderedPool, ThreadsStartOnlyForASecondTask) {
+  for (const int tasks : {1, 2, 5}) {
+    SCOPED_TRACE(tasks);
+    std::vector<std::thread::id> ranOn;
+    Pool pool(2, 8, [](int&&) { return true; });
+    std::mutex ranOnMutex;
+    for (int i = 0; i < tasks; ++i) {
+      ASSERT_TRUE(pool.Submit([&ranOn, &ranOnMutex, i] {
+        std::lock_guard lock(ranOnMutex);
+        ranOn.push_back(std::this_thread::get_id());
+        return i;
+      }));
+    }
+    pool.Finish();
+    ASSERT_EQ(ranOn.size(), static_cast<std::size_t>(tasks));
+    const auto here = std::count(ranOn.begin(), ranOn.end(), std::this_thread::get_id());
+    EXPECT_EQ(here, tasks == 1 ? 1 : 0);
   }
 }
 

@@ -287,6 +287,24 @@ TEST(Encoding, InvalidGb18030BecomesTheReplacementCharacter) {
   }
 }
 
+// Long runs of ASCII are looked at many bytes at a time: a character or a fault at any place
+// in or after such a run, near its strides' edges included, is found where it is.
+TEST(Encoding, ACharacterOrAFaultAnywhereInALongAsciiRunIsFoundWhereItIs) {
+  for (std::size_t at = 0; at < 100; ++at) {
+    SCOPED_TRACE(at);
+    const std::string before(at, 'a');
+    const std::string after(100 - at, 'b');
+    EXPECT_EQ(EncodeGb18030(before + "藏" + after).value(), before + "\xB2\xD8" + after);
+    EXPECT_EQ(DecodeGb18030(before + "\xB2\xD8" + after).value(), before + "藏" + after);
+    const Result<Text> refused = EncodeGb18030(before + "\xFF" + after);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().detail, "UTF-8 text at byte " + std::to_string(at));
+    const Result<std::string> unread = DecodeGb18030(before + "\xFF" + after);
+    ASSERT_FALSE(unread);
+    EXPECT_EQ(unread.error().detail, "GB18030 text at byte " + std::to_string(at));
+  }
+}
+
 TEST(Encoding, EmptyAndLongInputs) {
   EXPECT_EQ(Gb18030FromUtf8(""), "");
   EXPECT_EQ(Utf8FromGb18030(""), "");
@@ -323,7 +341,8 @@ TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
   }
   const std::string whole = Utf8FromGb18030(text);
   for (const std::size_t pieceSize :
-       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+        std::size_t{7}, std::size_t{4096}}) {
     SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
     Utf8FromGb18030Stream stream;
     std::string joined;
@@ -361,7 +380,8 @@ TEST(Encoding, TextGivenInPiecesIsStoredAsTheWholeText) {
   for (const Case& c : cases) {
     const Result<Text> whole = EncodeGb18030(c.text);
     for (const std::size_t pieceSize :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+          std::size_t{7}, std::size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceSize));
       Gb18030FromUtf8Stream stream;
       Result<Text> joined = Text();

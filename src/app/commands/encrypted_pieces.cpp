@@ -23,17 +23,17 @@ EncryptedPieces::EncryptedPieces(cipher::FrameEncryptor encryptor, std::string i
     : encryptor_(std::move(encryptor)),
       inputName_(std::move(inputName)),
       abandon_(std::move(abandon)),
-      pieceSize_(PieceSizeFor(encryptor_)),
-      next_(EncryptAhead(ByteString())) {}
+      pieceSize_(PieceSizeFor(encryptor_)) {
+  next_ = EncryptAhead(ByteString());
+}
 
 EncryptedPieces::~EncryptedPieces() {
-  // next_, going, waits for the piece being encrypted, which must not wait for a pipe.
+  // worker_, going, waits for the piece being encrypted, which must not wait for a pipe.
   if (abandon_) abandon_();
 }
 
 std::future<EncryptedPieces::Piece> EncryptedPieces::EncryptAhead(ByteString buffer) {
-  return std::async(
-      std::launch::async | std::launch::deferred,
+  return worker_.Run(
       [this, buffer = std::move(buffer)]() mutable { return Encrypt(std::move(buffer)); });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A message's frame encrypted a piece ahead of the writer, on a thread of its own, so that
 // reading and encrypting the input overlap with writing the carrier: a large message keeps
-// both cores busy, in two buffers of fixed size whatever its length.
+// both cores busy, in two buffers of fixed size whatever its length, the same two buffers and
+// the same thread from the first piece to the last.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "app/commands/job_thread.h"
 #include "carrier/carrier_file.h"
 #include "cipher/frame_encryptor.h"
 #include "common/byte_string.h"
@@ -46,8 +48,7 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
     std::array<std::uint8_t, 8> firstBlock{};
   };
 
-  // The next piece, encrypted into `buffer` on a thread of its own; without a thread to be
-  // had, when it is asked for (one core is enough).
+  // The next piece, encrypted into `buffer` on the worker.
   std::future<Piece> EncryptAhead(ByteString buffer);
   Piece Encrypt(ByteString buffer);
 
@@ -57,6 +58,7 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
   std::size_t pieceSize_;
   Piece current_;            // the piece the writer has
   std::future<Piece> next_;  // being encrypted; none once the frame has ended or failed
+  JobThread worker_;         // last: gone first, having run what it was given
 };
 
 }  // namespace veyla::app

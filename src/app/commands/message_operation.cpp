@@ -1,9 +1,11 @@
 #include "app/commands/message_operation.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 #include "app/commands/carrier_reading.h"
+#include "app/commands/job_thread.h"
 #include "carrier/password_rules.h"
 #include "cipher/des.h"
 #include "cipher/message_cipher.h"
@@ -60,26 +62,47 @@ Result<std::optional<carrier::Trailer>> LastTrailer(platform::File& file) {
 
 namespace {
 
-// The size of the pieces a read decrypts and hands on at a time.
-constexpr std::size_t kReadPiece = std::size_t{4} << 20;
+// The size of the pieces a read decrypts and hands on at a time: two of them, one being
+// decrypted while the other goes out.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
-// Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`. The length
-// word in the first block is checked before anything is handed on.
+// Reads the `room.size()` bytes at `offset` into `room` and decrypts them.
+Result<void> ReadDecrypted(platform::File& file, std::uint64_t offset, std::span<std::uint8_t> room,
+                           const Text& password) {
+  auto got = file.ReadAt(offset, room);
+  if (!got) return got.error();
+  // The reader's lock keeps hides away; only a program that ignores it can shorten the file.
+  if (got.value() != room.size()) return Error{ErrorKind::Damaged};
+  cipher::CryptBlocks(room, password, cipher::CipherDirection::Decrypt);
+  return {};
+}
+
+// Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`, the next
+// piece on a thread of its own while the last goes out. The length word in the first block is
+// checked before anything is handed on.
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
   ByteString piece(std::min(length, kReadPiece));
+  ByteString next;
+  JobThread worker;  // last: gone first, having finished the piece it was given
+  const auto room = [&](ByteString& buffer, std::size_t done) {
+    return std::span(buffer).first(std::min(length - done, buffer.size()));
+  };
+  Result<void> decrypted = ReadDecrypted(file, offset, room(piece, 0), password);
   std::size_t dataLeft = 0;
-  for (std::size_t done = 0; done < length;) {
-    const std::span<std::uint8_t> room =
-        std::span(piece).first(std::min(length - done, piece.size()));
-    auto got = file.ReadAt(offset + done, room);
-    if (!got) return got.error();
-    // The reader's lock keeps hides away; only a program that ignores it can shorten the file.
-    if (got.value() != room.size()) return Error{ErrorKind::Damaged};
-    cipher::CryptBlocks(room, password, cipher::CipherDirection::Decrypt);
-    std::span<const std::uint8_t> data = room;
+  for (std::size_t done = 0;;) {
+    if (!decrypted) return decrypted;
+    std::span<const std::uint8_t> data = room(piece, done);
+    const std::size_t after = done + data.size();
+    std::future<Result<void>> ahead;
+    if (after < length) {
+      next.resize(piece.size());
+      ahead = worker.Run([&, after, into = room(next, after)] {
+        return ReadDecrypted(file, offset + after, into, password);
+      });
+    }
     if (done == 0) {
-      const std::int32_t word = LoadLeInt32(room.first<4>());
+      const std::int32_t word = LoadLeInt32(data.first<4>());
       if (!cipher::LengthWordFits(word, length)) return Error{ErrorKind::Damaged};
       dataLeft = static_cast<std::size_t>(word);
       data = data.subspan(4);
@@ -87,7 +110,10 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     data = data.first(std::min(data.size(), dataLeft));
     if (auto put = out.Put(data); !put) return put;
     dataLeft -= data.size();
-    done += room.size();
+    if (!ahead.valid()) break;
+    decrypted = ahead.get();
+    std::swap(piece, next);
+    done = after;
   }
   return out.Finish();
 }
