@@ -1,7 +1,10 @@
 #include "cli/arguments.h"
 
+#include "cli/help.h"
+
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -11,46 +14,26 @@ namespace veyla::cli {
 
 namespace {
 
-struct CommandName {
-  std::string_view name;
-  Command command;
-};
-
 constexpr CommandName kCommands[] = {
-    {"check", Command::Check}, {"hide", Command::Hide},     {"read", Command::Read},
-    {"list", Command::List},   {"repair", Command::Repair}, {"strip", Command::Strip},
+    {"check", Command::Check, "says which files hold a hidden message"},
+    {"hide", Command::Hide, "hides a message at the end of FILE"},
+    {"read", Command::Read, "prints the message hidden last in FILE"},
+    {"list", Command::List, "prints every hidden block in FILE"},
+    {"repair", Command::Repair, "cuts off the torn tail of an interrupted hide"},
+    {"strip", Command::Strip, "takes hidden blocks off the end of FILE"},
+    {"help", Command::Help, "shows a command's usage, options and exit statuses"},
 };
+// Typed by the scripts that set up shell completion, never by a user.
+constexpr CommandName kCompletion = {"completion", Command::Completion, {}};
 
-enum class Takes { Nothing, Value };
-
-// The commands that accept an option, one bit each.
-constexpr unsigned For(Command command) {
-  return 1u << static_cast<unsigned>(command);
-}
 constexpr unsigned kPasswordCommands = For(Command::Hide) | For(Command::Read) | For(Command::List);
 
-// What an option sets: where the message or the password comes from, how check writes, or one
-// of the switches.
-using Switch = bool Options::*;
-using Effect = std::variant<MessageSource, PasswordSource, CheckOutput, Switch>;
-
-// An option: its name, whether it takes a value, which commands accept it and what it sets.
-// Options that set the same thing exclude each other (the switches excepted: saying one twice
-// is saying it once). No option sets a source to its default, so a source that is no longer
-// its default was given by an earlier option.
-struct OptionRule {
-  std::string_view name;
-  Takes takes;
-  unsigned commands;
-  Effect effect;
-};
-
 constexpr OptionRule kOptions[] = {
-    {"--message", Takes::Value, For(Command::Hide), MessageSource::Text},
-    {"--message-file", Takes::Value, For(Command::Hide), MessageSource::TextFile},
-    {"--data-file", Takes::Value, For(Command::Hide), MessageSource::DataFile},
-    {"--password", Takes::Value, kPasswordCommands, PasswordSource::Text},
-    {"--password-file", Takes::Value, kPasswordCommands, PasswordSource::File},
+    {"--message", Takes::Text, For(Command::Hide), MessageSource::Text},
+    {"--message-file", Takes::Path, For(Command::Hide), MessageSource::TextFile},
+    {"--data-file", Takes::Path, For(Command::Hide), MessageSource::DataFile},
+    {"--password", Takes::Text, kPasswordCommands, PasswordSource::Text},
+    {"--password-file", Takes::Path, kPasswordCommands, PasswordSource::File},
     {"--ask-password", Takes::Nothing, kPasswordCommands, PasswordSource::Terminal},
     {"--raw", Takes::Nothing, For(Command::Read), &Options::raw},
     {"--force", Takes::Nothing, For(Command::Hide), &Options::force},
@@ -62,6 +45,10 @@ constexpr OptionRule kOptions[] = {
     {"--null", Takes::Nothing, For(Command::Check), CheckOutput::Null},
     {"--json", Takes::Nothing, For(Command::Check), CheckOutput::Json},
 };
+
+// The options every command line takes, wherever they stand.
+constexpr std::string_view kHelpOptions[] = {"--help", "-h"};
+constexpr std::string_view kVersionOptions[] = {"--version", "-V"};
 
 Error UsageError(std::string complaint) {
   return Error{ErrorKind::Usage, 0, {}, std::move(complaint)};
@@ -75,13 +62,73 @@ Error UsageError(std::initializer_list<std::string_view> pieces) {
 }
 
 std::optional<Command> CommandNamed(std::string_view name) {
+  if (name == kCompletion.name) return kCompletion.command;
   const auto* found = std::ranges::find(kCommands, name, &CommandName::name);
   if (found == std::ranges::end(kCommands)) return std::nullopt;
   return found->command;
 }
 
-std::string_view NameOf(Command command) {
-  return std::ranges::find(kCommands, command, &CommandName::command)->name;
+// The number of letters to insert, delete, change or swap with their neighbour to turn `a`
+// into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The name among `names` that `typed` was most likely meant to be: one it starts (at least two
+// letters of it past the dashes), or the closest within a third of its length, at least one
+// letter. None when nothing is that close.
+std::optional<std::string_view> Nearest(std::string_view typed,
+                                        std::span<const std::string_view> names) {
+  const std::size_t letters = typed.size() - std::min(typed.find_first_not_of('-'), typed.size());
+  std::optional<std::string_view> best;
+  std::size_t bestDistance = std::max<std::size_t>(1, letters / 3) + 1;
+  for (const std::string_view name : names) {
+    if (letters >= 2 && name.starts_with(typed)) return name;
+    const std::size_t distance = EditDistance(typed, name);
+    if (distance < bestDistance) {
+      best = name;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// "unknown WHAT 'TYPED'", and "; did you mean 'NAME'?" when one of `names` is close.
+Error Unknown(std::string_view what, std::string_view typed,
+              std::span<const std::string_view> names) {
+  const auto meant = Nearest(typed, names);
+  if (!meant) return UsageError({"unknown ", what, " '", typed, "'"});
+  return UsageError({"unknown ", what, " '", typed, "'; did you mean '", *meant, "'?"});
+}
+
+Error UnknownCommand(std::string_view typed) {
+  std::vector<std::string_view> names;
+  for (const CommandName& c : kCommands) names.push_back(c.name);
+  return Unknown("command", typed, names);
+}
+
+// An unknown option, held up against those `command` takes (any command's, with none).
+Error UnknownOption(std::string_view typed, std::optional<Command> command) {
+  std::vector<std::string_view> names(std::begin(kHelpOptions), std::end(kHelpOptions));
+  names.insert(names.end(), std::begin(kVersionOptions), std::end(kVersionOptions));
+  if (command) {
+    for (const OptionRule& o : kOptions) {
+      if ((o.commands & For(*command)) != 0) names.push_back(o.name);
+    }
+  }
+  return Unknown("option", typed, names);
 }
 
 const OptionRule* FindOption(std::string_view name) {
@@ -152,10 +199,12 @@ std::optional<Command> AskedForHelpOrVersion(std::span<const std::string_view> a
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view a = arguments[i];
     if (a == "--") break;
-    if (a == "--help" || a == "-h") return Command::Help;
-    if (a == "--version") return Command::Version;
+    if (std::ranges::find(kHelpOptions, a) != std::end(kHelpOptions)) return Command::Help;
+    if (std::ranges::find(kVersionOptions, a) != std::end(kVersionOptions)) {
+      return Command::Version;
+    }
     const OptionRule* rule = FindOption(a);
-    if (rule != nullptr && rule->takes == Takes::Value) ++i;
+    if (rule != nullptr && rule->takes != Takes::Nothing) ++i;
   }
   return std::nullopt;
 }
@@ -186,13 +235,41 @@ Result<Options> Checked(Options options) {
   return options;
 }
 
-}  // namespace
+// `help [COMMAND]`.
+Result<Options> HelpOn(std::span<const std::string_view> operands) {
+  Options options = OnlyCommand(Command::Help);
+  if (operands.size() > 1) return UsageError("'help' takes one COMMAND");
+  if (operands.empty()) return options;
+  options.topic = CommandNamed(operands[0]);
+  if (!options.topic) return UnknownCommand(operands[0]);
+  return options;
+}
 
-Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
-  if (const auto asked = AskedForHelpOrVersion(arguments)) return OnlyCommand(*asked);
+// `completion SHELL`.
+Result<Options> CompletionFor(std::span<const std::string_view> operands) {
+  if (operands.size() != 1) return UsageError("'completion' takes one SHELL: bash, zsh or fish");
+  if (std::ranges::find(kShells, operands[0]) == std::end(kShells)) {
+    return Unknown("shell", operands[0], kShells);
+  }
+  Options options = OnlyCommand(Command::Completion);
+  options.files.emplace_back(operands[0]);
+  return options;
+}
+
+Result<Options> Parsed(std::span<const std::string_view> arguments) {
+  if (const auto asked = AskedForHelpOrVersion(arguments)) {
+    Options options = OnlyCommand(*asked);
+    if (*asked == Command::Help && !arguments.empty()) options.topic = CommandNamed(arguments[0]);
+    return options;
+  }
   if (arguments.empty()) return UsageError("no command given");
+  if (arguments[0].starts_with("-") && arguments[0] != "-") {
+    return UnknownOption(arguments[0].substr(0, arguments[0].find('=')), std::nullopt);
+  }
   const auto command = CommandNamed(arguments[0]);
-  if (!command) return UsageError({"unknown command '", arguments[0], "'"});
+  if (!command) return UnknownCommand(arguments[0]);
+  if (*command == Command::Help) return HelpOn(arguments.subspan(1));
+  if (*command == Command::Completion) return CompletionFor(arguments.subspan(1));
 
   Options options = OnlyCommand(*command);
   bool optionsEnded = false;
@@ -208,7 +285,7 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
     }
     const std::string_view name = a.substr(0, a.find('='));
     const OptionRule* rule = FindOption(name);
-    if (rule == nullptr) return UsageError({"unknown option '", name, "'"});
+    if (rule == nullptr) return UnknownOption(name, *command);
     if ((rule->commands & For(*command)) == 0) {
       return UsageError({"'", NameOf(*command), "' does not take ", name});
     }
@@ -219,6 +296,33 @@ Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
     }
   }
   return Checked(std::move(options));
+}
+
+}  // namespace
+
+std::span<const CommandName> CommandNames() {
+  return kCommands;
+}
+
+std::string_view NameOf(Command command) {
+  if (command == kCompletion.command) return kCompletion.name;
+  return std::ranges::find(kCommands, command, &CommandName::command)->name;
+}
+
+std::span<const OptionRule> OptionRules() {
+  return kOptions;
+}
+
+Result<Options> ParseArguments(std::span<const std::string_view> arguments) {
+  auto parsed = Parsed(arguments);
+  if (parsed) return parsed;
+  // The complaint, then what the command line should look like.
+  const std::optional<Command> command =
+      arguments.empty() ? std::nullopt : CommandNamed(arguments[0]);
+  Error error = std::move(parsed).error();
+  error.detail += '\n';
+  error.detail += UsageHint(command);
+  return error;
 }
 
 }  // namespace veyla::cli

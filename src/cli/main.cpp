@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/completion.h"
 #include "cli/help.h"
 #include "cli/report.h"
 #include "platform/file.h"
@@ -40,9 +41,11 @@ ExitStatus Run(int argc, char** argv) {
     case Command::Strip:
       return RunStrip(options);
     case Command::Help:
-      return Print(HelpText());
+      return Print(HelpText(options.topic));
     case Command::Version:
       return Print(VersionText());
+    case Command::Completion:
+      return Print(CompletionScript(options.files.front()));
   }
   return kExitUsage;
 }

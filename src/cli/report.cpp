@@ -37,7 +37,7 @@ Report ReportFor(const Error& e) {
     case ErrorKind::OutOfMemory:
       return {kExitUsage, Named(e.detail, "not enough memory")};
     case ErrorKind::Usage:
-      return {kExitUsage, e.detail + " (see veyla-cli --help)"};
+      return {kExitUsage, e.detail};
     case ErrorKind::EmptyMessage:
       return {kExitUsage, "the message is empty; nothing was hidden"};
     case ErrorKind::MessageTooLarge:

@@ -47,8 +47,13 @@ void ExpectHideFails(const ScratchDir& dir, const std::filesystem::path& carrier
   for (const auto& a : Resolve(dir, failure.args)) args.push_back(a);
   const CliRun run = RunCli(args, failure.run);
   EXPECT_EQ(run.status, failure.status) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-  EXPECT_NE(run.err.find(failure.says), std::string::npos) << run.err;
+  // One line; a complaint about the command line is followed by hide's usage and where its
+  // help is.
+  std::string said = run.err;
+  const std::string usage = "usage: veyla-cli hide FILE [OPTION]...\nsee 'veyla-cli help hide'\n";
+  if (said.ends_with(usage)) said.resize(said.size() - usage.size());
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << run.err;
+  EXPECT_NE(said.find(failure.says), std::string::npos) << run.err;
 }
 
 }  // namespace veyla::testing
