@@ -11,6 +11,8 @@ unset VEYLA_PASSWORD
 
 build_dir=$1 source_dir=$2 version=$3 depends=$4
 shift 4
+# Debian's zsh reads the completions its packages bring from vendor-completions.
+set -- "${@//<zsh>/zsh/vendor-completions}"
 
 make_scratch pkg_dir
 cpack --config "$build_dir/CPackConfig.cmake" -B "$pkg_dir" >"$pkg_dir/cpack.log" 2>&1 ||
