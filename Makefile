@@ -82,7 +82,7 @@ install: build
 uninstall:
 	@DESTDIR="$(DESTDIR)" packaging/uninstall.sh build/installed-files.txt
 
-# The Debian package, into build/package/veyla_<version>_<arch>.deb.
+# The Debian package, into build/package/veyla_<version>-<revision>_<arch>.deb.
 package: build
 	@cpack --config build/$(PRESET)/CPackConfig.cmake -B "$(CURDIR)/build/package"
 	@rm -rf build/package/_CPack_Packages

@@ -6,6 +6,8 @@
 #   share/bash-completion/completions/veyla-cli    completions of veyla-cli for bash,
 #   share/zsh/{vendor-completions,site-functions}/_veyla-cli   zsh (by the prefix)
 #   share/fish/vendor_completions.d/veyla-cli.fish             and fish
+#   share/doc/veyla/copyright, changelog.Debian.gz  the copyright and the changelog
+#   share/lintian/overrides/veyla                   the lintian tags passed by, and why
 # Installed programs carry no RPATH: they link only system libraries, and a path into the
 # build tree must never leak into an installed file.
 
@@ -18,6 +20,10 @@ set(VEYLA_INSTALLED_FILES "")
 foreach(program IN ITEMS veyla veyla-cli)
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES INSTALL_RPATH "" INSTALL_RPATH_USE_LINK_PATH OFF)
+    # Relocations read-only and bound at start-up, as Debian's hardened builds link.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+      target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    endif()
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_BINDIR}/${program}")
   endif()
@@ -63,6 +69,23 @@ foreach(program IN ITEMS veyla veyla-cli)
     list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_MANDIR}/man1/${program}.1.gz")
   endif()
 endforeach()
+
+# The copyright and the changelog, where Debian keeps them; the changelog compressed as the
+# manual pages are.
+set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/veyla")
+set(changelog_gz "${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz")
+add_custom_command(
+  OUTPUT "${changelog_gz}"
+  COMMAND "${VEYLA_GZIP}" -9 -n -c "${CMAKE_CURRENT_SOURCE_DIR}/changelog.Debian" > "${changelog_gz}"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/changelog.Debian"
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(veyla-changelog ALL DEPENDS "${changelog_gz}")
+install(FILES copyright "${changelog_gz}" DESTINATION ${doc_dir})
+list(APPEND VEYLA_INSTALLED_FILES "${doc_dir}/copyright" "${doc_dir}/changelog.Debian.gz")
+# What lintian is told to pass by, and why.
+install(FILES lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME veyla)
+list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_DATADIR}/lintian/overrides/veyla")
 
 # Shell completions, written by the built tool from its own tables (so only where it runs).
 if(TARGET veyla-cli AND NOT CMAKE_CROSSCOMPILING)
