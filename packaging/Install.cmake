@@ -6,6 +6,7 @@
 #   share/bash-completion/completions/veyla-cli    completions of veyla-cli for bash,
 #   share/zsh/{vendor-completions,site-functions}/_veyla-cli   zsh (by the prefix)
 #   share/fish/vendor_completions.d/veyla-cli.fish             and fish
+#   share/locale/zh_CN/LC_MESSAGES/veyla-cli.mo    veyla-cli's texts in Chinese
 #   share/doc/veyla/copyright, changelog.Debian.gz  the copyright and the changelog
 #   share/lintian/overrides/veyla                   the lintian tags passed by, and why
 # Installed programs carry no RPATH: they link only system libraries, and a path into the
@@ -69,6 +70,13 @@ foreach(program IN ITEMS veyla veyla-cli)
     list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_MANDIR}/man1/${program}.1.gz")
   endif()
 endforeach()
+
+# veyla-cli's texts in Chinese.
+get_property(catalogue GLOBAL PROPERTY VEYLA_CLI_CATALOGUE)
+if(TARGET veyla-cli AND catalogue)
+  install(FILES "${catalogue}" DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/zh_CN/LC_MESSAGES)
+  list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_LOCALEDIR}/zh_CN/LC_MESSAGES/veyla-cli.mo")
+endif()
 
 # The copyright and the changelog, where Debian keeps them; the changelog compressed as the
 # manual pages are.

@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "cli/help.h"
+#include "cli/translation.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,13 +16,13 @@ namespace veyla::cli {
 namespace {
 
 constexpr CommandName kCommands[] = {
-    {"check", Command::Check, "says which files hold a hidden message"},
-    {"hide", Command::Hide, "hides a message at the end of FILE"},
-    {"read", Command::Read, "prints the message hidden last in FILE"},
-    {"list", Command::List, "prints every hidden block in FILE"},
-    {"repair", Command::Repair, "cuts off the torn tail of an interrupted hide"},
-    {"strip", Command::Strip, "takes hidden blocks off the end of FILE"},
-    {"help", Command::Help, "shows a command's usage, options and exit statuses"},
+    {"check", Command::Check, ToTranslate("says which files hold a hidden message")},
+    {"hide", Command::Hide, ToTranslate("hides a message at the end of FILE")},
+    {"read", Command::Read, ToTranslate("prints the message hidden last in FILE")},
+    {"list", Command::List, ToTranslate("prints every hidden block in FILE")},
+    {"repair", Command::Repair, ToTranslate("cuts off the torn tail of an interrupted hide")},
+    {"strip", Command::Strip, ToTranslate("takes hidden blocks off the end of FILE")},
+    {"help", Command::Help, ToTranslate("shows a command's usage, options and exit statuses")},
 };
 // Typed by the scripts that set up shell completion, never by a user.
 constexpr CommandName kCompletion = {"completion", Command::Completion, {}};
@@ -54,13 +55,6 @@ Error UsageError(std::string complaint) {
   return Error{ErrorKind::Usage, 0, {}, std::move(complaint)};
 }
 
-// The complaint from its pieces, in order.
-Error UsageError(std::initializer_list<std::string_view> pieces) {
-  std::string complaint;
-  for (const std::string_view piece : pieces) complaint += piece;
-  return UsageError(std::move(complaint));
-}
-
 std::optional<Command> CommandNamed(std::string_view name) {
   if (name == kCompletion.name) return kCompletion.command;
   const auto* found = std::ranges::find(kCommands, name, &CommandName::name);
@@ -86,13 +80,14 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-// The name among `names` that `typed` was most likely meant to be: one it starts (at least two
-// letters of it past the dashes), or the closest within a third of its length, at least one
-// letter. None when nothing is that close.
+// The name among `names` that `typed` was most likely meant to be: one it starts, or the
+// closest within a third of its length, at least one letter. None when nothing is that close,
+// or `typed` has fewer than two letters past its dashes.
 std::optional<std::string_view> Nearest(std::string_view typed,
                                         std::span<const std::string_view> names) {
   const std::size_t letters = typed.size() - std::min(typed.find_first_not_of('-'), typed.size());
   std::optional<std::string_view> best;
+  if (letters < 2) return best;  // one letter is close to too many
   std::size_t bestDistance = std::max<std::size_t>(1, letters / 3) + 1;
   for (const std::string_view name : names) {
     if (letters >= 2 && name.starts_with(typed)) return name;
@@ -105,18 +100,30 @@ std::optional<std::string_view> Nearest(std::string_view typed,
   return best;
 }
 
-// "unknown WHAT 'TYPED'", and "; did you mean 'NAME'?" when one of `names` is close.
-Error Unknown(std::string_view what, std::string_view typed,
+// What names `typed` that is not known, with and without the name meant.
+struct UnknownName {
+  const char* unknown;  // "unknown option '{}'"
+  const char* meant;    // and "; did you mean '{}'?"
+};
+constexpr UnknownName kUnknownCommand = {
+    ToTranslate("unknown command '{}'"), ToTranslate("unknown command '{}'; did you mean '{}'?")};
+constexpr UnknownName kUnknownOption = {
+    ToTranslate("unknown option '{}'"), ToTranslate("unknown option '{}'; did you mean '{}'?")};
+constexpr UnknownName kUnknownShell = {
+    ToTranslate("unknown shell '{}'"), ToTranslate("unknown shell '{}'; did you mean '{}'?")};
+
+// The complaint about `typed`, with the name meant when one of `names` is close.
+Error Unknown(const UnknownName& what, std::string_view typed,
               std::span<const std::string_view> names) {
   const auto meant = Nearest(typed, names);
-  if (!meant) return UsageError({"unknown ", what, " '", typed, "'"});
-  return UsageError({"unknown ", what, " '", typed, "'; did you mean '", *meant, "'?"});
+  if (!meant) return UsageError(Fill(Tr(what.unknown), {typed}));
+  return UsageError(Fill(Tr(what.meant), {typed, *meant}));
 }
 
 Error UnknownCommand(std::string_view typed) {
   std::vector<std::string_view> names;
   for (const CommandName& c : kCommands) names.push_back(c.name);
-  return Unknown("command", typed, names);
+  return Unknown(kUnknownCommand, typed, names);
 }
 
 // An unknown option, held up against those `command` takes (any command's, with none).
@@ -128,7 +135,7 @@ Error UnknownOption(std::string_view typed, std::optional<Command> command) {
       if ((o.commands & For(*command)) != 0) names.push_back(o.name);
     }
   }
-  return Unknown("option", typed, names);
+  return Unknown(kUnknownOption, typed, names);
 }
 
 const OptionRule* FindOption(std::string_view name) {
@@ -148,12 +155,11 @@ Error OnlyOneOf(const OptionRule& rule) {
   for (const OptionRule& o : kOptions) {
     if (o.effect.index() == rule.effect.index()) names.push_back(o.name);
   }
-  std::string complaint = "give only one of ";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) complaint += i + 1 == names.size() ? " and " : ", ";
-    complaint += names[i];
+  std::string list(names[0]);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    list = Fill(Tr(i + 1 == names.size() ? "{} and {}" : "{}, {}"), {list, names[i]});
   }
-  return UsageError(std::move(complaint));
+  return UsageError(Fill(Tr("give only one of {}"), {list}));
 }
 
 // Records one option; an error when an earlier option set the same thing.
@@ -184,12 +190,12 @@ Result<std::string> ValueOf(const OptionRule& rule, std::string_view argument,
   const std::size_t equals = argument.find('=');
   const bool attached = equals != std::string_view::npos;
   if (rule.takes == Takes::Nothing) {
-    if (attached) return UsageError({rule.name, " takes no value"});
+    if (attached) return UsageError(Fill(Tr("{} takes no value"), {rule.name}));
     return std::string();
   }
   if (attached) return std::string(argument.substr(equals + 1));
   if (next < arguments.size()) return std::string(arguments[next++]);
-  return UsageError({rule.name, " needs a value"});
+  return UsageError(Fill(Tr("{} needs a value"), {rule.name}));
 }
 
 // --help or --version, whichever comes first anywhere before "--", wins over whatever else the
@@ -220,17 +226,18 @@ bool MessageFromStandardInput(const Options& options) {
 // which can be read once, giving either the message or the password; -r for what only a walk
 // of folders heeds.
 Result<Options> Checked(Options options) {
-  if (options.files.empty()) return UsageError("no FILE given");
+  if (options.files.empty()) return UsageError(Tr("no FILE given"));
   if (options.command != Command::Check && options.files.size() > 1) {
-    return UsageError({"'", NameOf(options.command), "' takes one FILE"});
+    return UsageError(Fill(Tr("'{}' takes one FILE"), {NameOf(options.command)}));
   }
   const bool passwordFromStandardInput =
       options.passwordSource == PasswordSource::File && options.password == "-";
   if (MessageFromStandardInput(options) && passwordFromStandardInput) {
-    return UsageError("the message and the password cannot both come from standard input");
+    return UsageError(Tr("the message and the password cannot both come from standard input"));
   }
   if ((options.followLinks || options.allFiles) && !options.recursive) {
-    return UsageError({options.followLinks ? "--follow" : "--all-files", " needs -r"});
+    return UsageError(
+        Fill(Tr("{} needs -r"), {options.followLinks ? "--follow" : "--all-files"}));
   }
   return options;
 }
@@ -238,7 +245,7 @@ Result<Options> Checked(Options options) {
 // `help [COMMAND]`.
 Result<Options> HelpOn(std::span<const std::string_view> operands) {
   Options options = OnlyCommand(Command::Help);
-  if (operands.size() > 1) return UsageError("'help' takes one COMMAND");
+  if (operands.size() > 1) return UsageError(Tr("'help' takes one COMMAND"));
   if (operands.empty()) return options;
   options.topic = CommandNamed(operands[0]);
   if (!options.topic) return UnknownCommand(operands[0]);
@@ -247,9 +254,11 @@ Result<Options> HelpOn(std::span<const std::string_view> operands) {
 
 // `completion SHELL`.
 Result<Options> CompletionFor(std::span<const std::string_view> operands) {
-  if (operands.size() != 1) return UsageError("'completion' takes one SHELL: bash, zsh or fish");
+  if (operands.size() != 1) {
+    return UsageError(Tr("'completion' takes one SHELL: bash, zsh or fish"));
+  }
   if (std::ranges::find(kShells, operands[0]) == std::end(kShells)) {
-    return Unknown("shell", operands[0], kShells);
+    return Unknown(kUnknownShell, operands[0], kShells);
   }
   Options options = OnlyCommand(Command::Completion);
   options.files.emplace_back(operands[0]);
@@ -262,7 +271,7 @@ Result<Options> Parsed(std::span<const std::string_view> arguments) {
     if (*asked == Command::Help && !arguments.empty()) options.topic = CommandNamed(arguments[0]);
     return options;
   }
-  if (arguments.empty()) return UsageError("no command given");
+  if (arguments.empty()) return UsageError(Tr("no command given"));
   if (arguments[0].starts_with("-") && arguments[0] != "-") {
     return UnknownOption(arguments[0].substr(0, arguments[0].find('=')), std::nullopt);
   }
@@ -287,7 +296,7 @@ Result<Options> Parsed(std::span<const std::string_view> arguments) {
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UnknownOption(name, *command);
     if ((rule->commands & For(*command)) == 0) {
-      return UsageError({"'", NameOf(*command), "' does not take ", name});
+      return UsageError(Fill(Tr("'{}' does not take {}"), {NameOf(*command), name}));
     }
     auto value = ValueOf(*rule, a, arguments, next);
     if (!value) return value.error();

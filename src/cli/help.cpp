@@ -4,11 +4,13 @@
 #include <array>
 #include <string>
 
+#include "cli/translation.h"
+
 namespace veyla::cli {
 
 namespace {
 
-constexpr std::string_view kPasswordOptions = R"t(
+constexpr std::string_view kPasswordOptions = ToTranslate(R"t(
 Password:
   --password TEXT       the password, as UTF-8 text
   --password-file PATH  the password is the UTF-8 text in PATH, without one
@@ -20,27 +22,27 @@ Password:
   A password option, or VEYLA_PASSWORD when set, that gives the empty text is
   refused, and a password file that cannot be read is an error, whatever the
   block needs.
-)t";
+)t");
 
-constexpr std::string_view kText = R"t(
+constexpr std::string_view kText = ToTranslate(R"t(
 Text is stored and used as GB18030, as the window stores it. Text that is not
 valid UTF-8, or holds a character GB18030 cannot give back unchanged (such as
 U+E78D), is refused with the place where it is.
-)t";
+)t");
 
-constexpr std::string_view kWaits = R"t(
+constexpr std::string_view kWaits = ToTranslate(R"t(
 The command waits while another program is writing FILE, and says once that it
 waits.
-)t";
+)t");
 
 // The exit statuses most commands share.
-constexpr std::string_view kExitSuccess = "  0  success\n";
-constexpr std::string_view kExitUsage = "  1  usage error; not enough memory\n";
+constexpr std::string_view kExitSuccess = ToTranslate("  0  success\n");
+constexpr std::string_view kExitUsage = ToTranslate("  1  usage error; not enough memory\n");
 constexpr std::string_view kExitFile =
-    R"t(  2  FILE could not be opened, read or written, or is not a regular file
+    ToTranslate(R"t(  2  FILE could not be opened, read or written, or is not a regular file
      (directories, FIFOs and devices are refused), or standard output could
      not be written
-)t";
+)t");
 
 struct Page {
   Command command;
@@ -54,7 +56,7 @@ struct Page {
 constexpr Page kPages[] = {
     {Command::Check, "check [OPTION]... FILE...",
      "check [-r [--follow] [--all-files]] [--null | --json] FILE...",
-     R"t(
+     ToTranslate(R"t(
 Prints one line per FILE, in the order of the FILEs:
   FILE: message, password set
   FILE: message, no password
@@ -91,18 +93,18 @@ Options:
                    S is "message"; E is true for the ", but the file does not
                    end..." line; a byte of FILE that is not UTF-8 is written
                    \udcXX
-)t",
+)t"),
      false,
      {kExitSuccess, kExitUsage,
-      R"t(  2  any FILE or folder could not be opened or read, or stayed locked by
+      ToTranslate(R"t(  2  any FILE or folder could not be opened or read, or stayed locked by
      another program, though the others were checked (files with and without
      a message alike give 0); or standard output could not be written
-)t"}},
+)t")}},
     {Command::Hide, "hide FILE [OPTION]...",
      "hide FILE [--force]\n"
      "         [--message TEXT | --message-file PATH | --data-file PATH]\n"
      "         [--password TEXT | --password-file PATH | --ask-password]",
-     R"t(
+     ToTranslate(R"t(
 Appends one hidden block to FILE. Without a password the built-in default
 password is used and the block records that none was set. A motion photo (a
 picture with a short video behind it, which phones find by counting back from
@@ -126,10 +128,10 @@ Other options:
 
 With --ask-password the password is asked twice. To hide without a password,
 give none and leave VEYLA_PASSWORD unset.
-)t",
+)t"),
      true,
      {kExitSuccess,
-      R"t(  1  usage error; an empty, too long or unstorable message or password; no
+      ToTranslate(R"t(  1  usage error; an empty, too long or unstorable message or password; no
      terminal to ask for the password; not enough memory; or FILE is a motion
      photo and --force was not given
   2  FILE could not be opened, read or written (it is then unchanged, or the
@@ -137,70 +139,70 @@ give none and leave VEYLA_PASSWORD unset.
      FIFOs and devices are refused)
   6  another program's bytes may follow the torn tail of an interrupted hide;
      nothing was changed
-)t"}},
+)t")}},
     {Command::Read, "read FILE [OPTION]...",
      "read FILE [--raw]\n"
      "         [--password TEXT | --password-file PATH | --ask-password]",
-     R"t(
+     ToTranslate(R"t(
 Prints the message of the last block in FILE, up to its first zero byte,
 followed by a line break. A message hidden without a password is read whatever
 password is given.
 
 Output:
   --raw                 writes every decrypted byte and nothing else
-)t",
+)t"),
      true,
-     {"  0  success, also the empty message of an empty block\n",
-      R"t(  1  usage error; an empty or unstorable password; no terminal to ask for
+     {ToTranslate("  0  success, also the empty message of an empty block\n"),
+      ToTranslate(R"t(  1  usage error; an empty or unstorable password; no terminal to ask for
      the password; not enough memory
-)t",
+)t"),
       kExitFile,
-      R"t(  3  the file holds no hidden message
+      ToTranslate(R"t(  3  the file holds no hidden message
   4  the message is protected by a password and none was given
   5  the hidden message is damaged or the password is wrong
-)t"}},
+)t")}},
     {Command::List, "list FILE [OPTION]...",
      "list FILE\n"
      "         [--password TEXT | --password-file PATH | --ask-password]",
-     R"t(
+     ToTranslate(R"t(
 Prints every block in FILE, newest first: where it starts, its length and
 whether a password is set (with a password, also each message it opens), then
 where the blocks end.
-)t",
+)t"),
      true,
      {kExitSuccess,
-      R"t(  1  usage error; an empty or unstorable password; no terminal to ask for
+      ToTranslate(R"t(  1  usage error; an empty or unstorable password; no terminal to ask for
      the password; not enough memory
-)t",
+)t"),
       kExitFile}},
-    {Command::Repair, "repair FILE", {}, R"t(
+    {Command::Repair, "repair FILE", {}, ToTranslate(R"t(
 Cuts off the torn tail that a hide stopped by SIGKILL or a power cut left, so
 the message before it reads again. Changes nothing unless the tail is proven to
 be such a torn block.
-)t",
+)t"),
      false,
      {kExitSuccess, kExitUsage, kExitFile,
-      "  6  the end of FILE is not proven to be a torn block; nothing was changed\n"}},
-    {Command::Strip, "strip FILE [--all]", {}, R"t(
+      ToTranslate("  6  the end of FILE is not proven to be a torn block; nothing was changed\n")}},
+    {Command::Strip, "strip FILE [--all]", {}, ToTranslate(R"t(
 Takes the newest hidden block off the end of FILE, so the file is byte for byte
 as it was before that hide. All or nothing; only whole blocks are cut.
 
 Options:
   --all                 every block in a row at the end of FILE, not only the
                         newest
-)t",
+)t"),
      false,
      {kExitSuccess, kExitUsage, kExitFile,
-      "  3  FILE does not end in a whole block (nothing was changed)\n"}},
-    {Command::Help, "help [COMMAND]", {}, R"t(
+      ToTranslate("  3  FILE does not end in a whole block (nothing was changed)\n")}},
+    {Command::Help, "help [COMMAND]", {}, ToTranslate(R"t(
 Shows the usage, options and exit statuses of COMMAND, or without one the
 overview of every command. "veyla-cli COMMAND --help" shows the same.
-)t",
+)t"),
      false, {}},
-    {Command::Completion, "completion SHELL", {}, R"t(
+    {Command::Completion, "completion SHELL", {}, ToTranslate(R"t(
 Writes the script that teaches SHELL (bash, zsh or fish) to complete veyla-cli's
 commands, options and pictures. The package installs these scripts already.
-)t",
+)t"),
      false, {}},
 };
 
@@ -211,19 +213,19 @@ const Page& PageOf(Command command) {
 }  // namespace
 
 std::string OverviewText() {
-  std::string text =
+  std::string text = Tr(
       "Usage: veyla-cli COMMAND [OPTION]... FILE...\n"
       "\n"
       "Hides a short message inside a picture file (or any regular file) by appending\n"
       "an encrypted block to its end, and reads it back. The picture itself is left\n"
       "untouched.\n"
       "\n"
-      "Commands:\n";
+      "Commands:\n");
   for (const CommandName& c : CommandNames()) {
     text += "  " + std::string(c.name) + std::string(8 - c.name.size(), ' ') +
-            std::string(c.summary) + "\n";
+            Tr(c.summary.data()) + "\n";
   }
-  text +=
+  text += Tr(
       "\n"
       "Options:\n"
       "  -h, --help     shows this text; after a command, that command's help\n"
@@ -233,7 +235,7 @@ std::string OverviewText() {
       "2 a file could not be read or written; 3 to 6 and the details in each\n"
       "command's help.\n"
       "\n"
-      "See 'veyla-cli help COMMAND' for the options and exit statuses of a command.\n";
+      "See 'veyla-cli help COMMAND' for the options and exit statuses of a command.\n");
   return text;
 }
 
@@ -242,13 +244,15 @@ std::string CommandHelp(Command command) {
   std::string text = "Usage: veyla-cli ";
   text += page.synopsis.empty() ? page.usage : page.synopsis;
   text += "\n";
-  text += page.body;
-  if (page.passwords) text += kPasswordOptions;
-  if (page.passwords) text += kText;
+  text += Tr(page.body.data());
+  if (page.passwords) text += Tr(kPasswordOptions.data());
+  if (page.passwords) text += Tr(kText.data());
   if (page.exits[0].empty()) return text;
-  text += kWaits;
-  text += "\nExit status:\n";
-  for (const std::string_view exit : page.exits) text += exit;
+  text += Tr(kWaits.data());
+  text += Tr("\nExit status:\n");
+  for (const std::string_view exit : page.exits) {
+    if (!exit.empty()) text += Tr(exit.data());
+  }
   return text;
 }
 
@@ -257,10 +261,11 @@ std::string HelpText(std::optional<Command> topic) {
 }
 
 std::string UsageHint(std::optional<Command> command) {
-  if (!command) return "usage: veyla-cli COMMAND [OPTION]... FILE...\nsee 'veyla-cli help'";
-  const std::string_view name = NameOf(*command);
-  return "usage: veyla-cli " + std::string(PageOf(*command).usage) + "\nsee 'veyla-cli help " +
-         std::string(name) + "'";
+  if (!command) {
+    return Tr("usage: veyla-cli COMMAND [OPTION]... FILE...\nsee 'veyla-cli help'");
+  }
+  return Fill(Tr("usage: veyla-cli {}\nsee 'veyla-cli help {}'"),
+              {PageOf(*command).usage, NameOf(*command)});
 }
 
 std::string_view VersionText() {

@@ -13,6 +13,7 @@
 #include "cli/completion.h"
 #include "cli/help.h"
 #include "cli/report.h"
+#include "cli/translation.h"
 #include "platform/file.h"
 #include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
@@ -54,6 +55,7 @@ ExitStatus Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   veyla::platform::EnsureStandardStreamsOpen();
+  veyla::cli::ChooseLanguage();
   veyla::platform::IgnoreFileSizeSignal();
   try {
     return Run(argc, argv);

@@ -41,6 +41,22 @@ std::string NoRecordNotice(const std::filesystem::path& carrier) {
          "recognised\n";
 }
 
+std::string WidestLine(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+    const std::string_view line = text.substr(start, end - start);
+    std::size_t columns = 0;
+    for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte & 0xC0) == 0x80) continue;
+      // Every CJK character and full-width sign is written in three bytes, led by E1 to EF.
+      columns += byte >= 0xE1 && byte <= 0xEF ? 2 : 1;
+    }
+    if (columns > 80) return std::string(line);
+  }
+  return {};
+}
+
 void ExpectHideFails(const ScratchDir& dir, const std::filesystem::path& carrier,
                      const HideFailure& failure) {
   std::vector<std::string> args = {"hide", carrier.string()};

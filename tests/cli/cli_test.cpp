@@ -463,18 +463,6 @@ TEST(Cli, UsageHelpAndVersion) {
   }
 }
 
-// The columns a line takes on a terminal: two for a CJK character, one for any other.
-std::size_t Columns(std::string_view line) {
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    if ((lead & 0xC0) == 0x80) continue;
-    // Every CJK ideograph and full-width sign is written in three bytes, led by E1 to EF.
-    columns += lead >= 0xE1 && lead <= 0xEF ? 2 : 1;
-  }
-  return columns;
-}
-
 // help, help COMMAND and COMMAND --help: the overview lists the commands on one screen, each
 // command has its own page with its options and exit statuses, and no line is wider than 80
 // columns.
@@ -519,13 +507,7 @@ TEST(Cli, HelpForEachCommand) {
     }
     texts.push_back(page.out);
   }
-  for (const std::string& text : texts) {
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      const std::string_view line(text.data() + start, end - start);
-      EXPECT_LE(Columns(line), 80u) << line;
-    }
-  }
+  for (const std::string& text : texts) EXPECT_EQ(WidestLine(text), "");
 }
 
 // A command line the tool does not take: the complaint (with the name meant when one is

@@ -58,8 +58,16 @@ class CommandLine {
   CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
     arguments_.emplace_back(CliPath());
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
+    // A variable the test sets replaces the test's own, which would otherwise be found first.
+    const auto replaced = [&](std::string_view entry) {
+      if (entry.starts_with("VEYLA_PASSWORD=")) return true;
+      for (const auto& [name, value] : added) {
+        if (entry.starts_with(name) && entry.substr(name.size()).starts_with('=')) return true;
+      }
+      return false;
+    };
     for (char** e = environ; *e != nullptr; ++e) {
-      if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);
+      if (!replaced(*e)) environment_.emplace_back(*e);
     }
     for (const auto& [name, value] : added) {
       environment_.emplace_back(name).append("=").append(value);
