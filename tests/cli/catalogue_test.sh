@@ -15,7 +15,7 @@ fail() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/veyla-catalogue.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 xgettext -C --from-code=UTF-8 --keyword=Tr --keyword=ToTranslate --package-name=veyla-cli \
-  --no-location --sort-output -o "$work/veyla-cli.pot" "$source_dir"/src/cli/*.cpp ||
+  --no-location --sort-output -o "$work/veyla-cli.pot" "$source_dir"/src/cli/*.cpp "$source_dir"/src/cli/*.h ||
   fail "xgettext cannot extract the texts"
 msgfmt --check --check-accelerators -o /dev/null "$source_dir/po/zh_CN.po" 2>"$work/msgfmt.log" ||
   { cat "$work/msgfmt.log" >&2; fail "msgfmt rejects po/zh_CN.po"; }

@@ -303,6 +303,8 @@ TEST(Cli, SpeaksTheUsersLanguage) {
        {"read", carrier}, "veyla-cli: " + carrier + ": no hidden message\n"},
       {"Chinese for a file's refusal", chinese, {"read", carrier},
        "veyla-cli: " + carrier + ": 没有隐藏的消息\n"},
+      {"Chinese for what the file now holds", chinese, {"strip", carrier},
+       "veyla-cli: " + carrier + ": 没有隐藏的消息; 文件不以一个完整的块结尾；文件未改变\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

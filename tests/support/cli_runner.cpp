@@ -55,7 +55,14 @@ Pipe MakePipe() {
 // makes system calls.
 class CommandLine {
  public:
-  CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
+  CommandLine(const std::vector<std::string>& arguments, Environment added) {
+    // The program speaks English whatever language the tests are run in (its messages, and the
+    // system's own such as strerror's), unless a test chooses one.
+    for (const char* pinned : {"LC_ALL", "LANGUAGE"}) {
+      if (std::ranges::find(added, pinned, &Environment::value_type::first) == added.end()) {
+        added.emplace_back(pinned, pinned == std::string_view("LC_ALL") ? "C.UTF-8" : "");
+      }
+    }
     arguments_.emplace_back(CliPath());
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
     // A variable the test sets replaces the test's own, which would otherwise be found first.
