@@ -71,8 +71,8 @@ least) for a motion photo's XMP, by a few threads at once.
 
 check waits at most 5 seconds for a file another program holds locked, then
 reports it (exit status 2) and goes on. A folder that cannot be read is reported
-and the rest still checked. On a terminal, standard error shows how many files
-are done.
+and the rest still checked. On a terminal (unless TERM is dumb), standard error
+shows how many files are done.
 
 Options:
   -r, --recursive  a FILE that is a folder is walked: each regular file in it
