@@ -6,14 +6,10 @@
 # Usage: catalogue_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
+# fail and make_scratch, as the packaging tests have them.
+source "$(dirname "$0")/../../packaging/tests/lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/veyla-catalogue.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_scratch work
 xgettext -C --from-code=UTF-8 --keyword=Tr --keyword=ToTranslate --package-name=veyla-cli \
   --no-location --sort-output -o "$work/veyla-cli.pot" "$source_dir"/src/cli/*.cpp "$source_dir"/src/cli/*.h ||
   fail "xgettext cannot extract the texts"

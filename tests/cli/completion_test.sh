@@ -7,14 +7,10 @@
 # Usage: completion_test.sh VEYLA_CLI
 set -euo pipefail
 cli=$1
+# fail and make_scratch, as the packaging tests have them.
+source "$(dirname "$0")/../../packaging/tests/lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/veyla-completion.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_scratch work
 script=$work/veyla-cli.bash
 "$cli" completion bash >"$script" || fail "veyla-cli completion bash failed"
 # shellcheck source=/dev/null
