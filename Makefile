@@ -9,7 +9,7 @@ CONFIGURE_ARGS ?=
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 
-.PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install package clean \
+.PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install uninstall package clean \
         deps-windows windows test-windows package-windows screenshot-windows linux-cli
 
 all: build
@@ -72,11 +72,17 @@ screenshot: build
 	@QT_QPA_PLATFORM=offscreen $(BIN)/veyla-screenshot docs/window.png
 	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BIN)/veyla-screenshot docs/window-200.png
 
-# Installs under $(PREFIX), below $(DESTDIR) when it is set (staged installs).
+# Installs under $(PREFIX), below $(DESTDIR) when it is set (staged installs), and keeps the
+# list of the files installed for `make uninstall` (where the tests' own installs never write).
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install build/$(PRESET) --prefix "$(PREFIX)"
+	@cp build/$(PRESET)/install_manifest.txt build/installed-files.txt
 
-# The Debian package, into build/package/veyla_<version>_<arch>.deb.
+# Removes exactly the files the last `make install` put in place; give the same DESTDIR.
+uninstall:
+	@DESTDIR="$(DESTDIR)" packaging/uninstall.sh build/installed-files.txt
+
+# The Debian package, into build/package/veyla_<version>-<revision>_<arch>.deb.
 package: build
 	@cpack --config build/$(PRESET)/CPackConfig.cmake -B "$(CURDIR)/build/package"
 	@rm -rf build/package/_CPack_Packages

@@ -2,7 +2,13 @@
 #   bin/veyla, bin/veyla-cli                        the window and the command-line tool
 #   share/applications/veyla.desktop               the desktop entry (menu, "Open with")
 #   share/icons/hicolor/{scalable,NxN}/apps/veyla.* the application icon
-#   share/man/man1/veyla-cli.1.gz                   the manual page of the command-line tool
+#   share/man/man1/veyla.1.gz, veyla-cli.1.gz      the manual pages of the two programs
+#   share/bash-completion/completions/veyla-cli    completions of veyla-cli for bash,
+#   share/zsh/{vendor-completions,site-functions}/_veyla-cli   zsh (by the prefix)
+#   share/fish/vendor_completions.d/veyla-cli.fish             and fish
+#   share/locale/zh_CN/LC_MESSAGES/veyla-cli.mo    veyla-cli's texts in Chinese
+#   share/doc/veyla/copyright, changelog.Debian.gz  the copyright and the changelog
+#   share/lintian/overrides/veyla                   the lintian tags passed by, and why
 # Installed programs carry no RPATH: they link only system libraries, and a path into the
 # build tree must never leak into an installed file.
 
@@ -15,6 +21,10 @@ set(VEYLA_INSTALLED_FILES "")
 foreach(program IN ITEMS veyla veyla-cli)
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES INSTALL_RPATH "" INSTALL_RPATH_USE_LINK_PATH OFF)
+    # Relocations read-only and bound at start-up, as Debian's hardened builds link.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+      target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    endif()
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_BINDIR}/${program}")
   endif()
@@ -42,19 +52,85 @@ if(TARGET veyla)
   endforeach()
 endif()
 
-if(TARGET veyla-cli)
-  # Compressed the way Debian ships manual pages: maximum level, no name or time stamp,
-  # so the same page always gives the same bytes.
-  find_program(VEYLA_GZIP gzip REQUIRED)
-  set(man_page "${CMAKE_CURRENT_SOURCE_DIR}/veyla-cli.1")
-  set(man_page_gz "${CMAKE_CURRENT_BINARY_DIR}/veyla-cli.1.gz")
-  add_custom_command(
-    OUTPUT "${man_page_gz}"
-    COMMAND "${VEYLA_GZIP}" -9 -n -c "${man_page}" > "${man_page_gz}"
-    DEPENDS "${man_page}"
-    COMMENT "Compressing the manual page veyla-cli.1"
-    VERBATIM)
-  add_custom_target(veyla-man-page ALL DEPENDS "${man_page_gz}")
-  install(FILES "${man_page_gz}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_MANDIR}/man1/veyla-cli.1.gz")
+# The manual pages, compressed the way Debian ships them: maximum level, no name or time
+# stamp, so the same page always gives the same bytes.
+find_program(VEYLA_GZIP gzip REQUIRED)
+foreach(program IN ITEMS veyla veyla-cli)
+  if(TARGET ${program})
+    set(man_page "${CMAKE_CURRENT_SOURCE_DIR}/${program}.1")
+    set(man_page_gz "${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz")
+    add_custom_command(
+      OUTPUT "${man_page_gz}"
+      COMMAND "${VEYLA_GZIP}" -9 -n -c "${man_page}" > "${man_page_gz}"
+      DEPENDS "${man_page}"
+      COMMENT "Compressing the manual page ${program}.1"
+      VERBATIM)
+    add_custom_target(${program}-man-page ALL DEPENDS "${man_page_gz}")
+    install(FILES "${man_page_gz}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_MANDIR}/man1/${program}.1.gz")
+  endif()
+endforeach()
+
+# veyla-cli's texts in Chinese.
+get_property(catalogue GLOBAL PROPERTY VEYLA_CLI_CATALOGUE)
+if(TARGET veyla-cli AND catalogue)
+  install(FILES "${catalogue}" DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/zh_CN/LC_MESSAGES)
+  list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_LOCALEDIR}/zh_CN/LC_MESSAGES/veyla-cli.mo")
+endif()
+
+# The copyright and the changelog, where Debian keeps them; the changelog compressed as the
+# manual pages are.
+set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/veyla")
+set(changelog_gz "${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz")
+add_custom_command(
+  OUTPUT "${changelog_gz}"
+  COMMAND "${VEYLA_GZIP}" -9 -n -c "${CMAKE_CURRENT_SOURCE_DIR}/changelog.Debian" > "${changelog_gz}"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/changelog.Debian"
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(veyla-changelog ALL DEPENDS "${changelog_gz}")
+install(FILES copyright "${changelog_gz}" DESTINATION ${doc_dir})
+list(APPEND VEYLA_INSTALLED_FILES "${doc_dir}/copyright" "${doc_dir}/changelog.Debian.gz")
+# What lintian is told to pass by, and why.
+install(FILES lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME veyla)
+list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_DATADIR}/lintian/overrides/veyla")
+
+# Shell completions, written by the built tool from its own tables (so only where it runs).
+if(TARGET veyla-cli AND NOT CMAKE_CROSSCOMPILING)
+  set(completions "${CMAKE_CURRENT_BINARY_DIR}/completions")
+  set(completion_files "")
+  foreach(shell_file IN ITEMS "bash:veyla-cli" "zsh:_veyla-cli" "fish:veyla-cli.fish")
+    string(REPLACE ":" ";" shell_file "${shell_file}")
+    list(GET shell_file 0 shell)
+    list(GET shell_file 1 name)
+    add_custom_command(
+      OUTPUT "${completions}/${name}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${completions}"
+      COMMAND veyla-cli completion ${shell} > "${completions}/${name}"
+      DEPENDS veyla-cli
+      COMMENT "Writing the ${shell} completion of veyla-cli"
+      VERBATIM)
+    list(APPEND completion_files "${completions}/${name}")
+  endforeach()
+  add_custom_target(veyla-completions ALL DEPENDS ${completion_files})
+  install(FILES "${completions}/veyla-cli"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  install(FILES "${completions}/veyla-cli.fish"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+  # zsh looks in vendor-completions below /usr (Debian's own packages) and in site-functions
+  # below any other prefix, such as /usr/local. The prefix is known only when installing (a
+  # package is staged below a folder of its own, so it ends in /usr there).
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"/usr$\")
+      set(veyla_zsh_folder vendor-completions)
+    else()
+      set(veyla_zsh_folder site-functions)
+    endif()
+    file(INSTALL \"${completions}/_veyla-cli\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${veyla_zsh_folder}\")")
+  # <zsh> stands for that folder in the lists the tests compare with.
+  list(APPEND VEYLA_INSTALLED_FILES
+       "${CMAKE_INSTALL_DATADIR}/bash-completion/completions/veyla-cli"
+       "${CMAKE_INSTALL_DATADIR}/<zsh>/_veyla-cli"
+       "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d/veyla-cli.fish")
 endif()

@@ -20,7 +20,9 @@ linux_packages=(
   # fuzzing (libFuzzer ships with clang's runtime), and the static checks
   clang libclang-rt-14-dev clang-tidy
   # install checks and packaging
-  desktop-file-utils dpkg-dev file groff-base
+  desktop-file-utils dpkg-dev file groff-base lintian
+  # the translations of veyla-cli (xgettext, msgfmt), and the Chinese locale their tests run in
+  gettext locales
 )
 
 windows_packages=(

@@ -12,6 +12,8 @@ unset VEYLA_PASSWORD
 build_dir=$1 source_dir=$2 version=$3
 shift 3
 prefix=/usr/local
+# zsh finds completions below /usr/local in site-functions.
+set -- "${@//<zsh>/zsh/site-functions}"
 
 make_scratch root
 DESTDIR="$root" cmake --install "$build_dir" --prefix "$prefix" >"$root.log" 2>&1 ||
@@ -60,4 +62,20 @@ if [ -x "$cli" ]; then
   out=$(cd / && "$cli" --version) || fail "the installed veyla-cli --version failed"
   grep -qF "$version" <<<"$out" || fail "veyla-cli --version says '$out', not $version"
 fi
-echo "install layout under $prefix: $# files as expected"
+
+# The uninstall removes exactly what the install put there, by CMake's manifest of it: a file
+# of another program in the same folders stays, and so does the manifest of a later install.
+mkdir -p "$root$prefix/share/man/man1"
+echo other >"$root$prefix/bin/other-tool"
+echo other >"$root$prefix/share/man/man1/other-tool.1.gz"
+manifest=$root.manifest
+cp "$build_dir/install_manifest.txt" "$manifest"
+DESTDIR=$root bash "$source_dir/packaging/uninstall.sh" "$manifest" >"$root.log" 2>&1 ||
+  { cat "$root.log" >&2; rm -f "$root.log"; fail "uninstall.sh failed"; }
+grep -qx "$# files removed" "$root.log" || { cat "$root.log" >&2; rm -f "$root.log"; fail "uninstall did not remove the $# files"; }
+rm -f "$root.log"
+expect_exact_files "$root" "$prefix" bin/other-tool share/man/man1/other-tool.1.gz
+[ ! -e "$manifest" ] || fail "the manifest of an uninstalled install is still there"
+out=$(DESTDIR=$root bash "$source_dir/packaging/uninstall.sh" "$manifest" 2>&1) && fail "a second uninstall did not fail"
+[[ $out == "nothing to uninstall: "* ]] || fail "a second uninstall says: $out"
+echo "install layout under $prefix: $# files as expected, and uninstalled again"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The manual page of veyla-cli renders without a single groff warning, and it documents the
-# same commands, options and version as the tool's own --help and --version: an option added
+# same commands, options and version as the tool's own help and --version: an option added
 # to the tool, or dropped from it, without the page following fails here. Its EXAMPLES run as
 # shown, one after another, each giving the output the page shows under it.
 #
@@ -24,19 +24,23 @@ done
 
 [ -n "$cli" ] || { echo "no veyla-cli built: page checked on its own"; exit 0; }
 
-help=$("$cli" --help) || fail "veyla-cli --help failed"
+# The overview and every command's own help, together.
+help=$("$cli" help) || fail "veyla-cli help failed"
+for command in check hide read list repair strip help; do
+  help+=$'\n'$("$cli" help "$command") || fail "veyla-cli help $command failed"
+done
 options_in() { grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u; }
 in_help=$(options_in <<<"$help")
 in_page=$(options_in <<<"$text")
 if [ "$in_help" != "$in_page" ]; then
   diff <(echo "$in_help") <(echo "$in_page") >&2 || true
-  fail "options differ between --help and the page (< --help only, > page only)"
+  fail "options differ between the help and the page (< help only, > page only)"
 fi
-for command in check hide read list repair; do
-  grep -qE "\bveyla-cli $command\b" <<<"$help" || fail "--help does not show the command $command"
+for command in check hide read list repair strip help; do
+  grep -qE "\bveyla-cli $command\b" <<<"$help" || fail "the help does not show the command $command"
   grep -qE "\bveyla-cli $command\b" <<<"$text" || fail "the page does not show the command $command"
 done
-grep -q VEYLA_PASSWORD <<<"$help" || fail "--help does not mention VEYLA_PASSWORD"
+grep -q VEYLA_PASSWORD <<<"$help" || fail "the help does not mention VEYLA_PASSWORD"
 
 # The examples, in a folder holding the files they name: a photo of the size the page shows,
 # another, and a tree with one picture that carries a message.
@@ -73,4 +77,4 @@ cd - >/dev/null
 
 version=$("$cli" --version | awk '{ print $NF }')
 grep -qE "^\.TH .*\"Veyla $version\"" "$page" || fail "the page's title line does not name Veyla $version"
-echo "page renders cleanly; $(wc -l <<<"$in_page") options agree with --help; $count examples run as shown"
+echo "page renders cleanly; $(wc -l <<<"$in_page") options agree with the help; $count examples run as shown"

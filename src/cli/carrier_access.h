@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/translation.h"
+
 #include "app/commands/carrier_reading.h"
 #include "cli/tree_walk.h"
 #include "common/error.h"
@@ -25,8 +27,9 @@ platform::LockWait WaitAnnounced(const std::string& path, Patience patience = st
 // detail names the path.
 Result<app::ReadCarrier> OpenForReading(const FoundFile& file, Patience patience = std::nullopt);
 
-// What is said of a file whose tail an interrupted hide tore.
-inline constexpr const char* kTornTail =
-    "torn tail of an interrupted hide (veyla-cli repair removes it)";
+// What is said of a file whose tail an interrupted hide tore: check's words for it, which stay
+// English, and marked for the messages that name it.
+inline constexpr const char* kTornTail = ToTranslate(
+    "torn tail of an interrupted hide (veyla-cli repair removes it)");
 
 }  // namespace veyla::cli

@@ -17,6 +17,7 @@
 #include "cli/ordered_pool.h"
 #include "cli/tree_walk.h"
 #include "platform/file_name.h"
+#include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
 
 namespace veyla::cli {
@@ -56,7 +57,10 @@ Outcome Examine(const FoundFile& file, CheckOutput form) {
 // taken away before anything else is written, so that it never mixes with the output.
 class ProgressLine {
  public:
-  ProgressLine() : shown_(platform::StandardErrorIsTerminal()) {}
+  // A terminal that cannot move back to the start of a line (TERM=dumb) gets no count.
+  ProgressLine()
+      : shown_(platform::StandardErrorIsTerminal() &&
+               platform::EnvironmentVariable("TERM").value_or("") != "dumb") {}
 
   void Count(std::size_t done, Clock::time_point now) {
     if (!shown_ || now - drawn_ < kProgressInterval) return;

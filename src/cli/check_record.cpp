@@ -124,7 +124,8 @@ std::string CheckRecord(std::string_view path, const app::CarrierFinding& findin
       return std::string(path) + '\0' + Words(finding) + '\0';
     case CheckOutput::Json: {
       const bool message = finding.state == app::CarrierState::Message;
-      std::string record = R"({"path":)" + JsonString(path);
+      std::string record = R"({"version":)" + std::to_string(kJsonVersion) + R"(,"path":)";
+      record += JsonString(path);
       record += R"(,"state":")";
       record += JsonState(finding.state);
       record += R"(","password":)";

@@ -15,10 +15,14 @@ namespace veyla::cli {
 //          needs, for a stray end (CarrierFinding::strayEnd) ", but the file does not end as
 //          its picture does (...)", and "\n";
 //   Null:  PATH "\0" the same words "\0", so that `xargs -0 -n 2` gets path and words as pairs;
-//   Json:  {"path":P,"state":S,"password":B,"length":N,"motionPhoto":M,"strayEnd":E} and
+//   Json:  {"version":1,"path":P,"state":S,"password":B,"length":N,"motionPhoto":M,"strayEnd":E} and
 //          "\n", S one of "message", "none" and "torn"; password (a flag other than 0) and
 //          length (the ciphertext length as the trailer holds it) are null unless S is
 //          "message"; E is strayEnd, false unless S is "none".
+// The version of the JSON record's fields, raised when one changes its meaning or goes away
+// (a field added keeps it).
+inline constexpr int kJsonVersion = 1;
+
 std::string CheckRecord(std::string_view path, const app::CarrierFinding& finding,
                         CheckOutput output);
 

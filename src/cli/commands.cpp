@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/translation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -67,10 +68,10 @@ Result<void> ReadDecrypted(platform::File& file, const Text& typed, DataOutput& 
 
 // What a failed append left in the file, for the end of the failure's line.
 std::string WhatTheFileHolds(const Error& error) {
-  if (error.undoErrno == 0) return "the file is unchanged";
-  return std::string("cutting it back failed too (") + std::strerror(error.undoErrno) +
-         "): the file now ends in " + std::to_string(error.undoLeft) +
-         " bytes of an incomplete block";
+  if (error.undoErrno == 0) return Tr("the file is unchanged");
+  return Fill(Tr("cutting it back failed too ({}): the file now ends in {} bytes of an "
+                 "incomplete block"),
+              {std::strerror(error.undoErrno), std::to_string(error.undoLeft)});
 }
 
 // Said on standard error before a hide writes: that it cuts off a torn tail first, or that
@@ -78,24 +79,24 @@ std::string WhatTheFileHolds(const Error& error) {
 app::TailFound SayTailFound(const std::string& path) {
   return [path](const carrier::TailReport& tail) {
     if (tail.state == carrier::TailState::Torn) {
-      platform::WriteStandardError("veyla-cli: " + path +
-                                   ": cut off the torn tail of an interrupted hide (" +
-                                   std::to_string(tail.size - tail.from) + " bytes) first\n");
+      platform::WriteStandardError(
+          Fill(Tr("veyla-cli: {}: cut off the torn tail of an interrupted hide ({} bytes) first\n"),
+               {path, std::to_string(tail.size - tail.from)}));
     } else if (tail.state == carrier::TailState::Unrecorded) {
       platform::WriteStandardError(
-          "veyla-cli: " + path +
-          ": notice: no record of this hide can be kept with the file (its file system or its "
-          "attributes refuse one); if this hide is cut short its partial block cannot be "
-          "recognised\n");
+          Fill(Tr("veyla-cli: {}: notice: no record of this hide can be kept with the file (its "
+                  "file system or its attributes refuse one); if this hide is cut short its "
+                  "partial block cannot be recognised\n"),
+               {path}));
     }
   };
 }
 
 // Said when a hide is refused for a motion photo.
-constexpr const char* kMotionPhotoRefusal =
+constexpr const char* kMotionPhotoRefusal = ToTranslate(
     "a motion photo: phones find its video by counting back from the end of the file, so a "
     "block appended there keeps gallery apps from playing it; nothing was hidden (--force hides "
-    "anyway, and veyla-cli strip takes the block off again)";
+    "anyway, and veyla-cli strip takes the block off again)");
 
 }  // namespace
 
@@ -107,9 +108,11 @@ ExitStatus RunHide(const Options& options) {
   if (!file) return ReportFailure(Concerning(file.error(), path));
   if (!options.force) {
     auto motion = app::IsMotionPhoto(platform::PathFromUtf8(path));
-    if (!motion) return ReportFailure(Concerning(motion.error(), path), "the file is unchanged");
+    if (!motion) {
+      return ReportFailure(Concerning(motion.error(), path), Tr("the file is unchanged"));
+    }
     if (motion.value()) {
-      platform::WriteStandardError("veyla-cli: " + path + ": " + kMotionPhotoRefusal + "\n");
+      platform::WriteStandardError("veyla-cli: " + path + ": " + Tr(kMotionPhotoRefusal) + "\n");
       return kExitUsage;
     }
   }
@@ -144,7 +147,7 @@ ExitStatus RunRead(const Options& options) {
   if (!carrier) return ReportFailure(carrier.error());
   if (carrier.value().tail.state == carrier::TailState::Torn) {
     return ReportFailure(Error{ErrorKind::NoHiddenMessage, 0, {}, path},
-                         std::string("the file ends in the ") + kTornTail);
+                         Fill(Tr("the file ends in the {}"), {Tr(kTornTail)}));
   }
   DataOutput out(options.raw);
   if (auto read = ReadDecrypted(carrier.value().file, typed.value(), out); !read) {
@@ -152,8 +155,8 @@ ExitStatus RunRead(const Options& options) {
     if (error.detail == kStandardOutput) return ReportFailure(error);
     // Found wrong after part of the data went out: the output is not the whole message.
     return ReportFailure(Concerning(error, path), out.Written()
-                                                      ? "what was written to standard output "
-                                                        "is incomplete"
+                                                      ? Tr("what was written to standard "
+                                                           "output is incomplete")
                                                       : "");
   }
   return kExitSuccess;

@@ -10,8 +10,10 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/completion.h"
 #include "cli/help.h"
 #include "cli/report.h"
+#include "cli/translation.h"
 #include "platform/file.h"
 #include "platform/process_inputs.h"
 #include "platform/standard_streams.h"
@@ -40,9 +42,11 @@ ExitStatus Run(int argc, char** argv) {
     case Command::Strip:
       return RunStrip(options);
     case Command::Help:
-      return Print(HelpText());
+      return Print(HelpText(options.topic));
     case Command::Version:
       return Print(VersionText());
+    case Command::Completion:
+      return Print(CompletionScript(options.files.front()));
   }
   return kExitUsage;
 }
@@ -51,6 +55,7 @@ ExitStatus Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   veyla::platform::EnsureStandardStreamsOpen();
+  veyla::cli::ChooseLanguage();
   veyla::platform::IgnoreFileSizeSignal();
   try {
     return Run(argc, argv);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cipher/message_cipher.h"
+#include "cli/translation.h"
 #include "platform/standard_streams.h"
 
 namespace veyla::cli {
@@ -33,44 +34,44 @@ Report ReportFor(const Error& e) {
     case ErrorKind::Interrupted:
       return {kExitFile, Named(e.detail, e.Describe())};
     case ErrorKind::Busy:
-      return {kExitFile, Named(e.detail, "another program kept this file locked; gave up waiting")};
+      return {kExitFile, Named(e.detail, Tr("another program kept this file locked; gave up waiting"))};
     case ErrorKind::OutOfMemory:
-      return {kExitUsage, Named(e.detail, "not enough memory")};
+      return {kExitUsage, Named(e.detail, Tr("not enough memory"))};
     case ErrorKind::Usage:
-      return {kExitUsage, e.detail + " (see veyla-cli --help)"};
+      return {kExitUsage, e.detail};
     case ErrorKind::EmptyMessage:
-      return {kExitUsage, "the message is empty; nothing was hidden"};
+      return {kExitUsage, Tr("the message is empty; nothing was hidden")};
     case ErrorKind::MessageTooLarge:
-      return {kExitUsage, Named(e.detail, "the message is longer than a hidden block can hold (" +
-                                              std::to_string(cipher::kLongestMessage) +
-                                              " bytes as stored); nothing was hidden")};
+      return {kExitUsage, Named(e.detail, Fill(Tr("the message is longer than a hidden block can "
+                                                 "hold ({} bytes as stored); nothing was hidden"),
+                                              {std::to_string(cipher::kLongestMessage)}))};
     case ErrorKind::PasswordsDiffer:
-      return {kExitUsage, "the two passwords differ; nothing was hidden"};
+      return {kExitUsage, Tr("the two passwords differ; nothing was hidden")};
     case ErrorKind::NoTerminal:
-      return {kExitUsage, "cannot ask for the password: " + e.Describe()};
+      return {kExitUsage, Fill(Tr("cannot ask for the password: {}"), {e.Describe()})};
     case ErrorKind::NoHiddenMessage:
-      return {kExitNoMessage, Named(e.detail, "no hidden message")};
+      return {kExitNoMessage, Named(e.detail, Tr("no hidden message"))};
     case ErrorKind::PasswordNeeded:
       return {kExitPasswordNeeded,
               Named(e.detail,
-                    "the message is protected by a password; give it with --password, "
-                    "--password-file, --ask-password or VEYLA_PASSWORD")};
+                    Tr("the message is protected by a password; give it with --password, "
+                       "--password-file, --ask-password or VEYLA_PASSWORD"))};
     case ErrorKind::Damaged:
       return {kExitDamaged,
-              Named(e.detail, "the hidden message is damaged or the password is wrong")};
+              Named(e.detail, Tr("the hidden message is damaged or the password is wrong"))};
     case ErrorKind::MixedTail:
       return {kExitUnproven,
               Named(e.detail,
-                    "behind the torn tail of an interrupted hide the file holds bytes that hide "
-                    "cannot have written, perhaps another program's; nothing was hidden "
-                    "(veyla-cli repair says what it found)")};
+                    Tr("behind the torn tail of an interrupted hide the file holds bytes that "
+                       "hide cannot have written, perhaps another program's; nothing was "
+                       "hidden (veyla-cli repair says what it found)"))};
     case ErrorKind::InvalidText:
-      return {kExitUsage, Named(e.detail, "not valid UTF-8")};
+      return {kExitUsage, Named(e.detail, Tr("not valid UTF-8"))};
     case ErrorKind::Unrepresentable:
       return {kExitUsage,
-              Named(e.detail, "a character that GB18030 cannot store and give back unchanged")};
+              Named(e.detail, Tr("a character that GB18030 cannot store and give back unchanged"))};
     case ErrorKind::Internal:
-      return {kExitUsage, "internal error: " + e.detail};
+      return {kExitUsage, Fill(Tr("internal error: {}"), {e.detail})};
   }
   return {kExitUsage, e.Describe()};
 }

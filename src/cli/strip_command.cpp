@@ -5,6 +5,7 @@
 #include "carrier/strip.h"
 #include "cli/carrier_access.h"
 #include "cli/commands.h"
+#include "cli/translation.h"
 #include "platform/file_name.h"
 
 namespace veyla::cli {
@@ -15,9 +16,9 @@ namespace {
 // the disk; any other failure came before the cut.
 std::string WhatTheFileHolds(const Error& error) {
   if (error.operation == "sync") {
-    return "the blocks were cut off, but the cut may not have reached the disk";
+    return Tr("the blocks were cut off, but the cut may not have reached the disk");
   }
-  return "the file is unchanged";
+  return Tr("the file is unchanged");
 }
 
 }  // namespace
@@ -42,10 +43,11 @@ ExitStatus RunStrip(const Options& options) {
     case carrier::StripOutcome::Stripped:
       return kExitSuccess;
     case carrier::StripOutcome::NoBlock:
-      return ReportFailure(noBlock, "the file does not end in a whole block; it is unchanged");
+      return ReportFailure(noBlock, Tr("the file does not end in a whole block; it is unchanged"));
     case carrier::StripOutcome::TornTail:
-      return ReportFailure(noBlock, std::string("the file ends in the ") + kTornTail +
-                                        ", not a whole block; it is unchanged");
+      return ReportFailure(
+          noBlock, Fill(Tr("the file ends in the {}, not a whole block; it is unchanged"),
+                        {Tr(kTornTail)}));
   }
   return kExitUsage;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -142,26 +143,26 @@ TEST(CheckOutputForms, NullAndJsonAreExactForAnyName) {
       RunCli({"check", "--json", odd, plain, trailerOnly, motion, largeMotion, stray});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out,
-            "{\"path\":\"" + base +
+            "{\"version\":1,\"path\":\"" + base +
                 "/q\\\"\\\\\\n\\t\\u001b\xC3\xA9\\udcff.jpg\",\"state\":\"message\","
                 "\"password\":true,\"length\":8,\"motionPhoto\":false,\"strayEnd\":false}\n"
-                "{\"path\":\"" +
+                "{\"version\":1,\"path\":\"" +
                 plain +
                 "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
                 "\"strayEnd\":false}\n"
-                "{\"path\":\"" +
+                "{\"version\":1,\"path\":\"" +
                 trailerOnly +
                 "\",\"state\":\"message\",\"password\":true,\"length\":0,\"motionPhoto\":false,"
                 "\"strayEnd\":false}\n"
-                "{\"path\":\"" +
+                "{\"version\":1,\"path\":\"" +
                 motion +
                 "\",\"state\":\"message\",\"password\":false,\"length\":8,\"motionPhoto\":true,"
                 "\"strayEnd\":false}\n"
-                "{\"path\":\"" +
+                "{\"version\":1,\"path\":\"" +
                 largeMotion +
                 "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":true,"
                 "\"strayEnd\":false}\n"
-                "{\"path\":\"" +
+                "{\"version\":1,\"path\":\"" +
                 stray +
                 "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
                 "\"strayEnd\":true}\n");
@@ -193,32 +194,42 @@ TEST_F(CheckTree, UnreadableFolderIsReportedAndCounted) {
 }
 
 // On a terminal, standard error counts the files done while the check runs (here while it
-// waits for another program's lock) and takes the count away at the end.
+// waits for another program's lock) and takes the count away at the end; a terminal that
+// cannot go back to the start of a line (TERM=dumb) gets no count at all.
 TEST(CheckProgress, IsCountedOnATerminalAndTakenAway) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "a.jpg", kPictureStandIn);
-  WriteFileBytes(dir / "b.jpg", kNoPassword);
-  auto writer = platform::File::OpenForAppending(dir / "a.jpg").value();
-  ASSERT_TRUE(writer.Lock(platform::LockMode::Exclusive, {}).ok());
-  const std::string root = dir.path().string();
-  const TerminalChild cli = StartChildOnTerminal([&] {
-    const int terminal = ::open("/dev/tty", O_RDWR);
-    const int nowhere = ::open("/dev/null", O_WRONLY);
-    if (terminal < 0 || nowhere < 0 || ::dup2(terminal, 2) < 0 || ::dup2(nowhere, 1) < 0) {
-      return 121;
+  for (const bool dumb : {false, true}) {
+    SCOPED_TRACE(dumb ? "TERM=dumb" : "TERM=xterm");
+    ScratchDir dir;
+    WriteFileBytes(dir / "a.jpg", kPictureStandIn);
+    WriteFileBytes(dir / "b.jpg", kNoPassword);
+    auto writer = platform::File::OpenForAppending(dir / "a.jpg").value();
+    ASSERT_TRUE(writer.Lock(platform::LockMode::Exclusive, {}).ok());
+    const std::string root = dir.path().string();
+    const TerminalChild cli = StartChildOnTerminal([&] {
+      const int terminal = ::open("/dev/tty", O_RDWR);
+      const int nowhere = ::open("/dev/null", O_WRONLY);
+      if (terminal < 0 || nowhere < 0 || ::dup2(terminal, 2) < 0 || ::dup2(nowhere, 1) < 0) {
+        return 121;
+      }
+      ::setenv("TERM", dumb ? "dumb" : "xterm", 1);
+      ::execl(CliPath(), CliPath(), "check", "-r", root.c_str(), static_cast<char*>(nullptr));
+      return 122;
+    });
+    std::string shown = ReadTerminal(cli.master, "waiting up to 5 seconds");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writer.Unlock();
+    shown += ReadTerminal(cli.master, "");
+    EXPECT_EQ(WaitForChild(cli.pid), 0) << shown;
+    ::close(cli.master);
+    if (dumb) {
+      EXPECT_EQ(shown.find("files checked"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+      continue;
     }
-    ::execl(CliPath(), CliPath(), "check", "-r", root.c_str(), static_cast<char*>(nullptr));
-    return 122;
-  });
-  std::string shown = ReadTerminal(cli.master, "waiting up to 5 seconds");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  writer.Unlock();
-  shown += ReadTerminal(cli.master, "");
-  EXPECT_EQ(WaitForChild(cli.pid), 0) << shown;
-  ::close(cli.master);
-  const std::size_t count = shown.find("\rveyla-cli: files checked: 1");
-  ASSERT_NE(count, std::string::npos) << shown;
-  EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+    const std::size_t count = shown.find("\rveyla-cli: files checked: 1");
+    ASSERT_NE(count, std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+  }
 }
 
 // With --follow, links that each lead twice to the next level would make 2^depth walks of the

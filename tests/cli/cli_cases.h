@@ -39,6 +39,10 @@ struct HideFailure {
   std::string says = {};  // what the line on standard error holds, where it matters
 };
 
+// The first line of `text` wider than 80 columns on a terminal (a CJK character takes two),
+// empty when none is.
+std::string WidestLine(std::string_view text);
+
 // What a hide says on standard error before it writes to `carrier` when its file system keeps
 // no record of the hide (FAT, Wine's view of a Linux folder); empty where it keeps one.
 std::string NoRecordNotice(const std::filesystem::path& carrier);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,72 @@ TEST(Cli, AMessageTypedOnATerminalEndsAtOneCtrlD) {
   EXPECT_EQ(status, 0) << hint;
   EXPECT_EQ(ReadFileBytes(carrier),
             Concat({kPictureStandIn, HiddenBlock(Stored("第一行\n第二行\n"), "p", 1)}));
+}
+
+// Messages and help speak the user's language as the locale chooses it (LANGUAGE, then LC_ALL,
+// LC_MESSAGES, LANG); English stays the default and wins in the C locale. The words check
+// writes for scripts, and the bytes of a message read back, are the same in every language.
+TEST(Cli, SpeaksTheUsersLanguage) {
+  ScratchDir dir;
+  const std::string carrier = (dir / "图片.jpg").string();
+  WriteFileBytes(carrier, kPictureStandIn);
+  const Environment chinese = {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "zh_CN"}};
+  // The zh_CN.UTF-8 locale, made here (the system need not have it) and found by LOCPATH.
+  const std::string locales = (dir / "locales").string();
+  std::filesystem::create_directory(locales);
+  ASSERT_EQ(std::system(("localedef -i zh_CN -f UTF-8 '" + locales + "/zh_CN.UTF-8'").c_str()), 0);
+  struct Case {
+    const char* what;
+    Environment environment;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"Chinese by LANGUAGE", chinese, {"chek"},
+       "veyla-cli: 未知命令 'chek'；你是不是要用 'check'？\n"
+       "用法：veyla-cli COMMAND [OPTION]... FILE...\n参见 'veyla-cli help'\n"},
+      {"Chinese by LANG", {{"LOCPATH", locales},
+        {"LC_ALL", ""},
+        {"LANGUAGE", ""},
+        {"LC_MESSAGES", ""},
+        {"LANG", "zh_CN.UTF-8"}},
+       {"read", carrier, "--raw", "--raw", "-x"},
+       "veyla-cli: 未知选项 '-x'\n用法：veyla-cli read FILE [OPTION]...\n参见 'veyla-cli help read'\n"},
+      {"English in the C locale", {{"LC_ALL", "C"}, {"LANGUAGE", "zh_CN"}}, {"chek"},
+       "veyla-cli: unknown command 'chek'; did you mean 'check'?\n"
+       "usage: veyla-cli COMMAND [OPTION]... FILE...\nsee 'veyla-cli help'\n"},
+      {"English without a catalogue for the language", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "fr"}},
+       {"read", carrier}, "veyla-cli: " + carrier + ": no hidden message\n"},
+      {"Chinese for a file's refusal", chinese, {"read", carrier},
+       "veyla-cli: " + carrier + ": 没有隐藏的消息\n"},
+      {"Chinese for what the file now holds", chinese, {"strip", carrier},
+       "veyla-cli: " + carrier + ": 没有隐藏的消息; 文件不以一个完整的块结尾；文件未改变\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CliRun run = RunCli(c.args, WithEnvironment(c.environment));
+    EXPECT_EQ(run.err, c.err);
+  }
+
+  // Help in Chinese, every page within 80 columns.
+  const CliRun overview = RunCli({"help"}, WithEnvironment(chinese));
+  EXPECT_NE(overview.out.find("\n命令：\n  check   说明哪些文件含有隐藏的消息\n"), std::string::npos)
+      << overview.out;
+  for (const char* command : {"check", "hide", "read", "list", "repair", "strip", "help"}) {
+    const CliRun page = RunCli({command, "--help"}, WithEnvironment(chinese));
+    EXPECT_EQ(page.status, 0);
+    EXPECT_NE(page.out.find("。"), std::string::npos) << page.out;
+    EXPECT_EQ(WidestLine(page.out), "") << command;
+  }
+  EXPECT_EQ(WidestLine(overview.out), "");
+
+  // What scripts read stays as it is.
+  ASSERT_EQ(RunCli({"hide", carrier, "--message", "你好"}, WithEnvironment(chinese)).status, 0);
+  for (const Environment& environment : {chinese, Environment{{"LC_ALL", "C"}}}) {
+    EXPECT_EQ(RunCli({"check", carrier}, WithEnvironment(environment)).out,
+              carrier + ": message, no password\n");
+    EXPECT_EQ(RunCli({"read", carrier}, WithEnvironment(environment)).out, "你好\n");
+  }
 }
 
 }  // namespace

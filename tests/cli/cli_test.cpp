@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cipher/message_cipher.h"
@@ -431,16 +434,18 @@ TEST(Cli, ClosedStandardErrorNeverReceivesTheCarrier) {
 }
 
 TEST(Cli, UsageHelpAndVersion) {
-  const CliRun help = RunCli({"--help"});
+  const CliRun help = RunCli({"hide", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
   EXPECT_NE(help.out.find("--password-file"), std::string::npos);
   // The escape as JSON writes it, one backslash.
-  EXPECT_NE(help.out.find(" \\udcXX\n"), std::string::npos);
+  EXPECT_NE(RunCli({"help", "check"}).out.find(" \\udcXX\n"), std::string::npos);
   EXPECT_EQ(RunCli({"read", "x", "--help"}).status, 0);
-  const CliRun version = RunCli({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "veyla-cli 1.0.0\n");
+  for (const char* asked : {"--version", "-V"}) {
+    const CliRun version = RunCli({asked});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "veyla-cli 1.0.0\n");
+  }
   for (const std::vector<std::string>& bad : {std::vector<std::string>{},
                                               {"check"},
                                               {"read", "a", "b"},
@@ -455,6 +460,97 @@ TEST(Cli, UsageHelpAndVersion) {
     EXPECT_EQ(run.status, kUsage);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("veyla-cli: ", 0), 0u);
+  }
+}
+
+// help, help COMMAND and COMMAND --help: the overview lists the commands on one screen, each
+// command has its own page with its options and exit statuses, and no line is wider than 80
+// columns.
+TEST(Cli, HelpForEachCommand) {
+  const CliRun overview = RunCli({"help"});
+  EXPECT_EQ(overview.status, 0);
+  EXPECT_EQ(RunCli({"--help"}).out, overview.out);
+  EXPECT_EQ(RunCli({"-h"}).out, overview.out);
+  EXPECT_EQ(RunCli({"wipe", "--help"}).out, overview.out);
+  EXPECT_LE(std::count(overview.out.begin(), overview.out.end(), '\n'), 24) << overview.out;
+  struct Page {
+    std::string command;
+    std::vector<std::string> options;
+    std::vector<std::string> notHere;  // other commands' options
+  };
+  const Page pages[] = {
+      {"check", {"-r, --recursive", "--follow", "--all-files", "--null", "--json"}, {"--password"}},
+      {"hide",
+       {"--message", "--message-file", "--data-file", "--password", "--password-file",
+        "--ask-password", "--force", "VEYLA_PASSWORD"},
+       {"--raw", "--json"}},
+      {"read", {"--password", "--password-file", "--ask-password", "--raw"}, {"--message"}},
+      {"list", {"--password", "--password-file", "--ask-password"}, {"--raw", "--message"}},
+      {"repair", {}, {"--password", "--all"}},
+      {"strip", {"--all"}, {"--password"}},
+      {"help", {}, {"--password"}},
+  };
+  std::vector<std::string> texts = {overview.out};
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.command);
+    const CliRun page = RunCli({"help", p.command});
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.out.rfind("Usage: veyla-cli " + p.command, 0), 0u) << page.out;
+    EXPECT_EQ(RunCli({p.command, "--help"}).out, page.out);
+    EXPECT_NE(overview.out.find("\n  " + p.command + " "), std::string::npos);
+    EXPECT_EQ(page.out.find("Exit status:") == std::string::npos, p.command == "help");
+    for (const std::string& option : p.options) {
+      EXPECT_NE(page.out.find(option), std::string::npos) << option;
+    }
+    for (const std::string& option : p.notHere) {
+      EXPECT_EQ(page.out.find(option + ' '), std::string::npos) << option;
+    }
+    texts.push_back(page.out);
+  }
+  for (const std::string& text : texts) EXPECT_EQ(WidestLine(text), "");
+}
+
+// A command line the tool does not take: the complaint (with the name meant when one is
+// close, among what that command takes), then the command's usage and where its help is.
+TEST(Cli, UsageErrorsSuggestAndPointToTheHelp) {
+  const std::string overall = "usage: veyla-cli COMMAND [OPTION]... FILE...\nsee 'veyla-cli help'\n";
+  const auto of = [](const std::string& command, const std::string& usage) {
+    return "usage: veyla-cli " + usage + "\nsee 'veyla-cli help " + command + "'\n";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "veyla-cli: no command given\n" + overall},
+      {{"chek", "a.jpg"}, "veyla-cli: unknown command 'chek'; did you mean 'check'?\n" + overall},
+      {{"wipe", "a.jpg"}, "veyla-cli: unknown command 'wipe'\n" + overall},
+      {{"--ver"}, "veyla-cli: unknown option '--ver'; did you mean '--version'?\n" + overall},
+      {{"check", "--jsn", "a.jpg"},
+       "veyla-cli: unknown option '--jsn'; did you mean '--json'?\n" +
+           of("check", "check [OPTION]... FILE...")},
+      {{"hide", "a.jpg", "--pasword=p"},
+       "veyla-cli: unknown option '--pasword'; did you mean '--password'?\n" +
+           of("hide", "hide FILE [OPTION]...")},
+      {{"strip", "a.jpg", "--al"},
+       "veyla-cli: unknown option '--al'; did you mean '--all'?\n" + of("strip", "strip FILE [--all]")},
+      // --force is hide's: read is not told of it.
+      {{"read", "a.jpg", "--forse"},
+       "veyla-cli: unknown option '--forse'\n" + of("read", "read FILE [OPTION]...")},
+      {{"read", "a.jpg", "b.jpg"},
+       "veyla-cli: 'read' takes one FILE\n" + of("read", "read FILE [OPTION]...")},
+      {{"repair", "a.jpg", "--all"},
+       "veyla-cli: 'repair' does not take --all\n" + of("repair", "repair FILE")},
+      {{"help", "hid"},
+       "veyla-cli: unknown command 'hid'; did you mean 'hide'?\n" + of("help", "help [COMMAND]")},
+      {{"completion", "tcsh"}, "veyla-cli: unknown shell 'tcsh'\n" + of("completion", "completion SHELL")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.status, kUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(TornTail, ReadersNameItAndListShowsWhatIsInFrontOfIt) {
   EXPECT_EQ(check.out,
             path_ + ": torn tail of an interrupted hide (veyla-cli repair removes it)\n");
   EXPECT_EQ(RunCli({"check", "--json", path_}).out,
-            "{\"path\":\"" + path_ +
+            "{\"version\":1,\"path\":\"" + path_ +
                 "\",\"state\":\"torn\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
                 "\"strayEnd\":false}\n");
 

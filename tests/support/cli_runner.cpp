@@ -55,11 +55,26 @@ Pipe MakePipe() {
 // makes system calls.
 class CommandLine {
  public:
-  CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
+  CommandLine(const std::vector<std::string>& arguments, Environment added) {
+    // The program speaks English whatever language the tests are run in (its messages, and the
+    // system's own such as strerror's), unless a test chooses one.
+    for (const char* pinned : {"LC_ALL", "LANGUAGE"}) {
+      if (std::ranges::find(added, pinned, &Environment::value_type::first) == added.end()) {
+        added.emplace_back(pinned, pinned == std::string_view("LC_ALL") ? "C.UTF-8" : "");
+      }
+    }
     arguments_.emplace_back(CliPath());
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
+    // A variable the test sets replaces the test's own, which would otherwise be found first.
+    const auto replaced = [&](std::string_view entry) {
+      if (entry.starts_with("VEYLA_PASSWORD=")) return true;
+      for (const auto& [name, value] : added) {
+        if (entry.starts_with(name) && entry.substr(name.size()).starts_with('=')) return true;
+      }
+      return false;
+    };
     for (char** e = environ; *e != nullptr; ++e) {
-      if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);
+      if (!replaced(*e)) environment_.emplace_back(*e);
     }
     for (const auto& [name, value] : added) {
       environment_.emplace_back(name).append("=").append(value);

@@ -85,6 +85,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     if (!optionsEnded && (argument == "--help" || argument == "-h")) {
       return ShowHelp{};
     }
+    if (!optionsEnded && (argument == "--version" || argument == "-V")) {
+      return ShowVersion{};
+    }
     if (!optionsEnded && argument.starts_with('-')) {
       return UsageError{"unknown option '" + std::string(argument) + "'"};
     }
@@ -107,6 +110,7 @@ std::string_view HelpText() {
   return R"(Usage:
   veyla [FILE]
   veyla --help
+  veyla --version
 
 Opens the Veyla window, which hides a short text message inside a JPEG picture and
 reads it back. With FILE the window starts with FILE chosen, exactly as if it had been

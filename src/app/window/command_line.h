@@ -1,5 +1,5 @@
 #pragma once
-// The window program's command line: `veyla [FILE]` or `veyla --help`. FILE starts the window
+// The window program's command line: `veyla [FILE]`, `veyla --help` or `veyla --version`. FILE starts the window
 // with that picture chosen (how a file manager's "Open with" hands it over); a file: URI is
 // taken as the local file it names, another URI is refused; nothing else is taken. Qt's own
 // options are not read from it either: environment variables such as QT_QPA_PLATFORM and
@@ -24,10 +24,11 @@ struct StartWindow {
   std::optional<std::string> picture;
 };
 struct ShowHelp {};
+struct ShowVersion {};
 struct UsageError {
   std::string message;  // one line, without the program's name
 };
-using CommandLine = std::variant<StartWindow, ShowHelp, UsageError>;
+using CommandLine = std::variant<StartWindow, ShowHelp, ShowVersion, UsageError>;
 
 // `arguments` without the program's name. "--" ends the options, so a FILE may start with "-".
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);

@@ -18,6 +18,7 @@ namespace {
 
 using veyla::window::CommandLine;
 using veyla::window::ShowHelp;
+using veyla::window::ShowVersion;
 using veyla::window::StartWindow;
 using veyla::window::UsageError;
 
@@ -52,10 +53,11 @@ int RunWindow(const StartWindow& start, char* programName) {
 int main(int argc, char** argv) {
   veyla::platform::IgnoreFileSizeSignal();
   const CommandLine commandLine = ReadCommandLine(argc, argv);
-  if (std::holds_alternative<ShowHelp>(commandLine)) {
-    const std::string_view help = veyla::window::HelpText();
-    std::fwrite(help.data(), 1, help.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;  // 1: the help could not be written
+  const bool help = std::holds_alternative<ShowHelp>(commandLine);
+  if (help || std::holds_alternative<ShowVersion>(commandLine)) {
+    const std::string_view text = help ? veyla::window::HelpText() : "veyla " VEYLA_VERSION "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;  // 1: the text could not be written
   }
   if (const auto* error = std::get_if<UsageError>(&commandLine)) {
     std::fprintf(stderr, "veyla: %s\nTry 'veyla --help'.\n", error->message.c_str());

@@ -47,16 +47,20 @@ class CommandLineTest : public QObject {
  private slots:
   void parse_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("outcome");  // "start", "start FILE", "help" or "error: MESSAGE"
+    QTest::addColumn<QString>("outcome");  // "start", "start FILE", "help", "version" or
+                                           // "error: MESSAGE"
     QTest::newRow("nothing") << QStringList() << "start";
     QTest::newRow("a picture") << QStringList{Q("照片.jpg")} << Q("start 照片.jpg");
     QTest::newRow("--help") << QStringList{"--help"} << "help";
     QTest::newRow("-h after a file") << QStringList{"a.jpg", "-h"} << "help";
     QTest::newRow("a name after --") << QStringList{"--", "-x.jpg"} << "start -x.jpg";
     QTest::newRow("--help after --") << QStringList{"--", "--help"} << "start --help";
+    QTest::newRow("--version") << QStringList{"--version"} << "version";
+    QTest::newRow("-V after a file") << QStringList{"a.jpg", "-V"} << "version";
+    QTest::newRow("--version after --") << QStringList{"--", "--version"} << "start --version";
     QTest::newRow("only --") << QStringList{"--"} << "start";
     QTest::newRow("an option of another program")
-        << QStringList{"--version"} << "error: unknown option '--version'";
+        << QStringList{"--verbose"} << "error: unknown option '--verbose'";
     QTest::newRow("Qt's own option")
         << QStringList{"-platform", "offscreen"} << "error: unknown option '-platform'";
     QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"} << "error: takes at most one FILE";
@@ -93,6 +97,8 @@ class CommandLineTest : public QObject {
       actual = start->picture ? "start " + QString::fromStdString(*start->picture) : "start";
     } else if (std::holds_alternative<ShowHelp>(parsed)) {
       actual = "help";
+    } else if (std::holds_alternative<ShowVersion>(parsed)) {
+      actual = "version";
     } else {
       actual = "error: " + QString::fromStdString(std::get<UsageError>(parsed).message);
     }
@@ -125,6 +131,13 @@ class CommandLineTest : public QObject {
     QVERIFY(help.out.contains("veyla [FILE]"));
     QVERIFY(help.out.contains("no other argument"));
     QVERIFY(help.err.isEmpty());
+
+    for (const char* asked : {"--version", "-V"}) {
+      const Finished version = RunProgram({asked});
+      QCOMPARE(version.code, 0);
+      QCOMPARE(version.out, QByteArray("veyla 1.0.0\n"));
+      QVERIFY(version.err.isEmpty());
+    }
 
     const Finished wrong = RunProgram({"a.jpg", "b.jpg"});
     QCOMPARE(wrong.code, kExitUsage);

@@ -79,11 +79,13 @@ TEST(WindowsCli, ChecksFoldersNamedInAnyLanguage) {
        plain + std::string("\0no message\0", 12) + found +
            std::string("\0message, password set\0", 23)},
       {{"--json"},
-       "{\"path\":\"" + inJson(plain) +
-           "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false}\n"
-           "{\"path\":\"" +
+       "{\"version\":1,\"path\":\"" + inJson(plain) +
+           "\",\"state\":\"none\",\"password\":null,\"length\":null,\"motionPhoto\":false,"
+           "\"strayEnd\":false}\n"
+           "{\"version\":1,\"path\":\"" +
            inJson(found) +
-           "\",\"state\":\"message\",\"password\":true,\"length\":8,\"motionPhoto\":false}\n"},
+           "\",\"state\":\"message\",\"password\":true,\"length\":8,\"motionPhoto\":false,"
+           "\"strayEnd\":false}\n"},
   };
   for (const Form& form : forms) {
     std::vector<std::string> args = {"check", "-r", root};
