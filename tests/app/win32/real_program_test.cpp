@@ -152,6 +152,24 @@ TEST(RealProgramTest, TheDialogTakesOnlyAFileThatExists) {
   EXPECT_EQ(window.Text("标签6"), L"");
 }
 
+// The one filter entry lists every JPEG, whatever its extension's spelling, and nothing else.
+// The dialog opens in the program's folder, so the program is put among the files.
+TEST(RealProgramTest, TheDialogListsJpgAndJpegFilesOnly) {
+  ScratchDir folder;
+  std::filesystem::copy_file(Veyla(), folder / "veyla.exe");
+  for (const char* name : {"a.jpg", "b.jpeg", "C.JPEG", "d.png", "e.jpg.txt"}) {
+    WriteFileBytes(folder / name, MakeJpeg(8, 8, DetailedPixel));
+  }
+  RunningWindow window(folder / "veyla.exe", folder.path());
+  window.Click("浏览按钮");
+  const HWND dialog = window.WaitForFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(DialogFilterShown(dialog), L"JPEG图形文件（*.jpg）");
+  EXPECT_TRUE(WaitUntil([&] { return DialogListedFiles(dialog) >= 3; }));
+  EXPECT_EQ(DialogListedFiles(dialog), 3);
+  CancelDialog(dialog);
+}
+
 TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog) {
   ScratchDir programFolder;
   ScratchDir elsewhere;

@@ -1,5 +1,6 @@
 #include "running_window.h"
 
+#include <commctrl.h>
 #include <dlgs.h>
 
 #include <algorithm>
@@ -224,6 +225,19 @@ std::wstring DialogFilterShown(HWND dialog) {
 
 std::wstring DialogFileName(HWND dialog) {
   return TextOfWindow(FileNameBox(dialog));
+}
+
+int DialogListedFiles(HWND dialog) {
+  HWND list = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (ClassOf(child) != WC_LISTVIEWW) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  return list == nullptr ? -1 : static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
 }
 
 bool DialogShowsReadOnlyBox(HWND dialog) {

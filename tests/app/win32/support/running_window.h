@@ -67,6 +67,8 @@ class RunningWindow {
 std::wstring DialogTitle(HWND dialog);
 std::wstring DialogFilterShown(HWND dialog);
 std::wstring DialogFileName(HWND dialog);
+// How many entries the dialog's list of files shows.
+int DialogListedFiles(HWND dialog);
 bool DialogShowsReadOnlyBox(HWND dialog);
 // Puts `name` into the dialog's file name box and presses Open.
 void ConfirmInDialog(HWND dialog, const std::wstring& name);
