@@ -1,36 +1,38 @@
 // The window program: the command line, start-up, the event loop, shut-down.
 
-#include <QDir>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app/shell/command_line.h"
 #include "app/shell/program.h"
-#include "app/window/command_line.h"
 #include "app/window/qt_toolkit.h"
 #include "platform/file.h"
 
 namespace {
 
-using veyla::window::CommandLine;
-using veyla::window::ShowHelp;
-using veyla::window::StartWindow;
-using veyla::window::UsageError;
+using veyla::shell::CommandLine;
+using veyla::shell::ShowHelp;
+using veyla::shell::StartWindow;
+using veyla::shell::UsageError;
 
 CommandLine ReadCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return veyla::window::ParseCommandLine(arguments);
+  return veyla::shell::ParseCommandLine(arguments);
 }
 
 int RunWindow(const StartWindow& start, char* programName) {
   // Taken before the working folder changes below, so a relative FILE names what the user meant.
   std::optional<std::filesystem::path> picture;
   if (start.picture) {
-    picture = veyla::window::PicturePathFromArgument(*start.picture, QDir::currentPath());
+    std::error_code unknown;
+    picture = veyla::shell::PicturePathFromArgument(*start.picture,
+                                                    std::filesystem::current_path(unknown));
   }
   // Qt sees no argument of the command line: everything on it is the program's own.
   int qtArgc = 1;
@@ -53,13 +55,13 @@ int main(int argc, char** argv) {
   veyla::platform::IgnoreFileSizeSignal();
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   if (std::holds_alternative<ShowHelp>(commandLine)) {
-    const std::string_view help = veyla::window::HelpText();
+    const std::string_view help = veyla::shell::HelpText();
     std::fwrite(help.data(), 1, help.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;  // 1: the help could not be written
   }
   if (const auto* error = std::get_if<UsageError>(&commandLine)) {
     std::fprintf(stderr, "veyla: %s\nTry 'veyla --help'.\n", error->message.c_str());
-    return veyla::window::kExitUsage;
+    return veyla::shell::kExitUsage;
   }
   return RunWindow(std::get<StartWindow>(commandLine), argv[0]);
 }
