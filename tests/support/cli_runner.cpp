@@ -55,8 +55,9 @@ Pipe MakePipe() {
 // makes system calls.
 class CommandLine {
  public:
-  CommandLine(const std::vector<std::string>& arguments, const Environment& added) {
-    arguments_.emplace_back(CliPath());
+  CommandLine(const std::string& program, const std::vector<std::string>& arguments,
+              const Environment& added) {
+    arguments_.emplace_back(program.empty() ? CliPath() : program);
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
     for (char** e = environ; *e != nullptr; ++e) {
       if (!std::string_view(*e).starts_with("VEYLA_PASSWORD=")) environment_.emplace_back(*e);
@@ -226,7 +227,7 @@ class SigpipeIgnored {
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
-  const CommandLine command(arguments, options.environment);
+  const CommandLine command(options.program, arguments, options.environment);
   Spawned child = SpawnWithPipes(command, options);
   Exchanged exchanged;
   {
@@ -243,7 +244,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
 namespace veyla::testing {
 
 BackgroundCli::BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options) {
-  const CommandLine command(arguments, options.environment);
+  const CommandLine command(options.program, arguments, options.environment);
   CliOptions background;
   background.asOrdinaryUser = options.asOrdinaryUser;
   Spawned child = SpawnWithPipes(command, background);

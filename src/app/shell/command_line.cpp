@@ -126,7 +126,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 std::filesystem::path PicturePathFromArgument(const std::string& argument,
                                               const std::filesystem::path& startFolder) {
 #ifdef _WIN32
-  const std::filesystem::path file(std::u8string(argument.begin(), argument.end()));
+  std::filesystem::path file(std::u8string(argument.begin(), argument.end()));
+  // A shared folder's path (\\server\share\...) is full already; the library knows no root
+  // but a drive's, and would take it for a path on the starting folder's drive.
+  const std::wstring& name = file.native();
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (name.size() > 2 && separator(name[0]) && separator(name[1])) {
+    return file.make_preferred();
+  }
 #else
   const std::filesystem::path file(argument);
 #endif

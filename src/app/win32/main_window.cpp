@@ -1,9 +1,12 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <utility>
+#include <vector>
 
+#include "app/shell/program.h"
 #include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
 #include "app/win32/win32_toolkit.h"
@@ -145,9 +148,10 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   // The client area is the definition's; the frame around it is the system's.
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   RECT outer{0, 0, shell::kClientWidth, shell::kClientHeight};
-  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_ACCEPTFILES);
   const std::wstring title = Utf16FromUtf8(shell::kWindowTitle);
-  if (CreateWindowExW(0, kMainWindowClass, title.c_str(), style, shell::kFirstShownX,
+  // Files dragged from Explorer can be dropped anywhere on it (WM_DROPFILES).
+  if (CreateWindowExW(WS_EX_ACCEPTFILES, kMainWindowClass, title.c_str(), style, shell::kFirstShownX,
                       shell::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
                       nullptr, nullptr, instance, this) == nullptr) {
     return false;
@@ -327,6 +331,20 @@ LRESULT MainWindow::ControlColours(UINT message, HDC dc, HWND control) {
                         reinterpret_cast<LPARAM>(control));
 }
 
+void MainWindow::TakeDroppedFiles(HDROP drop) {
+  std::vector<std::filesystem::path> files;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+    files.emplace_back(std::move(name));
+  }
+  DragFinish(drop);
+  if (const auto picture = shell::DroppedPicture(files); picture && dropped_) {
+    dropped_(*picture);
+  }
+}
+
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -341,6 +359,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return ControlColours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DROPFILES:
+      TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_ACTIVATE:
       // As a dialog box: the control that had the focus gets it back on return.
       if (LOWORD(wParam) == WA_INACTIVE) {

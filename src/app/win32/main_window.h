@@ -9,6 +9,9 @@
 // a line in the multi-line boxes and does nothing anywhere else. The message loop hands each
 // message to TranslateKeyboard first.
 //
+// A file dropped anywhere on the window is reported to the drop listener when the shell takes
+// it (shell::DroppedPicture: one file that exists, no folder); any other drop changes nothing.
+//
 // Closing the window destroys it and posts the quit request (exit code 0); destroying it from
 // its owner (the destructor) posts none.
 //
@@ -18,6 +21,8 @@
 // too.
 
 #include <windows.h>
+// HDROP
+#include <shellapi.h>
 
 #include <cstddef>
 #include <functional>
@@ -93,8 +98,9 @@ class MainWindow : public shell::MainWindow {
   void ListenForClicks(std::function<void(std::string_view button)> clicked) override {
     clicked_ = std::move(clicked);
   }
-  // The window takes no dropped files.
-  void ListenForDroppedFiles(std::function<void(const std::filesystem::path&)>) override {}
+  void ListenForDroppedFiles(std::function<void(const std::filesystem::path&)> dropped) override {
+    dropped_ = std::move(dropped);
+  }
   void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override;
   void ShowFirstTime() override;
 
@@ -105,6 +111,8 @@ class MainWindow : public shell::MainWindow {
   static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT ControlColours(UINT message, HDC dc, HWND control);
+  // Reports the picture a drop chooses, if any, and releases the drop.
+  void TakeDroppedFiles(HDROP drop);
   void MoveFocus(bool backwards);
   void FocusRemembered();
 
@@ -122,6 +130,7 @@ class MainWindow : public shell::MainWindow {
   HWND focusWhenInactive_ = nullptr;
   std::unique_ptr<FileDialogControl> dialog_;
   std::function<void(std::string_view)> clicked_;
+  std::function<void(const std::filesystem::path&)> dropped_;
 };
 
 }  // namespace veyla::win32
