@@ -9,6 +9,11 @@
 // a line in the multi-line boxes and does nothing anywhere else. The message loop hands each
 // message to TranslateKeyboard first.
 //
+// On a screen of more than 96 pixels per inch (the manifest declares per-monitor awareness)
+// every place and size of the definition is taken times the screen's scale, and the fonts are
+// made at their scaled pixel sizes; moved to a screen of another scale (WM_DPICHANGED) the
+// window lays itself out again for it. At 100 % it is exactly the definition.
+//
 // A file dropped anywhere on the window is reported to the drop listener when the shell takes
 // it (shell::DroppedPicture: one file that exists, no folder); any other drop changes nothing.
 //
@@ -87,6 +92,8 @@ class MainWindow : public shell::MainWindow {
   // The control of that name; nullptr when there is none (the file dialog has no window).
   HWND Control(std::string_view name) const;
   PictureBox* Pictures() const;
+  // The pixels per inch the window is laid out for.
+  UINT Dpi() const { return dpi_; }
 
   Result<std::string> GetText(app::EditBox box) override;
   void SetText(app::EditBox box, std::string_view utf8) override;
@@ -113,10 +120,14 @@ class MainWindow : public shell::MainWindow {
   LRESULT ControlColours(UINT message, HDC dc, HWND control);
   // Reports the picture a drop chooses, if any, and releases the drop.
   void TakeDroppedFiles(HDROP drop);
+  // Fonts, the frame's size and every control's place for `dpi`.
+  void LayOut(UINT dpi);
   void MoveFocus(bool backwards);
   void FocusRemembered();
 
   HWND handle_ = nullptr;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  std::span<const shell::ControlDefinition> definition_;
   bool quitWhenDestroyed_ = true;
   std::map<std::string, HWND, std::less<>> controls_;
   std::map<HWND, std::string> names_;

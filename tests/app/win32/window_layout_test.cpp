@@ -17,6 +17,9 @@
 #include "app/win32/fonts.h"
 #include "app/win32/main_window.h"
 #include "platform/windows/wide_text.h"
+#include "support/scratch_dir.h"
+#include "support/test_files.h"
+#include "support/whole_files.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
@@ -413,6 +416,96 @@ TEST_F(WindowLayoutTest, PictureBoxStartsEmptyInTheWindowsBackground) {
   for (COLORREF pixel : empty.pixels) {
     ASSERT_EQ(pixel, GetSysColor(COLOR_BTNFACE));
   }
+}
+
+}  // namespace
+}  // namespace veyla::win32::testing
+
+namespace veyla::win32::testing {
+namespace {
+
+// The program lays itself out per monitor, as its manifest declares (this test program carries
+// the same manifest), so the system never stretches it as a bitmap.
+TEST_F(WindowLayoutTest, AwareOfEachMonitorsScale) {
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window_->Handle())),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+// Moved to a screen of 150 % or 200 % the window lays itself out again: every place and size
+// and both fonts times the scale, the help text still whole inside its label, a picture decoded
+// at the box's device pixels. Back at 100 % it is exactly as it was.
+TEST_F(WindowLayoutTest, LaidOutAgainForTheScaleOfTheScreenItIsOn) {
+  veyla::testing::ScratchDir folder;
+  const auto photo = folder / "photo.jpg";
+  veyla::testing::WriteFileBytes(photo, MakeJpeg(1600, 400, DetailedPixel));
+  window_->Pictures()->ShowPictureFile(photo);
+  const Capture helpBefore = CaptureClient(Control("标签7"));
+  const HWND main = window_->Handle();
+  const auto moveTo = [&](UINT dpi) {
+    RECT suggested;
+    GetWindowRect(main, &suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  const auto characterHeight = [&](std::string_view name) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    return -font.lfHeight;
+  };
+  for (const UINT dpi : {144U, 192U}) {
+    SCOPED_TRACE(dpi);
+    moveTo(dpi);
+    // Rounded to the nearest pixel.
+    const auto scaled = [dpi](int pixels) { return (pixels * static_cast<int>(dpi) + 48) / 96; };
+    EXPECT_EQ(window_->Dpi(), dpi);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, scaled(shell::kClientWidth));
+    EXPECT_EQ(client.bottom, scaled(shell::kClientHeight));
+    for (const ControlDefinition& control : shell::kControls) {
+      if (control.kind == ControlKind::FileDialog) continue;
+      SCOPED_TRACE(std::string(control.name));
+      const RECT place = PlaceInParent(Control(control.name));
+      EXPECT_EQ(place.left, scaled(control.x));
+      EXPECT_EQ(place.top, scaled(control.y));
+      EXPECT_EQ(place.right - place.left, scaled(control.width));
+      EXPECT_EQ(place.bottom - place.top, scaled(control.height));
+    }
+    EXPECT_EQ(characterHeight("标签6"), scaled(kStatusLineCharacterHeight));
+    if (!FirstInstalledFace(kWindowFaces).empty()) {
+      EXPECT_EQ(characterHeight("编辑框1"), scaled(kWindowFontPixels));
+    }
+
+    // The whole help text, wrapped to the label's width, one line pitch apart.
+    const HWND help = Control("标签7");
+    RECT inside;
+    GetClientRect(help, &inside);
+    HDC dc = GetDC(help);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
+    std::vector<std::wstring> lines = WrapText(dc, TextOf(help), inside.right);
+    const int pitch = LinePitch(dc);
+    SelectObject(dc, previous);
+    ReleaseDC(help, dc);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    EXPECT_LE(static_cast<int>(lines.size()) * pitch, inside.bottom) << lines.size() << " lines";
+
+    // The picture, four times as wide as high, fills the box's width at device pixels, not
+    // stretched from a smaller one.
+    const PictureBox& pictures = *window_->Pictures();
+    const picture::DecodedPicture* shown = pictures.Picture();
+    ASSERT_NE(shown, nullptr);
+    const RECT inner = pictures.InnerArea();
+    EXPECT_EQ(shown->image.Width(), inner.right - inner.left);
+  }
+
+  moveTo(96);
+  RECT client;
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, shell::kClientWidth);
+  EXPECT_EQ(client.bottom, shell::kClientHeight);
+  const Capture helpAfter = CaptureClient(Control("标签7"));
+  EXPECT_EQ(helpAfter.pixels, helpBefore.pixels);
 }
 
 }  // namespace
