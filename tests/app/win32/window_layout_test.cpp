@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <span>
 #include <string>
@@ -431,9 +432,61 @@ TEST_F(WindowLayoutTest, AwareOfEachMonitorsScale) {
             DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
-// Moved to a screen of 150 % or 200 % the window lays itself out again: every place and size
-// and both fonts times the scale, the help text still whole inside its label, a picture decoded
-// at the box's device pixels. Back at 100 % it is exactly as it was.
+// The window laid out for a screen of `dpi` pixels per inch: every place and size and both
+// fonts times the scale (rounded to whole pixels), the help text still whole inside its label.
+void ExpectLaidOutFor(const MainWindow& window, UINT dpi) {
+  const auto scaled = [dpi](int pixels) { return (pixels * static_cast<int>(dpi) + 48) / 96; };
+  EXPECT_EQ(window.Dpi(), dpi);
+  RECT client;
+  GetClientRect(window.Handle(), &client);
+  EXPECT_EQ(client.right, scaled(shell::kClientWidth));
+  EXPECT_EQ(client.bottom, scaled(shell::kClientHeight));
+  for (const ControlDefinition& control : shell::kControls) {
+    if (control.kind == ControlKind::FileDialog) continue;
+    SCOPED_TRACE(std::string(control.name));
+    const RECT place = PlaceInParent(window.Control(control.name));
+    EXPECT_EQ(place.left, scaled(control.x));
+    EXPECT_EQ(place.top, scaled(control.y));
+    EXPECT_EQ(place.right - place.left, scaled(control.width));
+    EXPECT_EQ(place.bottom - place.top, scaled(control.height));
+  }
+  const auto characterHeight = [&](std::string_view name) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window.Control(name), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    return -font.lfHeight;
+  };
+  EXPECT_EQ(characterHeight("标签6"), scaled(kStatusLineCharacterHeight));
+  if (!FirstInstalledFace(kWindowFaces).empty()) {
+    EXPECT_EQ(characterHeight("编辑框1"), scaled(kWindowFontPixels));
+  }
+
+  // The whole help text, wrapped to the label's width, one line pitch apart.
+  const HWND help = window.Control("标签7");
+  RECT inside;
+  GetClientRect(help, &inside);
+  HDC dc = GetDC(help);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
+  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), inside.right);
+  const int pitch = LinePitch(dc);
+  SelectObject(dc, previous);
+  ReleaseDC(help, dc);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  EXPECT_LE(static_cast<int>(lines.size()) * pitch, inside.bottom) << lines.size() << " lines";
+}
+
+// Started on a screen of any scale (tests/app/win32/CMakeLists.txt runs this at 96, 144 and
+// 192 pixels per inch, VEYLA_TEST_DPI saying which), the window is built for it.
+TEST_F(WindowLayoutTest, BuiltForTheScaleOfTheScreen) {
+  const char* expected = std::getenv("VEYLA_TEST_DPI");
+  const UINT dpi = GetDpiForSystem();
+  EXPECT_EQ(dpi, expected != nullptr ? std::strtoul(expected, nullptr, 10) : kBaseDpi);
+  ExpectLaidOutFor(*window_, dpi);
+}
+
+// Moved to a screen of 150 % or 200 % the window lays itself out again, a picture decoded
+// again at the box's device pixels. Back at 100 % it is exactly as it was.
 TEST_F(WindowLayoutTest, LaidOutAgainForTheScaleOfTheScreenItIsOn) {
   veyla::testing::ScratchDir folder;
   const auto photo = folder / "photo.jpg";
@@ -446,50 +499,10 @@ TEST_F(WindowLayoutTest, LaidOutAgainForTheScaleOfTheScreenItIsOn) {
     GetWindowRect(main, &suggested);
     SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   };
-  const auto characterHeight = [&](std::string_view name) {
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0)),
-               sizeof(font), &font);
-    return -font.lfHeight;
-  };
   for (const UINT dpi : {144U, 192U}) {
     SCOPED_TRACE(dpi);
     moveTo(dpi);
-    // Rounded to the nearest pixel.
-    const auto scaled = [dpi](int pixels) { return (pixels * static_cast<int>(dpi) + 48) / 96; };
-    EXPECT_EQ(window_->Dpi(), dpi);
-    RECT client;
-    GetClientRect(main, &client);
-    EXPECT_EQ(client.right, scaled(shell::kClientWidth));
-    EXPECT_EQ(client.bottom, scaled(shell::kClientHeight));
-    for (const ControlDefinition& control : shell::kControls) {
-      if (control.kind == ControlKind::FileDialog) continue;
-      SCOPED_TRACE(std::string(control.name));
-      const RECT place = PlaceInParent(Control(control.name));
-      EXPECT_EQ(place.left, scaled(control.x));
-      EXPECT_EQ(place.top, scaled(control.y));
-      EXPECT_EQ(place.right - place.left, scaled(control.width));
-      EXPECT_EQ(place.bottom - place.top, scaled(control.height));
-    }
-    EXPECT_EQ(characterHeight("标签6"), scaled(kStatusLineCharacterHeight));
-    if (!FirstInstalledFace(kWindowFaces).empty()) {
-      EXPECT_EQ(characterHeight("编辑框1"), scaled(kWindowFontPixels));
-    }
-
-    // The whole help text, wrapped to the label's width, one line pitch apart.
-    const HWND help = Control("标签7");
-    RECT inside;
-    GetClientRect(help, &inside);
-    HDC dc = GetDC(help);
-    const HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
-    std::vector<std::wstring> lines = WrapText(dc, TextOf(help), inside.right);
-    const int pitch = LinePitch(dc);
-    SelectObject(dc, previous);
-    ReleaseDC(help, dc);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    EXPECT_LE(static_cast<int>(lines.size()) * pitch, inside.bottom) << lines.size() << " lines";
-
+    ExpectLaidOutFor(*window_, dpi);
     // The picture, four times as wide as high, fills the box's width at device pixels, not
     // stretched from a smaller one.
     const PictureBox& pictures = *window_->Pictures();
