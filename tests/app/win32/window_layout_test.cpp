@@ -96,6 +96,30 @@ COLORREF ToColorRef(const shell::Rgb& rgb) {
   return RGB(rgb.red, rgb.green, rgb.blue);
 }
 
+// The help text as its label lays it out: how many lines show something, how far apart, in
+// how much height.
+struct HelpTextLines {
+  int count = 0;
+  int pitch = 0;
+  int height = 0;
+};
+
+HelpTextLines WrappedHelpText(HWND help) {
+  RECT client;
+  GetClientRect(help, &client);
+  HDC dc = GetDC(help);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
+  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), client.right);
+  const int pitch = LinePitch(dc);
+  SelectObject(dc, previous);
+  ReleaseDC(help, dc);
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();  // the closing empty lines show nothing
+  }
+  return {static_cast<int>(lines.size()), pitch, client.bottom};
+}
+
 class WindowLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -316,21 +340,9 @@ TEST_F(WindowLayoutTest, TheWholeHelpTextFitsItsLabelInTheSongFace) {
   if (FirstInstalledFace(kWindowFaces).empty()) {
     GTEST_SKIP() << "neither SimSun nor AR PL UMing CN is installed";
   }
-  const HWND help = Control("标签7");
-  RECT client;
-  GetClientRect(help, &client);
-  HDC dc = GetDC(help);
-  const HGDIOBJ previous =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
-  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), client.right);
-  const int pitch = LinePitch(dc);
-  SelectObject(dc, previous);
-  ReleaseDC(help, dc);
-  while (!lines.empty() && lines.back().empty()) {
-    lines.pop_back();  // the closing empty lines show nothing
-  }
-  EXPECT_EQ(pitch, kWindowFontPixels);
-  EXPECT_LE(static_cast<int>(lines.size()) * pitch, client.bottom) << lines.size() << " lines";
+  const HelpTextLines help = WrappedHelpText(Control("标签7"));
+  EXPECT_EQ(help.pitch, kWindowFontPixels);
+  EXPECT_LE(help.count * help.pitch, help.height) << help.count << " lines";
 }
 
 TEST_F(WindowLayoutTest, RevealedMessageRedOnPinkOtherBoxesInTheSystemsColours) {
@@ -462,18 +474,8 @@ void ExpectLaidOutFor(const MainWindow& window, UINT dpi) {
   }
 
   // The whole help text, wrapped to the label's width, one line pitch apart.
-  const HWND help = window.Control("标签7");
-  RECT inside;
-  GetClientRect(help, &inside);
-  HDC dc = GetDC(help);
-  const HGDIOBJ previous =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
-  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), inside.right);
-  const int pitch = LinePitch(dc);
-  SelectObject(dc, previous);
-  ReleaseDC(help, dc);
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  EXPECT_LE(static_cast<int>(lines.size()) * pitch, inside.bottom) << lines.size() << " lines";
+  const HelpTextLines help = WrappedHelpText(window.Control("标签7"));
+  EXPECT_LE(help.count * help.pitch, help.height) << help.count << " lines";
 }
 
 // Started on a screen of any scale (tests/app/win32/CMakeLists.txt runs this at 96, 144 and
