@@ -227,8 +227,8 @@ class PictureTest : public QObject {
     const QSize wide(40, 20);
     const QSize tall(20, 40);
     for (const auto& c : veyla::testing::OrientationCases()) {
-      QTest::newRow(c.name.c_str()) << bytes(c.app1) << false << (c.tall ? tall : wide)
-                                    << QString::fromStdString(c.corners);
+      QTest::newRow(c.name.c_str())
+          << bytes(c.app1) << false << (c.tall ? tall : wide) << QString::fromStdString(c.corners);
     }
     QTest::newRow("progressive, 1 upright") << exif(1) << true << wide << "RGBY";
     QTest::newRow("progressive, 3 upside down") << exif(3) << true << wide << "YBGR";

@@ -151,9 +151,9 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   AdjustWindowRectEx(&outer, style, FALSE, WS_EX_ACCEPTFILES);
   const std::wstring title = Utf16FromUtf8(shell::kWindowTitle);
   // Files dragged from Explorer can be dropped anywhere on it (WM_DROPFILES).
-  if (CreateWindowExW(WS_EX_ACCEPTFILES, kMainWindowClass, title.c_str(), style, shell::kFirstShownX,
-                      shell::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
-                      nullptr, nullptr, instance, this) == nullptr) {
+  if (CreateWindowExW(WS_EX_ACCEPTFILES, kMainWindowClass, title.c_str(), style,
+                      shell::kFirstShownX, shell::kFirstShownY, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance, this) == nullptr) {
     return false;
   }
   definition_ = controls;
@@ -250,8 +250,8 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
   const std::wstring text = Utf16FromUtf8(control.text);
   HWND handle = CreateWindowExW(kind.exStyle, kind.className, text.c_str(), style,
                                 Scaled(control.x, dpi_), Scaled(control.y, dpi_),
-                                Scaled(control.width, dpi_), Scaled(control.height, dpi_), container,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                Scaled(control.width, dpi_), Scaled(control.height, dpi_),
+                                container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 GetModuleHandleW(nullptr), colours ? &*colours : nullptr);
   if (handle == nullptr) {
     return nullptr;

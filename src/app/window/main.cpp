@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 

@@ -11,8 +11,8 @@
 #include <QShortcut>
 #include <QUrl>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "app/shell/program.h"
 #include "app/window/controls.h"

@@ -131,9 +131,7 @@ TEST(DroppedPictureTest, TakesOneExistingFileAndNothingElse) {
       {"no local file", {std::filesystem::path()}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DroppedPicture(c.files),
-              c.taken ? std::optional(picture) : std::nullopt)
-        << c.what;
+    EXPECT_EQ(DroppedPicture(c.files), c.taken ? std::optional(picture) : std::nullopt) << c.what;
   }
 }
 

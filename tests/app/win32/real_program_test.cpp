@@ -20,9 +20,9 @@
 #include "support/cli_runner.h"
 #include "support/running_window.h"
 #include "support/scratch_dir.h"
-#include "support/windows_command_line.h"
 #include "support/test_files.h"
 #include "support/whole_files.h"
+#include "support/windows_command_line.h"
 
 namespace veyla::win32::testing {
 namespace {
@@ -213,8 +213,9 @@ TEST(RealProgramTest, AFileOnTheCommandLineIsChosenAtStart) {
     const auto byte = static_cast<unsigned char>(c);
     char escaped[4];
     std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-    uri += c == '\\' ? std::string("/") : std::isalnum(byte) || c == ':' ? std::string(1, c)
-                                                                         : std::string(escaped);
+    uri += c == '\\'                        ? std::string("/")
+           : std::isalnum(byte) || c == ':' ? std::string(1, c)
+                                            : std::string(escaped);
   }
   for (const std::string& argument : {std::string("我的 照片.jpg"), uri}) {
     RunningWindow window(Veyla(), folder.path(), {argument});
@@ -251,8 +252,7 @@ TEST(RealProgramTest, WithoutStreamsTheHelpAndARefusalAreMessageBoxes) {
       {"--version", L"veyla: unknown option '--version'", static_cast<DWORD>(shell::kExitUsage)},
   };
   for (const auto& c : cases) {
-    std::wstring commandLine =
-        veyla::testing::WindowsCommandLine(Utf8(Veyla()), {c.argument});
+    std::wstring commandLine = veyla::testing::WindowsCommandLine(Utf8(Veyla()), {c.argument});
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;  // and every one of them none

@@ -91,8 +91,8 @@ std::filesystem::path ProgramFolder() {
 RunningWindow::RunningWindow(const std::filesystem::path& program,
                              const std::filesystem::path& workingFolder,
                              const std::vector<std::string>& arguments) {
-  std::wstring commandLine =
-      veyla::testing::WindowsCommandLine(veyla::testing::Utf8FromWide(program.wstring()), arguments);
+  std::wstring commandLine = veyla::testing::WindowsCommandLine(
+      veyla::testing::Utf8FromWide(program.wstring()), arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -275,7 +275,8 @@ std::wstring MessageBoxText(HWND box) {
   EnumChildWindows(
       box,
       [](HWND child, LPARAM found) -> BOOL {
-        if (ClassOf(child) == L"Static") *reinterpret_cast<std::wstring*>(found) += TextOfWindow(child);
+        if (ClassOf(child) == L"Static")
+          *reinterpret_cast<std::wstring*>(found) += TextOfWindow(child);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&text));
