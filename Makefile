@@ -114,13 +114,21 @@ linux-cli: deps
 	@cmake --build --preset release --target veyla-cli -j $(JOBS)
 
 # The Win32 window as it looks right after start-up, frame and title bar included, drawn by
-# Wine on a virtual display, for the README.
+# Wine on a virtual display, for the README: at 100 %, 150 % and 200 %.
 WINDOWS_WINE := build/$(WINDOWS_PRESET)/wine
 screenshot-windows: windows
 	@mkdir -p docs
 	@scripts/wine-window-prefix.sh $(WINDOWS_WINE) scripts/wine-run.sh --prefix $(WINDOWS_WINE)
 	@scripts/wine-run.sh --prefix $(WINDOWS_WINE) --display -- \
 	  build/$(WINDOWS_PRESET)/bin/veyla-screenshot.exe 'Z:$(CURDIR)/docs/window-windows.png'
+	@for scale in 150:144 200:192; do \
+	  dpi=$${scale#*:}; \
+	  scripts/wine-window-prefix.sh $(WINDOWS_WINE)-$$dpi --dpi $$dpi \
+	    scripts/wine-run.sh --prefix $(WINDOWS_WINE)-$$dpi && \
+	  VEYLA_WINE_SCREEN=3840x2160 scripts/wine-run.sh --prefix $(WINDOWS_WINE)-$$dpi --display -- \
+	    build/$(WINDOWS_PRESET)/bin/veyla-screenshot.exe \
+	    'Z:$(CURDIR)/docs/window-windows-'$${scale%:*}'.png' || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -14,7 +14,8 @@
 #
 # --display gives the program an X display for windows: a private Xvfb started for this run,
 # or the display named by VEYLA_WINE_DISPLAY (e.g. one a screenshot is taken from). Runs with
-# a display have the prefix to themselves; when one ends, every Wine process left in the
+# a display have the prefix to themselves; VEYLA_WINE_SCREEN sets the private display's size
+# (1280x1024 unless set); when one ends, every Wine process left in the
 # prefix (the desktop process Wine starts for windows) ends with it, so none is left holding
 # a display that goes away. Runs without one share the prefix.
 set -euo pipefail
@@ -107,7 +108,7 @@ if [ -n "${VEYLA_WINE_DISPLAY:-}" ]; then
   export DISPLAY=$VEYLA_WINE_DISPLAY
 else
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 9>&- &
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${VEYLA_WINE_SCREEN:-1280x1024}x24" 3>"$display_file" >/dev/null 2>&1 9>&- &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$display_file" ] && break

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "support/hidden_blocks.h"
 #include "support/jpeg_writer.h"
+#include "support/oriented_pictures.h"
 #include "support/scratch_dir.h"
 #include "support/whole_files.h"
 
@@ -21,8 +22,11 @@ namespace veyla::picture::testing {
 namespace {
 
 using veyla::testing::DetailedPixel;
+using veyla::testing::ExifBlock;
 using veyla::testing::JpegColour;
 using veyla::testing::MakeJpeg;
+using veyla::testing::OrientationTiff;
+using veyla::testing::WithApp1;
 using veyla::testing::WriteFileBytes;
 
 // The picture box's inner area in the window: 400 × 200 less its framed border.
@@ -61,49 +65,9 @@ QRgb Flat(QRgb colour) {
   return colour;
 }
 
-// TIFF data of an Exif block whose first directory holds one entry: the orientation `value`.
-std::vector<std::uint8_t> OrientationTiff(int value, bool bigEndian) {
-  const auto v = static_cast<std::uint8_t>(value);
-  if (bigEndian) {
-    return {'M',  'M',  0, 42, 0, 0, 0, 8,              // header, first directory at 8
-            0,    1,                                    // one entry
-            0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, v, 0, 0,  // orientation, SHORT, 1 value
-            0,    0,    0, 0};                          // no next directory
-  }
-  return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, v, 0, 0, 0, 0, 0, 0, 0};
-}
-
-// `jpeg` with an APP1 segment holding `payload` right after its start-of-image marker.
-std::vector<std::uint8_t> WithApp1(std::vector<std::uint8_t> jpeg,
-                                   const std::vector<std::uint8_t>& payload) {
-  const std::size_t length = payload.size() + 2;
-  std::vector<std::uint8_t> segment{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                                    static_cast<std::uint8_t>(length & 0xFF)};
-  segment.insert(segment.end(), payload.begin(), payload.end());
-  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-  return jpeg;
-}
-
-std::vector<std::uint8_t> ExifBlock(const std::vector<std::uint8_t>& tiff) {
-  constexpr char kMarker[] = "Exif\0";  // and the terminating zero: "Exif", two zero bytes
-  std::vector<std::uint8_t> block(sizeof kMarker + tiff.size());
-  std::copy(std::begin(kMarker), std::end(kMarker), block.begin());
-  std::copy(tiff.begin(), tiff.end(), block.begin() + sizeof kMarker);
-  return block;
-}
-
-// Four quadrants of a stored picture, by the letters used below: red, green, blue, yellow.
 QRgb QuadrantColour(char letter) {
-  switch (letter) {
-    case 'R':
-      return qRgb(220, 30, 30);
-    case 'G':
-      return qRgb(30, 200, 30);
-    case 'B':
-      return qRgb(30, 30, 220);
-    default:
-      return qRgb(230, 220, 30);
-  }
+  const auto colour = veyla::testing::ColourOfQuadrant(letter);
+  return qRgb(colour.red, colour.green, colour.blue);
 }
 
 }  // namespace
@@ -255,29 +219,17 @@ class PictureTest : public QObject {
     QTest::addColumn<bool>("progressive");
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<QString>("corners");  // top-left, top-right, bottom-left, bottom-right
-    const auto exif = [](int value, bool bigEndian = false) {
-      const auto block = ExifBlock(OrientationTiff(value, bigEndian));
+    const auto bytes = [](const std::vector<std::uint8_t>& block) {
       return QByteArray(reinterpret_cast<const char*>(block.data()),
                         static_cast<qsizetype>(block.size()));
     };
+    const auto exif = [&](int value) { return bytes(ExifBlock(OrientationTiff(value))); };
     const QSize wide(40, 20);
     const QSize tall(20, 40);
-    QTest::newRow("1 upright") << exif(1) << false << wide << "RGBY";
-    QTest::newRow("2 mirrored") << exif(2) << false << wide << "GRYB";
-    QTest::newRow("3 upside down") << exif(3) << false << wide << "YBGR";
-    QTest::newRow("4 mirrored vertically") << exif(4) << false << wide << "BYRG";
-    QTest::newRow("5 transposed") << exif(5) << false << tall << "RBGY";
-    QTest::newRow("6 turned clockwise") << exif(6) << false << tall << "BRYG";
-    QTest::newRow("6, big-endian Exif") << exif(6, true) << false << tall << "BRYG";
-    QTest::newRow("7 transversed") << exif(7) << false << tall << "YGBR";
-    QTest::newRow("8 turned anticlockwise") << exif(8) << false << tall << "GYRB";
-    QTest::newRow("no Exif") << QByteArray() << false << wide << "RGBY";
-    QTest::newRow("value 9: no orientation") << exif(9) << false << wide << "RGBY";
-    QTest::newRow("Exif cut short") << exif(6).left(14) << false << wide << "RGBY";
-    QTest::newRow("Exif directory past the end")
-        << QByteArray("Exif\0\0II*\0\xff\xff\0\0", 14) << false << wide << "RGBY";
-    QTest::newRow("XMP segment, not Exif")
-        << QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41) << false << wide << "RGBY";
+    for (const auto& c : veyla::testing::OrientationCases()) {
+      QTest::newRow(c.name.c_str())
+          << bytes(c.app1) << false << (c.tall ? tall : wide) << QString::fromStdString(c.corners);
+    }
     QTest::newRow("progressive, 1 upright") << exif(1) << true << wide << "RGBY";
     QTest::newRow("progressive, 3 upside down") << exif(3) << true << wide << "YBGR";
     QTest::newRow("progressive, 6 turned clockwise") << exif(6) << true << tall << "BRYG";
@@ -294,8 +246,7 @@ class PictureTest : public QObject {
     const int width = 40 * scale;
     const int height = 20 * scale;
     auto jpeg = MakeJpeg({width, height, JpegColour::Rgb, progressive, 95}, [=](int x, int y) {
-      return QuadrantColour(y < height / 2 ? (x < width / 2 ? 'R' : 'G')
-                                           : (x < width / 2 ? 'B' : 'Y'));
+      return QuadrantColour(veyla::testing::StoredQuadrant(x, y, width, height));
     });
     if (!app1.isEmpty()) jpeg = WithApp1(jpeg, {app1.begin(), app1.end()});
     const auto path = Path("turned.jpg");

@@ -55,7 +55,8 @@ Pipe MakePipe() {
 // makes system calls.
 class CommandLine {
  public:
-  CommandLine(const std::vector<std::string>& arguments, Environment added) {
+  CommandLine(const std::string& program, const std::vector<std::string>& arguments,
+              Environment added) {
     // The program speaks English whatever language the tests are run in (its messages, and the
     // system's own such as strerror's), unless a test chooses one.
     for (const char* pinned : {"LC_ALL", "LANGUAGE"}) {
@@ -63,7 +64,7 @@ class CommandLine {
         added.emplace_back(pinned, pinned == std::string_view("LC_ALL") ? "C.UTF-8" : "");
       }
     }
-    arguments_.emplace_back(CliPath());
+    arguments_.emplace_back(program.empty() ? CliPath() : program);
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
     // A variable the test sets replaces the test's own, which would otherwise be found first.
     const auto replaced = [&](std::string_view entry) {
@@ -241,7 +242,7 @@ class SigpipeIgnored {
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& options) {
-  const CommandLine command(arguments, options.environment);
+  const CommandLine command(options.program, arguments, options.environment);
   Spawned child = SpawnWithPipes(command, options);
   Exchanged exchanged;
   {
@@ -258,7 +259,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
 namespace veyla::testing {
 
 BackgroundCli::BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options) {
-  const CommandLine command(arguments, options.environment);
+  const CommandLine command(options.program, arguments, options.environment);
   CliOptions background;
   background.asOrdinaryUser = options.asOrdinaryUser;
   Spawned child = SpawnWithPipes(command, background);

@@ -41,6 +41,7 @@ struct CliOptions {
   Output output = Output::Captured;
   bool brokenPipeIgnored = false;  // start with SIGPIPE ignored, as some parents leave it
   long addressSpaceLimit = -1;     // RLIMIT_AS for the child in bytes, -1 for none
+  std::string program;             // another program to run than veyla-cli (its path)
 };
 
 CliOptions WithInput(std::string input, Environment environment = {});

@@ -118,6 +118,16 @@ int Program::Run(const std::optional<std::filesystem::path>& startingPicture) {
   return exitCode;
 }
 
+std::optional<std::filesystem::path> DroppedPicture(std::span<const std::filesystem::path> files) {
+  std::error_code unknown;
+  if (files.size() != 1 || files.front().empty() ||
+      !std::filesystem::exists(files.front(), unknown) ||
+      std::filesystem::is_directory(files.front(), unknown)) {
+    return std::nullopt;
+  }
+  return files.front();
+}
+
 bool Program::BuildWindow() {
   try {
     window_ = toolkit_.BuildWindow(hooks_.controls);

@@ -56,6 +56,11 @@ void RecordFailedAllocation(std::size_t bytes) noexcept;
 // unchanged) when the toolkit cannot say where the program file is.
 bool EnterProgramFolder(Toolkit& toolkit);
 
+// The picture a drop on the window chooses, from the files it carries (an empty path for an
+// item that is no local file): exactly one, a file that exists and is no folder, as the file
+// dialog would let the user choose it; nullopt refuses the drop.
+std::optional<std::filesystem::path> DroppedPicture(std::span<const std::filesystem::path> files);
+
 // Everything Run() calls out to besides the toolkit; tests replace parts of it.
 struct ProgramHooks {
   std::function<void(app::ProgramState&)> onMainWindowCreated;

@@ -283,7 +283,14 @@ PictureBox* PictureBox::FromHandle(HWND handle) {
   return reinterpret_cast<PictureBox*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
 }
 
+void PictureBox::Refit() {
+  if (picture_) {
+    ShowPictureFile(std::filesystem::path(file_));
+  }
+}
+
 void PictureBox::ShowPictureFile(const std::filesystem::path& file) {
+  file_ = file;
   picture_.reset();
   bitmap_.reset();
   auto opened = platform::File::OpenForReading(file);

@@ -15,7 +15,8 @@
 // wrapped to the width from the top-left corner down (WrapText below).
 //
 // The picture box (图片框2): filled with the window's background colour, showing one picture
-// fitted into its client area (picture/picture_fit.h). It starts empty.
+// fitted into its client area (picture/picture_fit.h), decoded at the device pixels it is
+// drawn at. It starts empty.
 
 #include <windows.h>
 
@@ -75,6 +76,8 @@ class PictureBox {
   // (missing, not a regular file, the empty path) or holds no picture it recognises
   // leaves the box empty.
   void ShowPictureFile(const std::filesystem::path& file);
+  // Decodes the picture shown again for the box's size, after that has changed.
+  void Refit();
 
   bool HasPicture() const { return picture_.has_value(); }
   // The picture at its drawn size; nullptr without one.
@@ -90,6 +93,7 @@ class PictureBox {
 
  private:
   HWND handle_;
+  std::filesystem::path file_;
   std::optional<picture::DecodedPicture> picture_;
   GdiObject<HBITMAP> bitmap_;  // the picture as a bitmap the screen can take
 };

@@ -15,8 +15,9 @@ namespace {
 constexpr std::size_t kLongestPath = 32768;
 
 // "name\0pattern\0\0", the form the dialog takes its filters in (the literal's own terminator
-// ends the list).
-constexpr wchar_t kFilter[] = L"JPEG图形文件（*.jpg）\0*.jpg\0";
+// ends the list). The one entry keeps its name; its pattern also lets through the .jpeg files
+// that cameras and other systems write (the dialog's patterns ignore case).
+constexpr wchar_t kFilter[] = L"JPEG图形文件（*.jpg）\0*.jpg;*.jpeg\0";
 
 }  // namespace
 

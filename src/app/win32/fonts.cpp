@@ -68,15 +68,18 @@ bool HasGlyphsFor(HFONT font, std::wstring_view text) {
          std::none_of(glyphs.begin(), glyphs.end(), [](WORD glyph) { return glyph == 0xFFFF; });
 }
 
-GdiObject<HFONT> CreateWindowFont() {
+GdiObject<HFONT> CreateWindowFont(UINT dpi) {
   if (const std::wstring song = FirstInstalledFace(kWindowFaces); !song.empty()) {
-    return CreateChineseFont(song, -kWindowFontPixels);
+    return CreateChineseFont(song, -Scaled(kWindowFontPixels, dpi));
   }
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
     return nullptr;
   }
+  // The system gives it for its own scale.
+  metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                          static_cast<int>(GetDpiForSystem()));
   GdiObject<HFONT> font(CreateFontIndirectW(&metrics.lfMessageFont));
   if (font && HasGlyphsFor(font.get(), kChineseSample)) {
     return font;
@@ -91,8 +94,9 @@ GdiObject<HFONT> CreateWindowFont() {
   return GdiObject<HFONT>(CreateFontIndirectW(&replacement));
 }
 
-GdiObject<HFONT> CreateStatusLineFont() {
-  return CreateChineseFont(FirstInstalledFace(kStatusLineFaces), -kStatusLineCharacterHeight);
+GdiObject<HFONT> CreateStatusLineFont(UINT dpi) {
+  return CreateChineseFont(FirstInstalledFace(kStatusLineFaces),
+                           -Scaled(kStatusLineCharacterHeight, dpi));
 }
 
 }  // namespace veyla::win32

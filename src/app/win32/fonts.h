@@ -9,6 +9,9 @@
 // its own (a system may link others in while drawing, but not every system does), the first
 // installed face of kChineseUiFaces at the same size and weight.
 //
+// On a screen of more than 96 pixels per inch both are made at their sizes times the screen's
+// scale (the platform's font as the system gives it for that scale).
+//
 // Status line font: "宋体" (SimSun) for Simplified Chinese, a character height of 14 pixels,
 // normal weight, not italic, not underlined. Where SimSun is not installed the first
 // installed face of kStatusLineFaces takes its place, and where none is, the system's choice
@@ -43,7 +46,16 @@ std::wstring FirstInstalledFace(std::span<const std::wstring_view> faces);
 // True when `font` itself has a glyph for every character of `text`.
 bool HasGlyphsFor(HFONT font, std::wstring_view text);
 
-GdiObject<HFONT> CreateWindowFont();
-GdiObject<HFONT> CreateStatusLineFont();
+// The screen's pixels per inch at 100 %, the scale the sizes above are given at.
+inline constexpr UINT kBaseDpi = USER_DEFAULT_SCREEN_DPI;
+
+// `pixels` at the base scale as device pixels at `dpi`.
+inline int Scaled(int pixels, UINT dpi) {
+  return MulDiv(pixels, static_cast<int>(dpi), static_cast<int>(kBaseDpi));
+}
+
+// Each at its pixel size scaled to `dpi`, so its characters are drawn sharp at that size.
+GdiObject<HFONT> CreateWindowFont(UINT dpi = kBaseDpi);
+GdiObject<HFONT> CreateStatusLineFont(UINT dpi = kBaseDpi);
 
 }  // namespace veyla::win32

@@ -1,9 +1,12 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <utility>
+#include <vector>
 
+#include "app/shell/program.h"
 #include "app/win32/drawn_controls.h"
 #include "app/win32/fonts.h"
 #include "app/win32/win32_toolkit.h"
@@ -145,15 +148,18 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
   // The client area is the definition's; the frame around it is the system's.
   constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   RECT outer{0, 0, shell::kClientWidth, shell::kClientHeight};
-  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_ACCEPTFILES);
   const std::wstring title = Utf16FromUtf8(shell::kWindowTitle);
-  if (CreateWindowExW(0, kMainWindowClass, title.c_str(), style, shell::kFirstShownX,
-                      shell::kFirstShownY, outer.right - outer.left, outer.bottom - outer.top,
-                      nullptr, nullptr, instance, this) == nullptr) {
+  // Files dragged from Explorer can be dropped anywhere on it (WM_DROPFILES).
+  if (CreateWindowExW(WS_EX_ACCEPTFILES, kMainWindowClass, title.c_str(), style,
+                      shell::kFirstShownX, shell::kFirstShownY, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance, this) == nullptr) {
     return false;
   }
-  windowFont_ = CreateWindowFont();
-  statusFont_ = CreateStatusLineFont();
+  definition_ = controls;
+  dpi_ = GetDpiForWindow(handle_);
+  windowFont_ = CreateWindowFont(dpi_);
+  statusFont_ = CreateStatusLineFont(dpi_);
   dialog_ = std::make_unique<FileDialogControl>(std::move(prompt), handle_);
 
   // Containers first, so every control finds its parent.
@@ -186,7 +192,47 @@ bool MainWindow::Build(std::span<const ControlDefinition> controls, FileDialogPr
       SetWindowPos(handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
+  if (dpi_ != kBaseDpi) {
+    LayOut(dpi_);
+  }
   return true;
+}
+
+void MainWindow::LayOut(UINT dpi) {
+  GdiObject<HFONT> windowFont = CreateWindowFont(dpi);
+  GdiObject<HFONT> statusFont = CreateStatusLineFont(dpi);
+  dpi_ = dpi;
+  // The frame as the system draws it now (its own metrics for the new scale) around the
+  // scaled client area.
+  RECT outer;
+  RECT client;
+  GetWindowRect(handle_, &outer);
+  GetClientRect(handle_, &client);
+  SetWindowPos(handle_, nullptr, 0, 0,
+               outer.right - outer.left - client.right + Scaled(shell::kClientWidth, dpi),
+               outer.bottom - outer.top - client.bottom + Scaled(shell::kClientHeight, dpi),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const ControlDefinition& control : definition_) {
+    HWND handle = Control(control.name);
+    if (handle == nullptr) {
+      continue;
+    }
+    SetWindowPos(handle, nullptr, Scaled(control.x, dpi), Scaled(control.y, dpi),
+                 Scaled(control.width, dpi), Scaled(control.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    HFONT font = control.kind == ControlKind::StatusLine ? statusFont.get() : windowFont.get();
+    if (font == nullptr) {
+      font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  // The controls no longer use the old fonts.
+  windowFont_ = std::move(windowFont);
+  statusFont_ = std::move(statusFont);
+  if (PictureBox* pictures = Pictures()) {
+    pictures->Refit();
+  }
+  InvalidateRect(handle_, nullptr, TRUE);
 }
 
 HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container, int id) {
@@ -202,9 +248,10 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
   }
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style | (control.visible ? WS_VISIBLE : 0);
   const std::wstring text = Utf16FromUtf8(control.text);
-  HWND handle = CreateWindowExW(kind.exStyle, kind.className, text.c_str(), style, control.x,
-                                control.y, control.width, control.height, container,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND handle = CreateWindowExW(kind.exStyle, kind.className, text.c_str(), style,
+                                Scaled(control.x, dpi_), Scaled(control.y, dpi_),
+                                Scaled(control.width, dpi_), Scaled(control.height, dpi_),
+                                container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 GetModuleHandleW(nullptr), colours ? &*colours : nullptr);
   if (handle == nullptr) {
     return nullptr;
@@ -235,8 +282,8 @@ HWND MainWindow::CreateControl(const ControlDefinition& control, HWND container,
 
 void MainWindow::ShowFirstTime() {
   focusWhenInactive_ = Control(shell::kFocusCycle.front());
-  SetWindowPos(handle_, nullptr, shell::kFirstShownX, shell::kFirstShownY, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(handle_, nullptr, Scaled(shell::kFirstShownX, dpi_),
+               Scaled(shell::kFirstShownY, dpi_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(handle_, SW_SHOW);
   UpdateWindow(handle_);
   if (GetActiveWindow() == handle_) {
@@ -327,6 +374,20 @@ LRESULT MainWindow::ControlColours(UINT message, HDC dc, HWND control) {
                         reinterpret_cast<LPARAM>(control));
 }
 
+void MainWindow::TakeDroppedFiles(HDROP drop) {
+  std::vector<std::filesystem::path> files;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+    files.emplace_back(std::move(name));
+  }
+  DragFinish(drop);
+  if (const auto picture = shell::DroppedPicture(files); picture && dropped_) {
+    dropped_(*picture);
+  }
+}
+
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -341,6 +402,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return ControlColours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DPICHANGED: {
+      // Where the system suggests, then the sizes for the new scale.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut(HIWORD(wParam));
+      return 0;
+    }
+    case WM_DROPFILES:
+      TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_ACTIVATE:
       // As a dialog box: the control that had the focus gets it back on return.
       if (LOWORD(wParam) == WA_INACTIVE) {

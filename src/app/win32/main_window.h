@@ -9,6 +9,14 @@
 // a line in the multi-line boxes and does nothing anywhere else. The message loop hands each
 // message to TranslateKeyboard first.
 //
+// On a screen of more than 96 pixels per inch (the manifest declares per-monitor awareness)
+// every place and size of the definition is taken times the screen's scale, and the fonts are
+// made at their scaled pixel sizes; moved to a screen of another scale (WM_DPICHANGED) the
+// window lays itself out again for it. At 100 % it is exactly the definition.
+//
+// A file dropped anywhere on the window is reported to the drop listener when the shell takes
+// it (shell::DroppedPicture: one file that exists, no folder); any other drop changes nothing.
+//
 // Closing the window destroys it and posts the quit request (exit code 0); destroying it from
 // its owner (the destructor) posts none.
 //
@@ -18,6 +26,8 @@
 // too.
 
 #include <windows.h>
+// HDROP
+#include <shellapi.h>
 
 #include <cstddef>
 #include <functional>
@@ -82,6 +92,8 @@ class MainWindow : public shell::MainWindow {
   // The control of that name; nullptr when there is none (the file dialog has no window).
   HWND Control(std::string_view name) const;
   PictureBox* Pictures() const;
+  // The pixels per inch the window is laid out for.
+  UINT Dpi() const { return dpi_; }
 
   Result<std::string> GetText(app::EditBox box) override;
   void SetText(app::EditBox box, std::string_view utf8) override;
@@ -93,8 +105,9 @@ class MainWindow : public shell::MainWindow {
   void ListenForClicks(std::function<void(std::string_view button)> clicked) override {
     clicked_ = std::move(clicked);
   }
-  // The window takes no dropped files.
-  void ListenForDroppedFiles(std::function<void(const std::filesystem::path&)>) override {}
+  void ListenForDroppedFiles(std::function<void(const std::filesystem::path&)> dropped) override {
+    dropped_ = std::move(dropped);
+  }
   void AnswerFileDialogWith(std::optional<std::filesystem::path> file) override;
   void ShowFirstTime() override;
 
@@ -105,10 +118,16 @@ class MainWindow : public shell::MainWindow {
   static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT ControlColours(UINT message, HDC dc, HWND control);
+  // Reports the picture a drop chooses, if any, and releases the drop.
+  void TakeDroppedFiles(HDROP drop);
+  // Fonts, the frame's size and every control's place for `dpi`.
+  void LayOut(UINT dpi);
   void MoveFocus(bool backwards);
   void FocusRemembered();
 
   HWND handle_ = nullptr;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  std::span<const shell::ControlDefinition> definition_;
   bool quitWhenDestroyed_ = true;
   std::map<std::string, HWND, std::less<>> controls_;
   std::map<HWND, std::string> names_;
@@ -122,6 +141,7 @@ class MainWindow : public shell::MainWindow {
   HWND focusWhenInactive_ = nullptr;
   std::unique_ptr<FileDialogControl> dialog_;
   std::function<void(std::string_view)> clicked_;
+  std::function<void(const std::filesystem::path&)> dropped_;
 };
 
 }  // namespace veyla::win32

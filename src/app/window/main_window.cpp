@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +12,9 @@
 #include <QUrl>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "app/shell/program.h"
 #include "app/window/controls.h"
 #include "app/window/picture_box.h"
 
@@ -29,23 +30,17 @@ QString QStringFromPath(const std::filesystem::path& path) {
 
 namespace {
 
-// The one local file a drag carries, as the file dialog would let the user choose it; nullopt
-// for what the dialog would not: several files, a remote one, a folder, a file that does not
-// exist, or no file.
-std::optional<QString> DroppedFile(const QMimeData* data) {
+// The picture a drag carries, as the shell decides for every window (a remote file is none).
+std::optional<std::filesystem::path> DroppedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) {
     return std::nullopt;
   }
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile()) {
-    return std::nullopt;
+  std::vector<std::filesystem::path> files;
+  for (const QUrl& url : data->urls()) {
+    files.push_back(url.isLocalFile() ? PathFromQString(url.toLocalFile())
+                                      : std::filesystem::path());
   }
-  const QString file = urls.front().toLocalFile();
-  const QFileInfo info(file);
-  if (file.isEmpty() || !info.exists() || info.isDir()) {
-    return std::nullopt;
-  }
-  return file;
+  return shell::DroppedPicture(files);
 }
 
 }  // namespace
@@ -162,7 +157,7 @@ bool MainWindow::TakeFileDrag(QEvent* event) {
     return false;
   }
   auto* drag = static_cast<QDropEvent*>(event);  // QDragEnterEvent and QDragMoveEvent are ones
-  const std::optional<QString> file = DroppedFile(drag->mimeData());
+  const std::optional<std::filesystem::path> file = DroppedFile(drag->mimeData());
   // Copy or link, never move: a file manager deletes the source of a move once it is dropped.
   const Qt::DropActions possible = drag->possibleActions();
   if (!file || !(possible & (Qt::CopyAction | Qt::LinkAction))) {
@@ -171,7 +166,7 @@ bool MainWindow::TakeFileDrag(QEvent* event) {
   drag->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
   drag->accept();
   if (type == QEvent::Drop && dropped_) {
-    dropped_(PathFromQString(*file));
+    dropped_(*file);
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "app/window/qt_toolkit.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/window/command_line.h"
+#include "app/shell/command_line.h"
 #include "app/window/controls.h"
 #include "app/window/main_window.h"
 
@@ -41,7 +40,7 @@ std::vector<HeldMessage> held;
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     std::fputs(kNoDisplayLine, stderr);
-    std::_Exit(kExitNoDisplay);
+    std::_Exit(shell::kExitNoDisplay);
   }
   const auto copy = [](const char* value) { return value != nullptr ? value : std::string(); };
   held.push_back({type, copy(context.file), context.line, copy(context.function),
@@ -86,12 +85,6 @@ bool InstallQtChineseTranslations() {
     return false;
   }
   return QCoreApplication::installTranslator(translator);
-}
-
-std::filesystem::path PicturePathFromArgument(const std::string& argument,
-                                              const QString& startFolder) {
-  return PathFromQString(
-      QDir::cleanPath(QDir(startFolder).absoluteFilePath(QFile::decodeName(argument.c_str()))));
 }
 
 QtToolkit::QtToolkit(FileDialogPrompt prompt) : prompt_(std::move(prompt)) {}

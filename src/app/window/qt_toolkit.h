@@ -39,7 +39,7 @@ class VeylaApplication : public QApplication {
 // windows on, after several lines about platform plugins, before any of the program's code
 // can act. While a StartUpMessages object lives, Qt's messages are held back instead; a fatal
 // one (Qt could not start on any display) ends the process with kExitNoDisplay
-// (command_line.h) after one line on standard error saying that no graphical display was
+// (app/shell/command_line.h) after one line on standard error saying that no graphical display was
 // found. When the object goes, the held messages go out as usual.
 //
 // Create one just before the QApplication and drop it right after.
@@ -57,12 +57,6 @@ class StartUpMessages {
 // qt6-translations-l10n) and installs them for the running application, which owns them.
 // False when they are not installed; Qt's English texts then stay.
 bool InstallQtChineseTranslations();
-
-// FILE from the command line as the full path the file dialog would give: a relative name is
-// taken relative to `startFolder`, the folder the program was started in (not the one it
-// works in afterwards).
-std::filesystem::path PicturePathFromArgument(const std::string& argument,
-                                              const QString& startFolder);
 
 class QtToolkit : public shell::Toolkit {
  public:

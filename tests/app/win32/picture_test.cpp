@@ -19,6 +19,7 @@
 #include "picture/windows/source_transform.h"
 #include "picture/windows/wic_decoder.h"
 #include "platform/windows/wide_text.h"
+#include "support/oriented_pictures.h"
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
 #include "support/whole_files.h"
@@ -200,79 +201,24 @@ TEST(PictureDecoderTest, FittedIntoTheAreaAtTheDrawnSize) {
   }
 }
 
-// Four quadrants of a stored picture, by the letters used below: red, green, blue, yellow.
 Colour QuadrantColour(char letter) {
-  switch (letter) {
-    case 'R':
-      return {220, 30, 30};
-    case 'G':
-      return {30, 200, 30};
-    case 'B':
-      return {30, 30, 220};
-    default:
-      return {230, 220, 30};
-  }
+  const auto colour = veyla::testing::ColourOfQuadrant(letter);
+  return {colour.red, colour.green, colour.blue};
 }
 
-// An APP1 segment holding an Exif block whose first directory has one entry: orientation
-// `value`, in either byte order.
-ByteString ExifSegment(std::uint8_t value, bool bigEndian = false) {
-  const ByteString app1{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0};  // APP1 segment, "Exif"
-  ByteString tiff{'I',  'I',  42, 0, 8, 0, 0, 0,                       // first directory at 8
-                  1,    0,                                             // one entry:
-                  0x12, 0x01, 3,  0, 1, 0, 0, 0, value, 0, 0, 0,       // orientation, SHORT
-                  0,    0,    0,  0};                                  // no next directory
-  if (bigEndian) {
-    tiff = {'M', 'M', 0, 42, 0, 0, 0,     8, 0, 1, 0x01, 0x12, 0,
-            3,   0,   0, 0,  1, 0, value, 0, 0, 0, 0,    0,    0};
-  }
-  ByteString segment(app1.size() + tiff.size());
-  std::copy(tiff.begin(), tiff.end(), std::copy(app1.begin(), app1.end(), segment.begin()));
-  return segment;
-}
-
-// A camera's photo stands upright as its Exif block records, as on Linux: stored 40 × 20 with
-// red, green, blue and yellow quadrants (top-left, top-right, bottom-left, bottom-right); the
-// corners give the quadrants as seen. A value outside 1..8 or a damaged block shows the
-// picture as stored.
+// A camera's photo stands upright as its Exif block records, with the same pictures and
+// answers as on Linux (support/oriented_pictures.h): stored 40 × 20 with red, green, blue and
+// yellow quadrants; the corners give the quadrants as seen. A value outside 1..8, a damaged
+// block or none shows the picture as stored.
 TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
-  struct Case {
-    const char* name;
-    ByteString app1;      // the APP1 segment, whole
-    bool tall;            // shown 20 × 40
-    const char* corners;  // top-left, top-right, bottom-left, bottom-right
-  };
-  const ByteString pastTheEnd{0xFF, 0xE1, 0,   16, 'E', 'x',  'i',  'f', 0,
-                              0,    'I',  'I', 42, 0,   0xFF, 0xFF, 0,   0};
-  const Case cases[] = {
-      {"1 upright", ExifSegment(1), false, "RGBY"},
-      {"2 mirrored", ExifSegment(2), false, "GRYB"},
-      {"3 upside down", ExifSegment(3), false, "YBGR"},
-      {"4 mirrored vertically", ExifSegment(4), false, "BYRG"},
-      {"5 transposed", ExifSegment(5), true, "RBGY"},
-      {"6 turned clockwise", ExifSegment(6), true, "BRYG"},
-      {"6, big-endian Exif", ExifSegment(6, true), true, "BRYG"},
-      {"7 transversed", ExifSegment(7), true, "YGBR"},
-      {"8 turned anticlockwise", ExifSegment(8), true, "GYRB"},
-      {"value 9: no orientation", ExifSegment(9), false, "RGBY"},
-      {"Exif cut short",
-       {0xFF, 0xE1, 0, 18, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0},
-       false,
-       "RGBY"},
-      {"Exif directory past the end", pastTheEnd, false, "RGBY"},
-  };
   ScratchDir folder;
   const ByteString stored = MakeJpeg(40, 20, [](int x, int y) {
-    return QuadrantColour(y < 10 ? (x < 20 ? 'R' : 'G') : (x < 20 ? 'B' : 'Y'));
+    return QuadrantColour(veyla::testing::StoredQuadrant(x, y, 40, 20));
   });
-  for (const Case& test : cases) {
+  for (const veyla::testing::OrientationCase& test : veyla::testing::OrientationCases()) {
     SCOPED_TRACE(test.name);
-    // The start-of-image marker, then the Exif block, then the rest of the stored picture.
-    ByteString turned(test.app1.size() + stored.size());
-    std::copy(stored.begin() + 2, stored.end(),
-              std::copy(test.app1.begin(), test.app1.end(), turned.begin() + 2));
-    std::copy(stored.begin(), stored.begin() + 2, turned.begin());
-    WriteFileBytes(folder / "turned.jpg", turned);
+    WriteFileBytes(folder / "turned.jpg",
+                   test.app1.empty() ? stored : veyla::testing::WithApp1(stored, test.app1));
     const auto picture = DecodeFile(folder / "turned.jpg");
     ASSERT_TRUE(picture);
     const int width = test.tall ? 20 : 40;
@@ -284,7 +230,7 @@ TEST(PictureDecoderTest, TurnsUprightAsTheCameraRecorded) {
     const int at[4][2] = {{2, 2}, {width - 3, 2}, {2, height - 3}, {width - 3, height - 3}};
     for (int corner = 0; corner < 4; ++corner) {
       EXPECT_TRUE(Near(PixelOf(picture->image, at[corner][0], at[corner][1]),
-                       QuadrantColour(test.corners[corner])))
+                       QuadrantColour(test.corners[static_cast<std::size_t>(corner)])))
           << "corner " << corner;
     }
   }

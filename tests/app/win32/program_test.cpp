@@ -1,12 +1,16 @@
 // The program's life on the Win32 toolkit (the life itself is tested on a fake toolkit in
 // tests/app/shell): the real buttons and Esc, hiding and reading through the controls,
-// storage running out in a window procedure, and the program's folder.
+// storage running out in a window procedure, a dropped file, and the program's folder.
 
 #include "app/shell/program.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// DROPFILES
+#include <shlobj.h>
 
+#include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -147,6 +151,68 @@ TEST(ProgramTest, HidesAndReadsThroughTheWindowWithTheProgramsHandlers) {
   const ByteString after = ReadFileBytes(picture);
   ASSERT_GT(after.size(), original.size() + 12);
   EXPECT_TRUE(std::equal(original.begin(), original.end(), after.begin()));
+}
+
+// A drop as Explorer hands it over: the files' full paths, in the memory the receiver frees.
+HDROP DropOf(const std::vector<std::filesystem::path>& files) {
+  std::wstring list;
+  for (const auto& file : files) list.append(file.wstring()).push_back(L'\0');
+  list.push_back(L'\0');
+  const std::size_t size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+// A file dropped on the window is chosen as through the dialog, which is not shown; what the
+// dialog would not take changes nothing.
+TEST(ProgramTest, ADroppedFileIsChosenAsThroughTheDialog) {
+  ScratchDir folder;
+  const auto picture = folder / "拖放.jpg";
+  WriteFileBytes(picture, MakeJpeg(40, 30, DetailedPixel));
+  std::filesystem::create_directory(folder / "folder.jpg");
+
+  Recorder recorder;
+  int prompts = 0;
+  Win32Toolkit toolkit([&](HWND, const std::wstring&) {
+    ++prompts;
+    return std::optional<std::wstring>();
+  });
+  shell::Program program(toolkit, recorder.Hooks());
+  recorder.program = &program;
+  bool acceptsFiles = false;
+  std::vector<std::wstring> afterRefused;
+  std::wstring chosen;
+  std::wstring status;
+  bool pictureShown = false;
+  AtLoopStart([&] {
+    MainWindow& window = WindowOf(program);
+    acceptsFiles = (GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+    const std::vector<std::filesystem::path> refused[] = {
+        {picture, picture}, {folder / "folder.jpg"}, {folder / "missing.jpg"}, {}};
+    for (const auto& files : refused) {
+      SendMessageW(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(files)), 0);
+      afterRefused.push_back(TextOf(window.Control("文件名编辑框")) + L"|" +
+                             TextOf(window.Control("标签6")));
+    }
+    SendMessageW(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({picture})), 0);
+    chosen = TextOf(window.Control("文件名编辑框"));
+    status = TextOf(window.Control("标签6"));
+    pictureShown = window.Pictures()->HasPicture();
+    SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
+  });
+
+  EXPECT_EQ(program.Run(), 0);
+  EXPECT_TRUE(acceptsFiles);
+  EXPECT_EQ(afterRefused, std::vector<std::wstring>(4, L"|"));
+  EXPECT_EQ(chosen, picture.wstring());
+  EXPECT_EQ(status, L"普通图片");
+  EXPECT_TRUE(pictureShown);
+  EXPECT_EQ(prompts, 0);
 }
 
 TEST(ProgramFolderTest, TheProgramsFolderHoldsTheProgramFile) {

@@ -1,16 +1,20 @@
 // The real veyla.exe, started as a user starts it and driven from outside: the file dialog
 // answered as a user answers it, a Chinese message and a password typed, the message hidden,
 // then read back in the window and by veyla-cli.exe, and the other way round; a relative name
-// taken in the program's folder; the program's resources.
+// taken in the program's folder; a picture given on the command line; the help and a refused
+// command line with and without standard streams; the program's resources.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/shell/command_line.h"
 #include "common/bytes.h"
 #include "platform/windows/wide_text.h"
 #include "support/cli_runner.h"
@@ -18,6 +22,7 @@
 #include "support/scratch_dir.h"
 #include "support/test_files.h"
 #include "support/whole_files.h"
+#include "support/windows_command_line.h"
 
 namespace veyla::win32::testing {
 namespace {
@@ -152,6 +157,24 @@ TEST(RealProgramTest, TheDialogTakesOnlyAFileThatExists) {
   EXPECT_EQ(window.Text("标签6"), L"");
 }
 
+// The one filter entry lists every JPEG, whatever its extension's spelling, and nothing else.
+// The dialog opens in the program's folder, so the program is put among the files.
+TEST(RealProgramTest, TheDialogListsJpgAndJpegFilesOnly) {
+  ScratchDir folder;
+  std::filesystem::copy_file(Veyla(), folder / "veyla.exe");
+  for (const char* name : {"a.jpg", "b.jpeg", "C.JPEG", "d.png", "e.jpg.txt"}) {
+    WriteFileBytes(folder / name, MakeJpeg(8, 8, DetailedPixel));
+  }
+  RunningWindow window(folder / "veyla.exe", folder.path());
+  window.Click("浏览按钮");
+  const HWND dialog = window.WaitForFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(DialogFilterShown(dialog), L"JPEG图形文件（*.jpg）");
+  EXPECT_TRUE(WaitUntil([&] { return DialogListedFiles(dialog) >= 3; }));
+  EXPECT_EQ(DialogListedFiles(dialog), 3);
+  CancelDialog(dialog);
+}
+
 TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog) {
   ScratchDir programFolder;
   ScratchDir elsewhere;
@@ -174,6 +197,82 @@ TEST(RealProgramTest, ARelativeNameIsTakenInTheProgramsFolderAlsoAfterTheDialog)
   window.Clear("文件名编辑框");
   ChooseByTyping(window, L"card.jpg");
   EXPECT_TRUE(window.WaitForText("标签6", kCarrier)) << Utf8FromUtf16(window.Text("标签6"));
+}
+
+// FILE on the command line is chosen at start as through the dialog: a name relative to the
+// folder the program was started in (not the program's), or a file: URI as Explorer's
+// neighbours pass one.
+TEST(RealProgramTest, AFileOnTheCommandLineIsChosenAtStart) {
+  ScratchDir folder;
+  const auto picture = folder / "我的 照片.jpg";
+  WriteFileBytes(picture, MakeJpeg(48, 32, DetailedPixel));
+  const auto hide = RunCli({"hide", Utf8(picture), "--message", "hi"});
+  ASSERT_EQ(hide.status, 0) << hide.err;
+  std::string uri = "file:///";
+  for (const char c : Utf8(picture)) {
+    const auto byte = static_cast<unsigned char>(c);
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+    uri += c == '\\'                        ? std::string("/")
+           : std::isalnum(byte) || c == ':' ? std::string(1, c)
+                                            : std::string(escaped);
+  }
+  for (const std::string& argument : {std::string("我的 照片.jpg"), uri}) {
+    RunningWindow window(Veyla(), folder.path(), {argument});
+    EXPECT_TRUE(window.WaitForText("标签6", kCarrier))
+        << argument << ": " << Utf8FromUtf16(window.Text("标签6"));
+    EXPECT_EQ(window.Text("文件名编辑框"), picture.wstring()) << argument;
+  }
+}
+
+// Started from a console with its streams redirected (or by a script through pipes), the
+// program answers --help on standard output and a refused command line on standard error.
+TEST(RealProgramTest, HelpAndRefusalsGoToTheStreamsItWasGiven) {
+  veyla::testing::CliOptions veyla;
+  veyla.program = Utf8(Veyla());
+  const auto help = RunCli({"--help"}, veyla);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, shell::HelpText());
+  EXPECT_EQ(help.err, "");
+  const auto refused = RunCli({"a.jpg", "b.jpg"}, veyla);
+  EXPECT_EQ(refused.status, shell::kExitUsage);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "veyla: takes at most one FILE\nTry 'veyla --help'.\n");
+}
+
+// Started without streams (from Explorer, a shortcut or the Run box), it shows what it has to
+// say in a message box.
+TEST(RealProgramTest, WithoutStreamsTheHelpAndARefusalAreMessageBoxes) {
+  const struct {
+    std::string argument;
+    std::wstring shown;
+    DWORD code;
+  } cases[] = {
+      {"--help", L"veyla [FILE]", 0},
+      {"--version", L"veyla: unknown option '--version'", static_cast<DWORD>(shell::kExitUsage)},
+  };
+  for (const auto& c : cases) {
+    std::wstring commandLine = veyla::testing::WindowsCommandLine(Utf8(Veyla()), {c.argument});
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;  // and every one of them none
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    const HWND box = WaitForMessageBoxOf(process.dwProcessId);
+    EXPECT_NE(box, nullptr) << c.argument;
+    if (box != nullptr) {
+      EXPECT_NE(MessageBoxText(box).find(c.shown), std::wstring::npos) << c.argument;
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process.hProcess, 99);
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, c.code) << c.argument;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
 }
 
 // The version resource's string `name`, empty when there is none.

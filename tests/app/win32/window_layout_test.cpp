@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <span>
 #include <string>
@@ -17,6 +18,9 @@
 #include "app/win32/fonts.h"
 #include "app/win32/main_window.h"
 #include "platform/windows/wide_text.h"
+#include "support/scratch_dir.h"
+#include "support/test_files.h"
+#include "support/whole_files.h"
 #include "support/window_harness.h"
 
 namespace veyla::win32::testing {
@@ -90,6 +94,30 @@ Capture CaptureClient(HWND control) {
 
 COLORREF ToColorRef(const shell::Rgb& rgb) {
   return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+// The help text as its label lays it out: how many lines show something, how far apart, in
+// how much height.
+struct HelpTextLines {
+  int count = 0;
+  int pitch = 0;
+  int height = 0;
+};
+
+HelpTextLines WrappedHelpText(HWND help) {
+  RECT client;
+  GetClientRect(help, &client);
+  HDC dc = GetDC(help);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
+  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), client.right);
+  const int pitch = LinePitch(dc);
+  SelectObject(dc, previous);
+  ReleaseDC(help, dc);
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();  // the closing empty lines show nothing
+  }
+  return {static_cast<int>(lines.size()), pitch, client.bottom};
 }
 
 class WindowLayoutTest : public ::testing::Test {
@@ -312,21 +340,9 @@ TEST_F(WindowLayoutTest, TheWholeHelpTextFitsItsLabelInTheSongFace) {
   if (FirstInstalledFace(kWindowFaces).empty()) {
     GTEST_SKIP() << "neither SimSun nor AR PL UMing CN is installed";
   }
-  const HWND help = Control("标签7");
-  RECT client;
-  GetClientRect(help, &client);
-  HDC dc = GetDC(help);
-  const HGDIOBJ previous =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(help, WM_GETFONT, 0, 0)));
-  std::vector<std::wstring> lines = WrapText(dc, TextOf(help), client.right);
-  const int pitch = LinePitch(dc);
-  SelectObject(dc, previous);
-  ReleaseDC(help, dc);
-  while (!lines.empty() && lines.back().empty()) {
-    lines.pop_back();  // the closing empty lines show nothing
-  }
-  EXPECT_EQ(pitch, kWindowFontPixels);
-  EXPECT_LE(static_cast<int>(lines.size()) * pitch, client.bottom) << lines.size() << " lines";
+  const HelpTextLines help = WrappedHelpText(Control("标签7"));
+  EXPECT_EQ(help.pitch, kWindowFontPixels);
+  EXPECT_LE(help.count * help.pitch, help.height) << help.count << " lines";
 }
 
 TEST_F(WindowLayoutTest, RevealedMessageRedOnPinkOtherBoxesInTheSystemsColours) {
@@ -413,6 +429,98 @@ TEST_F(WindowLayoutTest, PictureBoxStartsEmptyInTheWindowsBackground) {
   for (COLORREF pixel : empty.pixels) {
     ASSERT_EQ(pixel, GetSysColor(COLOR_BTNFACE));
   }
+}
+
+}  // namespace
+}  // namespace veyla::win32::testing
+
+namespace veyla::win32::testing {
+namespace {
+
+// The program lays itself out per monitor, as its manifest declares (this test program carries
+// the same manifest), so the system never stretches it as a bitmap.
+TEST_F(WindowLayoutTest, AwareOfEachMonitorsScale) {
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window_->Handle())),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+// The window laid out for a screen of `dpi` pixels per inch: every place and size and both
+// fonts times the scale (rounded to whole pixels), the help text still whole inside its label.
+void ExpectLaidOutFor(const MainWindow& window, UINT dpi) {
+  const auto scaled = [dpi](int pixels) { return (pixels * static_cast<int>(dpi) + 48) / 96; };
+  EXPECT_EQ(window.Dpi(), dpi);
+  RECT client;
+  GetClientRect(window.Handle(), &client);
+  EXPECT_EQ(client.right, scaled(shell::kClientWidth));
+  EXPECT_EQ(client.bottom, scaled(shell::kClientHeight));
+  for (const ControlDefinition& control : shell::kControls) {
+    if (control.kind == ControlKind::FileDialog) continue;
+    SCOPED_TRACE(std::string(control.name));
+    const RECT place = PlaceInParent(window.Control(control.name));
+    EXPECT_EQ(place.left, scaled(control.x));
+    EXPECT_EQ(place.top, scaled(control.y));
+    EXPECT_EQ(place.right - place.left, scaled(control.width));
+    EXPECT_EQ(place.bottom - place.top, scaled(control.height));
+  }
+  const auto characterHeight = [&](std::string_view name) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window.Control(name), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    return -font.lfHeight;
+  };
+  EXPECT_EQ(characterHeight("标签6"), scaled(kStatusLineCharacterHeight));
+  if (!FirstInstalledFace(kWindowFaces).empty()) {
+    EXPECT_EQ(characterHeight("编辑框1"), scaled(kWindowFontPixels));
+  }
+
+  // The whole help text, wrapped to the label's width, one line pitch apart.
+  const HelpTextLines help = WrappedHelpText(window.Control("标签7"));
+  EXPECT_LE(help.count * help.pitch, help.height) << help.count << " lines";
+}
+
+// Started on a screen of any scale (tests/app/win32/CMakeLists.txt runs this at 96, 144 and
+// 192 pixels per inch, VEYLA_TEST_DPI saying which), the window is built for it.
+TEST_F(WindowLayoutTest, BuiltForTheScaleOfTheScreen) {
+  const char* expected = std::getenv("VEYLA_TEST_DPI");
+  const UINT dpi = GetDpiForSystem();
+  EXPECT_EQ(dpi, expected != nullptr ? std::strtoul(expected, nullptr, 10) : kBaseDpi);
+  ExpectLaidOutFor(*window_, dpi);
+}
+
+// Moved to a screen of 150 % or 200 % the window lays itself out again, a picture decoded
+// again at the box's device pixels. Back at 100 % it is exactly as it was.
+TEST_F(WindowLayoutTest, LaidOutAgainForTheScaleOfTheScreenItIsOn) {
+  veyla::testing::ScratchDir folder;
+  const auto photo = folder / "photo.jpg";
+  veyla::testing::WriteFileBytes(photo, MakeJpeg(1600, 400, DetailedPixel));
+  window_->Pictures()->ShowPictureFile(photo);
+  const Capture helpBefore = CaptureClient(Control("标签7"));
+  const HWND main = window_->Handle();
+  const auto moveTo = [&](UINT dpi) {
+    RECT suggested;
+    GetWindowRect(main, &suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  for (const UINT dpi : {144U, 192U}) {
+    SCOPED_TRACE(dpi);
+    moveTo(dpi);
+    ExpectLaidOutFor(*window_, dpi);
+    // The picture, four times as wide as high, fills the box's width at device pixels, not
+    // stretched from a smaller one.
+    const PictureBox& pictures = *window_->Pictures();
+    const picture::DecodedPicture* shown = pictures.Picture();
+    ASSERT_NE(shown, nullptr);
+    const RECT inner = pictures.InnerArea();
+    EXPECT_EQ(shown->image.Width(), inner.right - inner.left);
+  }
+
+  moveTo(96);
+  RECT client;
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, shell::kClientWidth);
+  EXPECT_EQ(client.bottom, shell::kClientHeight);
+  const Capture helpAfter = CaptureClient(Control("标签7"));
+  EXPECT_EQ(helpAfter.pixels, helpBefore.pixels);
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
-// The window program's command line: what it takes, what it refuses, and FILE as the full path
-// the file dialog would give; and the real program's answers on its command line.
+// The real window program's answers on its command line (what it takes is the shell's,
+// tests/app/shell/command_line_test.cpp).
 
-#include "app/window/command_line.h"
+#include "app/shell/command_line.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <string>
 #include <vector>
 
-#include "app/window/qt_toolkit.h"
 #include "window_fixture.h"
 #include "window_test_registry.h"
 
@@ -45,84 +43,6 @@ class CommandLineTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void parse_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("outcome");  // "start", "start FILE", "help", "version" or
-                                           // "error: MESSAGE"
-    QTest::newRow("nothing") << QStringList() << "start";
-    QTest::newRow("a picture") << QStringList{Q("照片.jpg")} << Q("start 照片.jpg");
-    QTest::newRow("--help") << QStringList{"--help"} << "help";
-    QTest::newRow("-h after a file") << QStringList{"a.jpg", "-h"} << "help";
-    QTest::newRow("a name after --") << QStringList{"--", "-x.jpg"} << "start -x.jpg";
-    QTest::newRow("--help after --") << QStringList{"--", "--help"} << "start --help";
-    QTest::newRow("--version") << QStringList{"--version"} << "version";
-    QTest::newRow("-V after a file") << QStringList{"a.jpg", "-V"} << "version";
-    QTest::newRow("--version after --") << QStringList{"--", "--version"} << "start --version";
-    QTest::newRow("only --") << QStringList{"--"} << "start";
-    QTest::newRow("an option of another program")
-        << QStringList{"--verbose"} << "error: unknown option '--verbose'";
-    QTest::newRow("Qt's own option")
-        << QStringList{"-platform", "offscreen"} << "error: unknown option '-platform'";
-    QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"} << "error: takes at most one FILE";
-    QTest::newRow("an empty name") << QStringList{""} << "error: FILE is empty";
-    // A file: URI, as desktop environments pass a file (%u), is the file it names.
-    QTest::newRow("a file: URI") << QStringList{"file:///home/u/a%20b.jpg"}
-                                 << "start /home/u/a b.jpg";
-    QTest::newRow("a file: URI on localhost")
-        << QStringList{"FILE://localhost/tmp/%E7%85%A7%E7%89%87.jpg"} << Q("start /tmp/照片.jpg");
-    QTest::newRow("a file: URI without host")
-        << QStringList{"file:/tmp/x.jpg#top"} << "start /tmp/x.jpg";
-    QTest::newRow("a file: URI after --")
-        << QStringList{"--", "file:///tmp/%2Dx.jpg"} << "start /tmp/-x.jpg";
-    QTest::newRow("a name with a colon") << QStringList{"file:a.jpg"} << "start file:a.jpg";
-    QTest::newRow("a file on another host")
-        << QStringList{"file://server/a.jpg"} << "error: 'file://server/a.jpg' is not a local file";
-    QTest::newRow("a web address") << QStringList{"https://example.com/a.jpg"}
-                                   << "error: 'https://example.com/a.jpg' is not a local file";
-    QTest::newRow("a broken escape") << QStringList{"file:///tmp/a%2g.jpg"}
-                                     << "error: 'file:///tmp/a%2g.jpg' is not a valid file: URI";
-    QTest::newRow("a zero byte") << QStringList{"file:///tmp/a%00.jpg"}
-                                 << "error: 'file:///tmp/a%00.jpg' is not a valid file: URI";
-  }
-
-  void parse() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, outcome);
-    std::vector<std::string> owned;
-    for (const QString& argument : arguments) owned.push_back(argument.toStdString());
-    const std::vector<std::string_view> views(owned.begin(), owned.end());
-    const CommandLine parsed = ParseCommandLine(views);
-    QString actual;
-    if (const auto* start = std::get_if<StartWindow>(&parsed)) {
-      actual = start->picture ? "start " + QString::fromStdString(*start->picture) : "start";
-    } else if (std::holds_alternative<ShowHelp>(parsed)) {
-      actual = "help";
-    } else if (std::holds_alternative<ShowVersion>(parsed)) {
-      actual = "version";
-    } else {
-      actual = "error: " + QString::fromStdString(std::get<UsageError>(parsed).message);
-    }
-    QCOMPARE(actual, outcome);
-  }
-
-  // A relative FILE names a file in the folder the program was started in, given in full as
-  // the dialog gives it.
-  void fileBecomesAFullPath_data() {
-    QTest::addColumn<QString>("argument");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("relative") << Q("照片.jpg") << Q("/home/user/图片/照片.jpg");
-    QTest::newRow("with ./ and ..") << "./a/../b.jpg" << Q("/home/user/图片/b.jpg");
-    QTest::newRow("absolute") << "/tmp/c.JPEG"
-                              << "/tmp/c.JPEG";
-  }
-
-  void fileBecomesAFullPath() {
-    QFETCH(QString, argument);
-    QFETCH(QString, path);
-    QCOMPARE(QStringFromPath(PicturePathFromArgument(argument.toStdString(), Q("/home/user/图片"))),
-             path);
-  }
-
   // The program answers --help on standard output and a command line it does not take with
   // one line and a hint on standard error; neither needs a display.
   void programAnswersItsCommandLine() {
@@ -140,12 +60,12 @@ class CommandLineTest : public QObject {
     }
 
     const Finished wrong = RunProgram({"a.jpg", "b.jpg"});
-    QCOMPARE(wrong.code, kExitUsage);
+    QCOMPARE(wrong.code, shell::kExitUsage);
     QVERIFY(wrong.out.isEmpty());
     QCOMPARE(wrong.err, QByteArray("veyla: takes at most one FILE\nTry 'veyla --help'.\n"));
 
     const Finished web = RunProgram({"http://example.com/a.jpg"});
-    QCOMPARE(web.code, kExitUsage);
+    QCOMPARE(web.code, shell::kExitUsage);
     QCOMPARE(web.err, QByteArray("veyla: 'http://example.com/a.jpg' is not a local file\n"
                                  "Try 'veyla --help'.\n"));
   }
@@ -166,7 +86,7 @@ class CommandLineTest : public QObject {
     }
     if (!display.isEmpty()) environment.insert("DISPLAY", display);
     const Finished run = RunProgram({}, environment);
-    QCOMPARE(run.code, kExitNoDisplay);
+    QCOMPARE(run.code, shell::kExitNoDisplay);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.err.startsWith("veyla: no graphical display found"), run.err.constData());

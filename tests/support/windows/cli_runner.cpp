@@ -134,7 +134,8 @@ Spawned Spawn(const std::vector<std::string>& arguments, const CliOptions& optio
   startup.hStdInput = in.read.get();
   startup.hStdOutput = out.write.get();
   startup.hStdError = options.closeStandardError ? nullptr : err.write.get();
-  std::wstring commandLine = WindowsCommandLine(CliPath(), arguments);
+  std::wstring commandLine =
+      WindowsCommandLine(options.program.empty() ? CliPath() : options.program, arguments);
   std::wstring environment = EnvironmentBlock(options.environment);
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
@@ -187,6 +188,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const CliOptions& optio
 BackgroundCli::BackgroundCli(const std::vector<std::string>& arguments, const CliOptions& options) {
   CliOptions background;
   background.environment = options.environment;
+  background.program = options.program;
   Spawned child = Spawn(arguments, background);
   process_ = child.process.Release();
   output_ = child.output.Release();

@@ -1,5 +1,6 @@
 #include "running_window.h"
 
+#include <commctrl.h>
 #include <dlgs.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/win32/main_window.h"
+#include "support/windows_command_line.h"
 
 namespace veyla::win32::testing {
 namespace {
@@ -87,8 +89,10 @@ std::filesystem::path ProgramFolder() {
 }
 
 RunningWindow::RunningWindow(const std::filesystem::path& program,
-                             const std::filesystem::path& workingFolder) {
-  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+                             const std::filesystem::path& workingFolder,
+                             const std::vector<std::string>& arguments) {
+  std::wstring commandLine = veyla::testing::WindowsCommandLine(
+      veyla::testing::Utf8FromWide(program.wstring()), arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -226,6 +230,19 @@ std::wstring DialogFileName(HWND dialog) {
   return TextOfWindow(FileNameBox(dialog));
 }
 
+int DialogListedFiles(HWND dialog) {
+  HWND list = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (ClassOf(child) != WC_LISTVIEWW) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  return list == nullptr ? -1 : static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
 bool DialogShowsReadOnlyBox(HWND dialog) {
   const HWND box = GetDlgItem(dialog, chx1);
   return box != nullptr && IsWindowVisible(box);
@@ -240,6 +257,30 @@ void ConfirmInDialog(HWND dialog, const std::wstring& name) {
 void CancelDialog(HWND dialog) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+}
+
+HWND WaitForMessageBoxOf(DWORD process) {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    for (HWND found : WindowsOf(process, L"#32770")) {
+      if (GetWindow(found, GW_OWNER) == nullptr) box = found;
+    }
+    return box != nullptr;
+  });
+  return box;
+}
+
+std::wstring MessageBoxText(HWND box) {
+  std::wstring text;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (ClassOf(child) == L"Static")
+          *reinterpret_cast<std::wstring*>(found) += TextOfWindow(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  return text;
 }
 
 HWND WaitForMessageBoxOver(HWND dialog) {

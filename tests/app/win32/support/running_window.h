@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veyla::win32::testing {
 
@@ -26,9 +27,10 @@ std::filesystem::path ProgramFolder();
 
 class RunningWindow {
  public:
-  // Starts `program` in `workingFolder` and waits for its main window; throws when it does
-  // not come.
-  RunningWindow(const std::filesystem::path& program, const std::filesystem::path& workingFolder);
+  // Starts `program` with `arguments` (UTF-8) in `workingFolder` and waits for its main
+  // window; throws when it does not come.
+  RunningWindow(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                const std::vector<std::string>& arguments = {});
   RunningWindow(const RunningWindow&) = delete;
   RunningWindow& operator=(const RunningWindow&) = delete;
   // Ends the program if it is still running.
@@ -67,11 +69,17 @@ class RunningWindow {
 std::wstring DialogTitle(HWND dialog);
 std::wstring DialogFilterShown(HWND dialog);
 std::wstring DialogFileName(HWND dialog);
+// How many entries the dialog's list of files shows.
+int DialogListedFiles(HWND dialog);
 bool DialogShowsReadOnlyBox(HWND dialog);
 // Puts `name` into the dialog's file name box and presses Open.
 void ConfirmInDialog(HWND dialog, const std::wstring& name);
 void CancelDialog(HWND dialog);
 // A message box the dialog shows over itself; nullptr when none comes.
 HWND WaitForMessageBoxOver(HWND dialog);
+// A message box of process `process` owned by no window; nullptr when none comes.
+HWND WaitForMessageBoxOf(DWORD process);
+// The text a message box shows.
+std::wstring MessageBoxText(HWND box);
 
 }  // namespace veyla::win32::testing

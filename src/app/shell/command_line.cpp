@@ -1,11 +1,19 @@
-#include "app/window/command_line.h"
+#include "app/shell/command_line.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-namespace veyla::window {
+namespace veyla::shell {
 namespace {
+
+// Windows names drives by letter and reaches the files of other computers by the host's name
+// (\\server\share\...).
+#ifdef _WIN32
+constexpr bool kWindowsFileNames = true;
+#else
+constexpr bool kWindowsFileNames = false;
+#endif
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -49,7 +57,8 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
 
 // FILE as a file name: a file: URI ("file:///path", "file://localhost/path" or "file:/path",
 // percent-encoded, as desktop environments pass a file) is the local file it names; any other
-// URI names no local file; everything else is a file name as it stands.
+// URI names no local file; everything else is a file name as it stands. On Windows
+// "file:///C:/path" names C:\path and "file://server/share/path" the shared \\server\share\path.
 std::variant<std::string, UsageError> FileNameOf(std::string_view argument) {
   std::string quoted(1, '\'');
   quoted.append(argument).push_back('\'');
@@ -58,17 +67,28 @@ std::variant<std::string, UsageError> FileNameOf(std::string_view argument) {
     return std::string(argument);
   }
   std::string_view path = argument.substr(5);
+  std::string_view host;
   if (path.starts_with("//")) {
     path.remove_prefix(2);
     const auto slash = path.find('/');
-    const std::string_view host = path.substr(0, slash);
-    if (slash == std::string_view::npos || !(host.empty() || SameLetters(host, "localhost"))) {
+    host = path.substr(0, slash);
+    if (SameLetters(host, "localhost")) host = {};
+    if (slash == std::string_view::npos || !(host.empty() || kWindowsFileNames)) {
       return UsageError{quoted + " is not a local file"};
     }
     path.remove_prefix(slash);
   }
   std::optional<std::string> decoded = PercentDecoded(path.substr(0, path.find_first_of("?#")));
   if (!decoded) return UsageError{quoted + " is not a valid file: URI"};
+  if (!host.empty()) return "//" + std::string(host) + *decoded;
+  // "/C:/..." or "/C|/...": a drive, which has no slash before it.
+  if (kWindowsFileNames && decoded->size() >= 3 &&
+      std::isalpha(static_cast<unsigned char>((*decoded)[1])) &&
+      ((*decoded)[2] == ':' || (*decoded)[2] == '|') &&
+      (decoded->size() == 3 || (*decoded)[3] == '/')) {
+    (*decoded)[2] = ':';
+    decoded->erase(0, 1);
+  }
   return std::move(*decoded);
 }
 
@@ -106,6 +126,23 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   return start;
 }
 
+std::filesystem::path PicturePathFromArgument(const std::string& argument,
+                                              const std::filesystem::path& startFolder) {
+#ifdef _WIN32
+  std::filesystem::path file(std::u8string(argument.begin(), argument.end()));
+  // A shared folder's path (\\server\share\...) is full already; the library knows no root
+  // but a drive's, and would take it for a path on the starting folder's drive.
+  const std::wstring& name = file.native();
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (name.size() > 2 && separator(name[0]) && separator(name[1])) {
+    return file.make_preferred();
+  }
+#else
+  const std::filesystem::path file(argument);
+#endif
+  return (startFolder / file).lexically_normal();
+}
+
 std::string_view HelpText() {
   return R"(Usage:
   veyla [FILE]
@@ -131,4 +168,8 @@ Exit status:
 )";
 }
 
-}  // namespace veyla::window
+std::string_view VersionText() {
+  return "veyla " VEYLA_VERSION "\n";
+}
+
+}  // namespace veyla::shell
