@@ -226,7 +226,7 @@ TEST(RealProgramTest, AFileOnTheCommandLineIsChosenAtStart) {
 }
 
 // Started from a console with its streams redirected (or by a script through pipes), the
-// program answers --help on standard output and a refused command line on standard error.
+// program answers --help and --version on standard output and a refused command line on standard error.
 TEST(RealProgramTest, HelpAndRefusalsGoToTheStreamsItWasGiven) {
   veyla::testing::CliOptions veyla;
   veyla.program = Utf8(Veyla());
@@ -234,6 +234,9 @@ TEST(RealProgramTest, HelpAndRefusalsGoToTheStreamsItWasGiven) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, shell::HelpText());
   EXPECT_EQ(help.err, "");
+  const auto version = RunCli({"-V"}, veyla);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, shell::VersionText());
   const auto refused = RunCli({"a.jpg", "b.jpg"}, veyla);
   EXPECT_EQ(refused.status, shell::kExitUsage);
   EXPECT_EQ(refused.out, "");
@@ -242,14 +245,15 @@ TEST(RealProgramTest, HelpAndRefusalsGoToTheStreamsItWasGiven) {
 
 // Started without streams (from Explorer, a shortcut or the Run box), it shows what it has to
 // say in a message box.
-TEST(RealProgramTest, WithoutStreamsTheHelpAndARefusalAreMessageBoxes) {
+TEST(RealProgramTest, WithoutStreamsTheHelpVersionAndARefusalAreMessageBoxes) {
   const struct {
     std::string argument;
     std::wstring shown;
     DWORD code;
   } cases[] = {
       {"--help", L"veyla [FILE]", 0},
-      {"--version", L"veyla: unknown option '--version'", static_cast<DWORD>(shell::kExitUsage)},
+      {"--version", L"veyla 1.0.0", 0},
+      {"--verbose", L"veyla: unknown option '--verbose'", static_cast<DWORD>(shell::kExitUsage)},
   };
   for (const auto& c : cases) {
     std::wstring commandLine = veyla::testing::WindowsCommandLine(Utf8(Veyla()), {c.argument});
