@@ -173,5 +173,15 @@ $('按钮4').addEventListener('click', async () => {
   $('编辑框3').value = answer.message ?? '';
 });
 
+// Tab and Shift+Tab go round the window's focus cycle (the tabindex order), as in the window,
+// rather than on to the browser's own controls.
+const cycle = [...document.querySelectorAll('[tabindex]')].sort((a, b) => a.tabIndex - b.tabIndex);
+document.addEventListener('keydown', (event) => {
+  if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+  event.preventDefault();
+  const at = cycle.indexOf(document.activeElement);
+  const step = event.shiftKey ? cycle.length - 1 : 1;
+  cycle[at < 0 ? 0 : (at + step) % cycle.length].focus();
+});
 $('编辑框3').focus();
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js');
