@@ -27,6 +27,13 @@ const focusIndex = (name) => definition.focus.indexOf(name) + 1;
 // One control as an element whose id is its name. Stacking follows the table (the first row of
 // a container on top); the elements follow the eye, top to bottom, so that a phone's stacked
 // layout reads in order.
+// Top to bottom by their middles; controls side by side (a caption and its box) left to right.
+function readingOrder(a, b) {
+  const middle = (c) => c.y + c.height / 2;
+  const apart = middle(a) - middle(b);
+  return Math.abs(apart) <= 8 ? a.x - b.x : apart;
+}
+
 // Places and colours go to window.css: the page's policy allows no style in the HTML.
 const rules = [];
 function element(control, stack, children) {
@@ -56,7 +63,7 @@ function contents(container) {
     .map((control, index) => ({ control, stack: definition.controls.length - index }))
     .filter(({ control }) => control.container === container &&
       (control.visible || control.kind === 'dialog'))
-    .sort((a, b) => a.control.y - b.control.y || a.control.x - b.control.x);
+    .sort((a, b) => readingOrder(a.control, b.control));
   return rows.map(({ control, stack }) => element(control, stack, contents(control.name))).join('');
 }
 
