@@ -9,6 +9,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "carrier/hidden_block.h"
 #include "carrier/motion_photo.h"
 #include "carrier/password_rules.h"
+#include "cipher/frame_encryptor.h"
 #include "cipher/message_cipher.h"
 #include "common/byte_string.h"
 #include "text/encoding.h"
@@ -72,6 +74,29 @@ Result<ByteString> Tail(const carrier::ByteSource& read, std::uint64_t size) {
 
 std::uint64_t Size(double size) { return static_cast<std::uint64_t>(size); }
 
+// The hidden block for the stored message: its frame encrypted straight into the block, so
+// that a long message is held once as text and once as the block, and no more.
+Result<ByteString> BlockFor(const Text& stored, const carrier::HidePassword& chosen) {
+  const auto frame = cipher::FrameSize(stored.size());
+  if (!frame) return Error(ErrorKind::MessageTooLarge);
+  ByteString block(*frame + carrier::kTrailerSize);
+  std::size_t taken = 0;
+  cipher::FrameEncryptor encryptor(
+      [&](std::span<std::uint8_t> into) -> Result<std::size_t> {
+        const std::size_t count = std::min(into.size(), stored.size() - taken);
+        std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(taken), count, into.begin());
+        taken += count;
+        return count;
+      },
+      stored.size(), chosen.password);
+  auto filled = encryptor.Next(std::span(block).first(*frame));
+  if (!filled) return filled.error();
+  const auto trailer =
+      carrier::EncodeTrailer({chosen.flag, static_cast<std::int32_t>(*frame)});
+  std::copy(trailer.begin(), trailer.end(), block.end() - carrier::kTrailerSize);
+  return block;
+}
+
 }  // namespace
 
 }  // namespace veyla::web
@@ -106,10 +131,9 @@ EMSCRIPTEN_KEEPALIVE int veyla_hide(const char* message, const char* password, d
   if (!motion) return Give(status::HideFailed(motion.error()));
   if (motion.value()) return Give(status::kMotionPhotoRefused);
 
-  const auto chosen = carrier::ChooseHidePassword(typed.value());
-  auto ciphertext = cipher::EncryptMessage(BytesFromText(stored.value()), chosen.password);
-  if (!ciphertext) return Give(status::HideFailed(ciphertext.error()));
-  Give(status::kHidden, carrier::EncodeBlock(ciphertext.value(), chosen.flag));
+  auto block = BlockFor(stored.value(), carrier::ChooseHidePassword(typed.value()));
+  if (!block) return Give(status::HideFailed(block.error()));
+  Give(status::kHidden, std::move(block).value());
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // The page served from build/web on a free local port, and the system's headless Chromium
 // driven by puppeteer-core, for the page's tests, screenshots and measurements.
 import { createServer } from 'node:http';
+import { readdirSync, readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -44,4 +45,39 @@ export async function openPage(browser, url, viewport = { width: 900, height: 70
   await page.setViewport(viewport);
   await page.goto(url, { waitUntil: 'load' });
   return page;
+}
+
+// The resident memory of the browser and all its processes, in bytes (Linux: /proc).
+export function browserMemory(browser) {
+  const root = browser.process().pid;
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  const isOurs = (pid) => { for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === root) return true; return false; };
+  let total = 0;
+  for (const pid of parents.keys()) {
+    if (!isOurs(pid)) continue;
+    try {
+      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      total += rss ? Number(rss[1]) * 1024 : 0;
+    } catch { /* gone meanwhile */ }
+  }
+  return total;
+}
+
+// The highest browserMemory while `work` runs, sampled every 50 ms.
+export async function peakMemoryDuring(browser, work) {
+  let peak = browserMemory(browser);
+  const sampler = setInterval(() => { peak = Math.max(peak, browserMemory(browser)); }, 50);
+  try {
+    await work();
+  } finally {
+    clearInterval(sampler);
+  }
+  return Math.max(peak, browserMemory(browser));
 }

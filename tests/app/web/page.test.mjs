@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, copyFile
 import os from 'node:os';
 import path from 'node:path';
 
-import { launchBrowser, openPage, servePage } from './browser.mjs';
+import { browserMemory, launchBrowser, openPage, peakMemoryDuring, servePage } from './browser.mjs';
 
 const cli = path.resolve(process.env.VEYLA_CLI ?? 'build/bin/veyla-cli');
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'veyla-web-'));
@@ -244,5 +244,57 @@ test('after the first visit the page works with the network cut', async () => {
   assert.equal((await readMessage(page, '')).message, '离线也能读');
   assert.deepEqual(server.requests.slice(before), [], 'no request reached the host');
   await page.setOfflineMode(false);
+  await page.close();
+});
+
+test('a 200 MB picture: never held in memory; a 64 MiB message: the page stays responsive', async () => {
+  const { page, folder } = await openWithDownloads();
+  const size = 200 * 1000 * 1000;
+  const big = path.join(scratch, 'big.jpg');
+  writeFileSync(big, Buffer.concat([picture, Buffer.alloc(size - picture.length, 0x5a)]));
+  // Hiding a short message reads the picture's tail, never the picture. (Showing it is the
+  // browser's business: its image loader reads the file.)
+  await choose(page, big);
+  await page.waitForFunction(() => !document.querySelector('#图片框2 img').hidden);
+  await typeInto(page, '编辑框1', '短');
+  const start = browserMemory(browser);
+  const small = await peakMemoryDuring(browser, async () => {
+    assert.equal(await statusAfter(page, () => page.click('#按钮1')), status.downloaded);
+    await downloaded(folder, 'big.jpg');
+  });
+  // Holding the picture would take its 200 MB at least.
+  assert.ok(small - start < size / 2, `memory grew by ${small - start} bytes`);
+  rmSync(path.join(folder, 'big.jpg'));
+
+  // 64 MiB as UTF-8 (a three-byte character repeated), as a paste would put it in. The box
+  // lays out its long text first, which takes a while (and much memory) in any page.
+  // The page goes on with the picture it made.
+  const characters = Math.floor(64 * 1024 * 1024 / 3);
+  await page.$eval('#编辑框1', (e, n) => { e.value = '长'.repeat(n); }, characters);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 500))));
+  // The page's own thread keeps answering while the worker encrypts: timer ticks go on all
+  // through the hide, and no stall takes a good part of it.
+  await page.evaluate(() => {
+    window.longestGap = 0;
+    let last = performance.now();
+    window.ticks = setInterval(() => {
+      const now = performance.now();
+      window.longestGap = Math.max(window.longestGap, now - last);
+      last = now;
+    }, 10);
+  });
+  const before = browserMemory(browser);
+  const started = Date.now();
+  const peak = await peakMemoryDuring(browser, async () => {
+    assert.equal(await statusAfter(page, () => page.click('#按钮1')), status.downloaded);
+    await downloaded(folder, 'big.jpg');
+  });
+  const took = Date.now() - started;
+  const gap = await page.evaluate(() => { clearInterval(window.ticks); return window.longestGap; });
+  assert.ok(gap < took / 4, `the page stalled for ${Math.round(gap)} ms of ${took} ms`);
+  console.log(`# a 64 MiB hide into a 200 MB picture: ${took} ms, longest stall ${Math.round(gap)} ms, ` +
+    `memory grew by ${Math.round((peak - before) / 1e6)} MB (short message: ${Math.round((small - start) / 1e6)} MB)`);
+  const read = execFileSync(cli, ['read', path.join(folder, 'big.jpg')], { maxBuffer: 256 << 20 });
+  assert.equal(read.length, characters * 3 + 1);
   await page.close();
 });

@@ -66,14 +66,14 @@ export class Core {
     }
   }
 
-  // Strings go through the heap rather than the stack: a message may be many MiB.
+  // Strings go through the heap rather than the stack: a message may be many MiB. They are
+  // written straight into it, with room for three bytes per UTF-16 unit.
   #withStrings(strings, work) {
     const m = this.module;
     const pointers = strings.map((s) => {
-      const bytes = wtf8(s);
-      const pointer = m._malloc(bytes.length + 1);
-      m.HEAPU8.set(bytes, pointer);
-      m.HEAPU8[pointer + bytes.length] = 0;
+      const pointer = m._malloc(s.length * 3 + 1);
+      const length = writeWtf8(s, m.HEAPU8.subarray(pointer, pointer + s.length * 3));
+      m.HEAPU8[pointer + length] = 0;
       return pointer;
     });
     try {
@@ -94,21 +94,22 @@ export class Core {
   }
 }
 
-// A string's UTF-8 bytes. A lone surrogate, which UTF-8 cannot carry, keeps its own three bytes
-// (ED A0 80 ...) instead of becoming U+FFFD, so that the core refuses the text as not UTF-8
-// rather than storing a character nobody typed.
-function wtf8(text) {
-  if (text.isWellFormed()) return new TextEncoder().encode(text);
-  const bytes = [];
+// Writes a string's UTF-8 bytes into `into` and gives how many. A lone surrogate, which UTF-8
+// cannot carry, keeps its own three bytes (ED A0 80 ...) instead of becoming U+FFFD, so that the
+// core refuses the text as not UTF-8 rather than storing a character nobody typed.
+function writeWtf8(text, into) {
+  if (text.isWellFormed()) return new TextEncoder().encodeInto(text, into).written;
+  let at = 0;
   for (const character of text) {
     const point = character.codePointAt(0);
     if (point >= 0xd800 && point <= 0xdfff) {
-      bytes.push(0xe0 | (point >> 12), 0x80 | ((point >> 6) & 0x3f), 0x80 | (point & 0x3f));
+      into.set([0xe0 | (point >> 12), 0x80 | ((point >> 6) & 0x3f), 0x80 | (point & 0x3f)], at);
+      at += 3;
     } else {
-      bytes.push(...new TextEncoder().encode(character));
+      at += new TextEncoder().encodeInto(character, into.subarray(at)).written;
     }
   }
-  return Uint8Array.from(bytes);
+  return at;
 }
 
 // A file held in memory (a Uint8Array), for node and for tests.

@@ -111,8 +111,6 @@ document.addEventListener('paste', (event) => {
   choose(file);
 });
 
-// The window's boxes give their lines joined by CR LF; a browser's by LF.
-const boxText = (id) => $(id).value.replace(/\r?\n/g, '\r\n');
 
 // Appends the block to the chosen file in place: only when the browser gave a handle and the
 // user allows writing, and only while the file is as it was chosen. The write goes to a copy
@@ -154,7 +152,7 @@ function download(block) {
 
 $('按钮1').addEventListener('click', async () => {
   if (!chosen) return status(texts.chooseFirst);
-  const answer = await ask({ op: 'hide', file: chosen, message: boxText('编辑框1'), password: boxText('编辑框2') });
+  const answer = window.lastHide = await ask({ op: 'hide', file: chosen, message: $('编辑框1').value, password: $('编辑框2').value });
   if (!answer.block) return status(answer.status);
   try {
     if (await appendInPlace(answer.block)) return status(texts.hidden);
@@ -168,7 +166,7 @@ $('按钮1').addEventListener('click', async () => {
 $('按钮4').addEventListener('click', async () => {
   $('编辑框3').value = '';
   if (!chosen) return status(texts.chooseFirst);
-  const answer = await ask({ op: 'read', file: chosen, password: boxText('编辑框4') });
+  const answer = await ask({ op: 'read', file: chosen, password: $('编辑框4').value });
   status(answer.status);
   $('编辑框3').value = answer.message ?? '';
 });
@@ -184,4 +182,6 @@ document.addEventListener('keydown', (event) => {
   cycle[at < 0 ? 0 : (at + step) % cycle.length].focus();
 });
 $('编辑框3').focus();
+// The window is usable once its worker has the core ready.
+ready.then(() => { document.documentElement.dataset.ready = 'true'; });
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js');

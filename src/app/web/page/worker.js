@@ -47,6 +47,10 @@ async function hide(file, message, password) {
   }
 }
 
+// The window's boxes give their lines joined by CR LF; a browser's by LF. (Done here, so that
+// the page's thread only hands a long message over.)
+const windowLines = (text) => (text.includes('\n') ? text.replace(/\r?\n/g, '\r\n') : text);
+
 onmessage = async ({ data }) => {
   const { id, op } = data;
   if (op === 'xmp') {
@@ -55,14 +59,14 @@ onmessage = async ({ data }) => {
   }
   let answer;
   if (op === 'examine') answer = core.examine(fileOf(data.file));
-  else if (op === 'hide') answer = await hide(fileOf(data.file), data.message, data.password);
-  else if (op === 'read') answer = core.read(fileOf(data.file), data.password);
+  else if (op === 'hide') answer = await hide(fileOf(data.file), windowLines(data.message), windowLines(data.password));
+  else if (op === 'read') answer = core.read(fileOf(data.file), windowLines(data.password));
   else if (op === 'notAppended') answer = { status: core.notAppended(data.kind) };
   else if (op === 'encryptZeros') {
     const started = performance.now();
     core.encryptZeros(data.size, 'kvb');
     answer = { milliseconds: performance.now() - started };
   }
-  postMessage({ id, ...answer }, answer.block ? [answer.block.buffer] : []);
+  postMessage({ id, ...answer, heap: core.module.HEAPU8.length }, answer.block ? [answer.block.buffer] : []);
 };
 postMessage({ op: 'ready' });
