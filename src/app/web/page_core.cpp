@@ -74,6 +74,9 @@ Result<ByteString> Tail(const carrier::ByteSource& read, std::uint64_t size) {
 
 std::uint64_t Size(double size) { return static_cast<std::uint64_t>(size); }
 
+// How much of a frame is encrypted in one call.
+constexpr std::size_t kPiece = 256 * 1024;
+
 // The hidden block for the stored message: its frame encrypted straight into the block, so
 // that a long message is held once as text and once as the block, and no more.
 Result<ByteString> BlockFor(const Text& stored, const carrier::HidePassword& chosen) {
@@ -89,8 +92,14 @@ Result<ByteString> BlockFor(const Text& stored, const carrier::HidePassword& cho
         return count;
       },
       stored.size(), chosen.password);
-  auto filled = encryptor.Next(std::span(block).first(*frame));
-  if (!filled) return filled.error();
+  // A piece at a time: the browser compiles a function that is called often to faster code,
+  // and one call over a long message would stay in the first, slower one.
+  const std::span<std::uint8_t> frameBytes = std::span(block).first(*frame);
+  for (std::size_t done = 0; done < frameBytes.size();) {
+    auto filled = encryptor.Next(frameBytes.subspan(done, std::min(kPiece, frameBytes.size() - done)));
+    if (!filled) return filled.error();
+    done += filled.value();
+  }
   const auto trailer =
       carrier::EncodeTrailer({chosen.flag, static_cast<std::int32_t>(*frame)});
   std::copy(trailer.begin(), trailer.end(), block.end() - carrier::kTrailerSize);

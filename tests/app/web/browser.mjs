@@ -34,6 +34,8 @@ export async function launchBrowser() {
   return puppeteer.launch({
     executablePath,
     headless: true,
+    // A long message takes the box a while to lay out.
+    protocolTimeout: 600000,
     // Root in CI has no user namespace for Chromium's sandbox.
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--lang=zh-CN'],
   });

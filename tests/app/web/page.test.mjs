@@ -250,12 +250,12 @@ test('after the first visit the page works with the network cut', async () => {
 test('a 200 MB picture: never held in memory; a 64 MiB message: the page stays responsive', async () => {
   const { page, folder } = await openWithDownloads();
   const size = 200 * 1000 * 1000;
+  // Bytes the picture box cannot show, so that what is measured is the hide's own memory:
+  // showing a picture is the browser's image loader's business, and it reads the whole file.
   const big = path.join(scratch, 'big.jpg');
-  writeFileSync(big, Buffer.concat([picture, Buffer.alloc(size - picture.length, 0x5a)]));
-  // Hiding a short message reads the picture's tail, never the picture. (Showing it is the
-  // browser's business: its image loader reads the file.)
-  await choose(page, big);
-  await page.waitForFunction(() => !document.querySelector('#图片框2 img').hidden);
+  writeFileSync(big, Buffer.alloc(size, 0x5a));
+  // Hiding a short message reads the file's tail, never the rest.
+  assert.equal(await choose(page, big), status.ordinary);
   await typeInto(page, '编辑框1', '短');
   const start = browserMemory(browser);
   const small = await peakMemoryDuring(browser, async () => {

@@ -70,3 +70,6 @@ onmessage = async ({ data }) => {
   postMessage({ id, ...answer, heap: core.module.HEAPU8.length }, answer.block ? [answer.block.buffer] : []);
 };
 postMessage({ op: 'ready' });
+// The browser compiles the cipher to its faster code once it has run a while: a little work
+// now spares the first hide the slow start.
+core.encryptZeros(1 << 20, 'kvb');
