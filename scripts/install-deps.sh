@@ -35,8 +35,8 @@ windows_packages=(
   # the window under Wine: its Song (Ming) face, Chinese text elsewhere, and Wine's own font
   # for the caption buttons
   fonts-arphic-uming fonts-noto-cjk fonts-wine
-  # the installer and the portable archive
-  nsis zip unzip
+  # the installer and the portable archive, and the manual page as text in them
+  nsis zip unzip groff-base
 )
 
 web_packages=(

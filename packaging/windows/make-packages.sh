@@ -3,6 +3,9 @@
 #   OUT_DIR/veyla-VERSION-win64-setup.exe   the installer (NSIS; per user, no administrator)
 #   OUT_DIR/veyla-VERSION-win64.zip         the programs in a folder veyla-VERSION-win64, to
 #                                           run from anywhere without installing
+# Both hold README.txt and the command line's manual, veyla-cli.txt, made here from README.md
+# and the manual page as text in UTF-8 with a byte-order mark and CRLF line ends, so that
+# Notepad shows them, Chinese included.
 #
 # Usage: make-packages.sh BIN_DIR OUT_DIR VERSION
 #   BIN_DIR holds veyla-cli.exe and, once it is built, the window veyla.exe.
@@ -38,6 +41,14 @@ mkdir -p "$stage"
 for program in "${programs[@]}"; do
   "$strip" -o "$stage/$program" "$bin_dir/$program"
 done
+
+# windows_text: standard input as a Windows text file on standard output.
+windows_text() { printf '\xef\xbb\xbf'; sed 's/\r*$/\r/'; }
+windows_text <"$here/../../README.md" >"$stage/README.txt"
+# The manual as a terminal shows it, without the bold and underlining made by overstriking,
+# ragged right and with no word broken at a line's end.
+{ echo .ad l; cat "$here/../veyla-cli.1"; } | groff -k -t -man -Tutf8 -P-cbou -rHY=0 |
+  windows_text >"$stage/veyla-cli.txt"
 
 setup=$out_dir/$name-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE_DIR="$stage" -DOUT_FILE="$setup" \

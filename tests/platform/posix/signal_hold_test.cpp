@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -103,11 +104,30 @@ TEST(SignalHold, SignalsFromOutsideWaitForTheHold) {
       },
       [](pid_t) {});
   EXPECT_EQ(cpu, 128 + SIGXCPU);
-  // Another program's, by number: the first and last real-time signals.
-  for (const int signal : {SIGRTMIN, SIGRTMAX, SIGPWR}) {
+  // Another program's, by number: the first and last real-time signals, and the signals that
+  // otherwise name a fault of the program's own.
+  for (const int signal : {SIGRTMIN, SIGRTMAX, SIGPWR, SIGABRT, SIGSEGV, SIGTRAP}) {
     SCOPED_TRACE(strsignal(signal));
     EXPECT_EQ(HeldChildCode([] {}, [signal](pid_t child) { ::kill(child, signal); }),
               128 + signal);
+  }
+}
+
+// The program's own fault is not held: a failed assertion or a trap ends it at once, as it
+// would without the hold.
+TEST(SignalHold, TheProgramsOwnFaultEndsItAtOnce) {
+  const std::vector<std::function<void()>> faults = {[] { std::abort(); },
+                                                     [] { ::raise(SIGTRAP); }};
+  const std::array<int, 2> ends = {SIGABRT, SIGTRAP};
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    SCOPED_TRACE(strsignal(ends[i]));
+    const int code = RunInChild([&] {
+      NoCoreFiles();
+      const SignalHold hold;
+      faults[i]();
+      return kSurvived;
+    });
+    EXPECT_EQ(code, 128 + ends[i]);
   }
 }
 
