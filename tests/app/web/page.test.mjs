@@ -230,21 +230,25 @@ test('hiding or reading before a picture is chosen asks for one', async () => {
 });
 
 test('after the first visit the page works with the network cut', async () => {
-  const page = await openPage(browser, server.url);
+  // A host and a profile of its own: nothing another test's page left running counts here.
+  const host = await servePage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(host.url, { waitUntil: 'load' });
   await page.evaluate(() => navigator.serviceWorker.ready);
   // Reloaded once so that the service worker serves the page.
   await page.reload({ waitUntil: 'load' });
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
-  const before = server.requests.length;
+  const before = host.requests.length;
   await page.reload({ waitUntil: 'load' });
   const file = write('offline.jpg', picture);
   execFileSync(cli, ['hide', file, '--message', '离线也能读']);
   assert.equal(await choose(page, file), status.carrier);
   assert.equal((await readMessage(page, '')).message, '离线也能读');
-  assert.deepEqual(server.requests.slice(before), [], 'no request reached the host');
-  await page.setOfflineMode(false);
-  await page.close();
+  assert.deepEqual(host.requests.slice(before), [], 'no request reached the host');
+  await context.close();
+  host.close();
 });
 
 test('a 200 MB picture: never held in memory; a 64 MiB message: the page stays responsive', async () => {
