@@ -152,7 +152,7 @@ function download(block) {
 
 $('按钮1').addEventListener('click', async () => {
   if (!chosen) return status(texts.chooseFirst);
-  const answer = window.lastHide = await ask({ op: 'hide', file: chosen, message: $('编辑框1').value, password: $('编辑框2').value });
+  const answer = await ask({ op: 'hide', file: chosen, message: $('编辑框1').value, password: $('编辑框2').value });
   if (!answer.block) return status(answer.status);
   try {
     if (await appendInPlace(answer.block)) return status(texts.hidden);

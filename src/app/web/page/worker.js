@@ -67,7 +67,7 @@ onmessage = async ({ data }) => {
     core.encryptZeros(data.size, 'kvb');
     answer = { milliseconds: performance.now() - started };
   }
-  postMessage({ id, ...answer, heap: core.module.HEAPU8.length }, answer.block ? [answer.block.buffer] : []);
+  postMessage({ id, ...answer }, answer.block ? [answer.block.buffer] : []);
 };
 postMessage({ op: 'ready' });
 // The browser compiles the cipher to its faster code once it has run a while: a little work
