@@ -10,7 +10,8 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 
 .PHONY: all deps configure build run test test-asan tidy bench fuzz screenshot install uninstall package clean \
-        deps-windows windows test-windows package-windows screenshot-windows linux-cli
+        deps-windows windows test-windows package-windows screenshot-windows linux-cli \
+        deps-web web run-web test-web package-web screenshot-web bench-web
 
 all: build
 
@@ -129,6 +130,48 @@ screenshot-windows: windows
 	    build/$(WINDOWS_PRESET)/bin/veyla-screenshot.exe \
 	    'Z:$(CURDIR)/docs/window-windows-'$${scale%:*}'.png' || exit 1; \
 	done
+
+# The page: the core in WebAssembly and the static page around it, in build/web (preset `web`).
+# Its tests run in node and in the system's headless Chromium, driven by the npm runner pinned
+# in package-lock.json (no browser is downloaded); the byte-for-byte checks run the Linux
+# veyla-cli too.
+WEB_PORT ?= 8080
+WEB_BROWSER ?= $(firstword $(wildcard /usr/bin/chromium-headless-shell /usr/bin/chromium))
+VERSION := $(shell awk '/^project/ { for (i = 1; i < NF; i++) if ($$i == "VERSION") print $$(i + 1) }' CMakeLists.txt)
+
+deps-web:
+	@scripts/install-deps.sh web
+
+web: deps-web
+	@cmake --preset web $(CONFIGURE_ARGS) >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+run-web: web
+	@echo "Veyla in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it)"
+	@cd build/web && exec python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 >/dev/null
+
+node_modules/.package-lock.json: package-lock.json
+	@PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+
+test-web: web linux-cli node_modules/.package-lock.json
+	@VEYLA_BROWSER=$(WEB_BROWSER) node --test --test-concurrency=1 tests/app/web/
+
+# Measures the page against the native programs in one run: DES throughput, a 64 MiB hide,
+# and the time until the page is usable, cold and cached.
+bench-web: web linux-cli node_modules/.package-lock.json
+	@VEYLA_BROWSER=$(WEB_BROWSER) node bench/app/web/page_bench.mjs
+
+# The page at the desktop's size and a phone's (390 x 844), for the README.
+screenshot-web: web node_modules/.package-lock.json
+	@mkdir -p docs
+	@VEYLA_BROWSER=$(WEB_BROWSER) node tests/app/web/screenshots.mjs docs/web.png docs/web-phone.png
+
+# build/package/veyla-<version>-web.zip: the page's files, ready for any static host.
+package-web: web
+	@mkdir -p build/package
+	@rm -f build/package/veyla-$(VERSION)-web.zip
+	@cd build/web && zip -q -r -X ../package/veyla-$(VERSION)-web.zip .
+	@echo "build/package/veyla-$(VERSION)-web.zip"
 
 clean:
 	rm -rf build

@@ -3,6 +3,10 @@
 #   scripts/install-deps.sh            the Linux build (make, make test, make package, ...)
 #   scripts/install-deps.sh windows    the Windows build made here (make windows, make test-windows,
 #                                      make package-windows)
+#   scripts/install-deps.sh web        the page (make web, make test-web, make package-web): the
+#                                      core in WebAssembly, and a browser for its tests; the test
+#                                      runner itself comes from npm (package-lock.json), and uses
+#                                      this browser rather than downloading one
 # Does nothing when all are present; as root it calls apt-get directly, otherwise through sudo.
 set -euo pipefail
 
@@ -37,10 +41,24 @@ windows_packages=(
   nsis zip unzip groff-base
 )
 
+web_packages=(
+  # the compiler to WebAssembly (Emscripten, with its clang and binaryen)
+  emscripten
+  # the browser the page's tests run in, headless; node and npm run the tests (node is kept
+  # when one is installed already, as Emscripten only needs a current one)
+  chromium-headless-shell
+  # the static package
+  zip
+)
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  web_packages+=(nodejs npm)
+fi
+
 case ${1:-linux} in
   linux) packages=("${build_tools[@]}" "${linux_packages[@]}") ;;
   windows) packages=("${build_tools[@]}" "${windows_packages[@]}") ;;
-  *) echo "usage: $0 [linux|windows]" >&2; exit 64 ;;
+  web) packages=("${build_tools[@]}" "${web_packages[@]}") ;;
+  *) echo "usage: $0 [linux|windows|web]" >&2; exit 64 ;;
 esac
 
 missing=()

@@ -29,8 +29,10 @@ struct Decoded {
 // The two-byte code (lead << 8 | trail) that stores the supplementary code point `c` instead
 // of its four-byte place, 0 when there is none.
 inline std::uint16_t SupplementaryTwoByteCodeOf(char32_t c) {
-  const auto found =
-      std::ranges::lower_bound(kSupplementaryTwoByteCodes, c, {}, &SupplementaryTwoByte::codePoint);
+  // The classic algorithm rather than the ranges one, which the page's C++ library lacks.
+  const auto found = std::lower_bound(
+      kSupplementaryTwoByteCodes.begin(), kSupplementaryTwoByteCodes.end(), c,
+      [](const SupplementaryTwoByte& entry, char32_t point) { return entry.codePoint < point; });
   return found != kSupplementaryTwoByteCodes.end() && found->codePoint == c ? found->code : 0;
 }
 

@@ -41,7 +41,9 @@ std::vector<std::uint32_t> InvertTables() {
 }  // namespace
 
 char16_t CharacterOfBmpFourByte(std::uint32_t number) {
-  const auto after = std::ranges::upper_bound(kBmpFourByteRuns, number, {}, &FourByteRun::first);
+  const auto after =
+      std::upper_bound(kBmpFourByteRuns.begin(), kBmpFourByteRuns.end(), number,
+                       [](std::uint32_t value, const FourByteRun& run) { return value < run.first; });
   if (after == kBmpFourByteRuns.begin()) return 0;
   const FourByteRun& run = *(after - 1);
   return number - run.first < run.count
