@@ -67,10 +67,12 @@ fuzz: deps
 	done
 
 # The window as it looks right after start-up, for the README (offscreen, no display needed),
-# and on a screen at 200 % (two device pixels to each of the window's).
+# with the steps of a first hide and read numbered, and on a screen at 200 % (two device
+# pixels to each of the window's).
 screenshot: build
 	@mkdir -p docs
 	@QT_QPA_PLATFORM=offscreen $(BIN)/veyla-screenshot docs/window.png
+	@QT_QPA_PLATFORM=offscreen $(BIN)/veyla-screenshot --steps docs/window-steps.png
 	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BIN)/veyla-screenshot docs/window-200.png
 
 # Installs under $(PREFIX), below $(DESTDIR) when it is set (staged installs), and keeps the
