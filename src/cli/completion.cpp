@@ -22,9 +22,9 @@ std::vector<std::string_view> OptionsOf(Command command, Takes takes) {
 std::vector<std::string_view> AllOptionsOf(Command command) {
   std::vector<std::string_view> names;
   for (const OptionRule& o : OptionRules()) {
-    if ((o.commands & For(command)) != 0) names.push_back(o.name);
+    if ((o.commands & For(command)) != 0) names.emplace_back(o.name);
   }
-  names.push_back("--help");
+  names.emplace_back("--help");
   return names;
 }
 

@@ -294,12 +294,18 @@ TEST(Encoding, ACharacterOrAFaultAnywhereInALongAsciiRunIsFoundWhereItIs) {
     SCOPED_TRACE(at);
     const std::string before(at, 'a');
     const std::string after(100 - at, 'b');
-    EXPECT_EQ(EncodeGb18030(before + "藏" + after).value(), before + "\xB2\xD8" + after);
-    EXPECT_EQ(DecodeGb18030(before + "\xB2\xD8" + after).value(), before + "藏" + after);
-    const Result<Text> refused = EncodeGb18030(before + "\xFF" + after);
+    // The same ASCII run around one character (or byte) in the middle.
+    const auto around = [&](std::string_view middle) {
+      std::string text = before;
+      text.append(middle).append(after);
+      return text;
+    };
+    EXPECT_EQ(EncodeGb18030(around("藏")).value(), around("\xB2\xD8"));
+    EXPECT_EQ(DecodeGb18030(around("\xB2\xD8")).value(), around("藏"));
+    const Result<Text> refused = EncodeGb18030(around("\xFF"));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().detail, "UTF-8 text at byte " + std::to_string(at));
-    const Result<std::string> unread = DecodeGb18030(before + "\xFF" + after);
+    const Result<std::string> unread = DecodeGb18030(around("\xFF"));
     ASSERT_FALSE(unread);
     EXPECT_EQ(unread.error().detail, "GB18030 text at byte " + std::to_string(at));
   }
