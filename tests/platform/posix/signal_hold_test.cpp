@@ -104,9 +104,10 @@ TEST(SignalHold, SignalsFromOutsideWaitForTheHold) {
       },
       [](pid_t) {});
   EXPECT_EQ(cpu, 128 + SIGXCPU);
-  // Another program's, by number: the first and last real-time signals, and the signals that
-  // otherwise name a fault of the program's own.
-  for (const int signal : {SIGRTMIN, SIGRTMAX, SIGPWR, SIGABRT, SIGSEGV, SIGTRAP}) {
+  // Another program's, by number: the first and last real-time signals, and signals that
+  // otherwise name a fault of the program's own (not SIGSEGV here: a sanitizer build takes that
+  // one over when the hold gives it back).
+  for (const int signal : {SIGRTMIN, SIGRTMAX, SIGPWR, SIGABRT, SIGTRAP}) {
     SCOPED_TRACE(strsignal(signal));
     EXPECT_EQ(HeldChildCode([] {}, [signal](pid_t child) { ::kill(child, signal); }),
               128 + signal);
