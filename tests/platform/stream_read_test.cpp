@@ -57,14 +57,14 @@ TEST(StreamRead, ReadsAFileAndRefusesAFolderAMissingNameAndMoreThanTheLimit) {
   EXPECT_EQ(InputStream::Open(dir / "file").value().Size(), 10u);
 
   // Zero bytes are ordinary bytes. A file beyond the limit is refused by its size before
-  // anything is read: the 64 GiB sparse file would take minutes and more memory than the
-  // machine has.
+  // anything is read: the 8 GiB sparse file would take a long while and more memory than the
+  // machine has. (Wine reserves the disk space a file is extended to, so it is not larger.)
   const ByteString zeros = {0, 'a', 0, 0xff, 0};
   WriteFileBytes(dir / "zeros", zeros);
   EXPECT_EQ(ReadWholeStream(dir / "zeros", zeros.size()).value(), zeros);
   WriteFileBytes(dir / "huge", {});
   EXPECT_TRUE(ReadWholeStream(dir / "huge", 0).value().empty());
-  std::filesystem::resize_file(dir / "huge", std::uintmax_t{64} << 30);
+  std::filesystem::resize_file(dir / "huge", std::uintmax_t{8} << 30);
   EXPECT_EQ(ReadWholeStream(dir / "huge", std::size_t{1} << 20).error().kind,
             ErrorKind::FileTooLarge);
 }
