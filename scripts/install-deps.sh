@@ -42,6 +42,8 @@ windows_packages=(
   fonts-arphic-uming fonts-noto-cjk fonts-wine
   # the installer and the portable archive, and the manual page as text in them
   nsis zip unzip groff-base
+  # veyla-cli's Chinese catalogue, compiled (msgfmt) and built into the program
+  gettext
 )
 
 web_packages=(
