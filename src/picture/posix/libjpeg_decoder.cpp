@@ -276,11 +276,12 @@ bool StopsEarly(const Job& job) {
          job.cinfo.scale_num < job.cinfo.scale_denom;
 }
 
-// At M/8 libjpeg's inverse DCT makes M × M pixels of each block, which show the block's lowest
-// M frequencies each way (the DC alone at 1/8). True once every component's DC is complete and
-// each of those AC coefficients is known to within its lowest bit: that bit, which the last
-// scans of a usual progression bring at the cost of most of the decoding, changes the picture
-// drawn by about a level on average.
+// At M/8 libjpeg's inverse DCT makes M × M pixels of each full-resolution block, which show
+// the block's lowest M frequencies each way (the DC alone at 1/8). True once every component's
+// DC is complete and each of its AC coefficients of those frequencies is known to within its
+// lowest bit; a subsampled component's higher ones are drawn as far as they have arrived. That
+// bit, which the last scans of a usual progression bring at the cost of most of the decoding,
+// changes the picture drawn by about a level on average.
 bool ScaleCovered(const jpeg_decompress_struct& cinfo) {
   const auto shown = static_cast<int>(cinfo.scale_num * DCTSIZE / cinfo.scale_denom);
   for (int component = 0; component < cinfo.num_components; ++component) {
