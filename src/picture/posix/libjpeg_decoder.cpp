@@ -253,17 +253,18 @@ bool MakeOutputImage(Job& job) {
   return true;
 }
 
-// The zigzag position of each coefficient of a block, by row * 8 + column: the order a file
+// The zigzag position of each coefficient of a block, by its row and column: the order a file
 // sends them in and libjpeg counts them in (coef_bits).
-constexpr std::array<int, DCTSIZE2> kZigzagPosition = [] {
-  std::array<int, DCTSIZE2> position{};
+using BlockTable = std::array<std::array<int, DCTSIZE>, DCTSIZE>;
+constexpr BlockTable kZigzagPosition = [] {
+  BlockTable position{};
   int next = 0;
-  for (int diagonal = 0; diagonal < 2 * DCTSIZE - 1; ++diagonal) {
-    for (int step = 0; step <= diagonal; ++step) {
-      const int row = diagonal % 2 == 0 ? diagonal - step : step;  // even diagonals run upwards
-      const int column = diagonal - row;
+  for (std::size_t diagonal = 0; diagonal < 2 * DCTSIZE - 1; ++diagonal) {
+    for (std::size_t step = 0; step <= diagonal; ++step) {
+      const std::size_t row = diagonal % 2 == 0 ? diagonal - step : step;  // even ones run up
+      const std::size_t column = diagonal - row;
       if (row < DCTSIZE && column < DCTSIZE) {
-        position[static_cast<std::size_t>(row * DCTSIZE + column)] = next++;
+        position[row][column] = next++;
       }
     }
   }
@@ -283,16 +284,15 @@ bool StopsEarly(const Job& job) {
 // bit, which the last scans of a usual progression bring at the cost of most of the decoding,
 // changes the picture drawn by about a level on average.
 bool ScaleCovered(const jpeg_decompress_struct& cinfo) {
-  const auto shown = static_cast<int>(cinfo.scale_num * DCTSIZE / cinfo.scale_denom);
+  const std::size_t shown = cinfo.scale_num * DCTSIZE / cinfo.scale_denom;
   for (int component = 0; component < cinfo.num_components; ++component) {
     const int* missingBits = cinfo.coef_bits[component];  // -1 until a coefficient's first scan
     if (missingBits[0] != 0) {
       return false;
     }
-    for (int row = 0; row < shown; ++row) {
-      for (int column = 0; column < shown; ++column) {
-        const int bits =
-            missingBits[kZigzagPosition[static_cast<std::size_t>(row * DCTSIZE + column)]];
+    for (std::size_t row = 0; row < shown; ++row) {
+      for (std::size_t column = 0; column < shown; ++column) {
+        const int bits = missingBits[kZigzagPosition[row][column]];
         if (bits < 0 || bits > 1) {
           return false;
         }
