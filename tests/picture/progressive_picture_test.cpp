@@ -297,9 +297,9 @@ class ProgressivePictureTest : public QObject {
     QTest::addColumn<JpegRecipe>("recipe");
     QTest::addColumn<int>("orientation");  // Exif; 0 for no Exif block
     QTest::addColumn<QSize>("area");
-    // The mean difference allowed, in levels of 255: the measured one and a third more. The
+    // The mean difference allowed, in levels of 255: the measured one and a fifth more. The
     // box's scaled decode of a baseline twin differs from the whole picture by 0.6 to 0.8
-    // already; the bits still to come add 0.2 to 0.3 at quality 90, and 1.1 at quality 75.
+    // already; the bits still to come add up to 0.35 to that at quality 90, and 1.1 at 75.
     QTest::addColumn<double>("bound");
     const auto photo = [](JpegColour colour, ChromaSampling sampling, int quality) {
       JpegRecipe recipe{800, 600, colour, true, quality};
@@ -310,20 +310,20 @@ class ProgressivePictureTest : public QObject {
     const QSize quarter(180, 140);
     const QSize half(360, 280);
     const JpegRecipe usual = photo(JpegColour::Rgb, ChromaSampling::Quarter, 90);
-    QTest::newRow("4:2:0 at 2/8") << usual << 0 << quarter << 1.3;
-    QTest::newRow("4:2:0 at 4/8") << usual << 0 << half << 1.4;
+    QTest::newRow("4:2:0 at 2/8") << usual << 0 << quarter << 1.2;
+    QTest::newRow("4:2:0 at 4/8") << usual << 0 << half << 1.3;
     QTest::newRow("4:2:0, quality 75, at 4/8")
-        << photo(JpegColour::Rgb, ChromaSampling::Quarter, 75) << 0 << half << 2.2;
+        << photo(JpegColour::Rgb, ChromaSampling::Quarter, 75) << 0 << half << 2.0;
     QTest::newRow("4:4:4 at 4/8") << photo(JpegColour::Rgb, ChromaSampling::Full, 90) << 0 << half
-                                  << 1.4;
+                                  << 1.3;
     QTest::newRow("greyscale at 2/8")
-        << photo(JpegColour::Grey, ChromaSampling::Full, 90) << 0 << quarter << 1.1;
+        << photo(JpegColour::Grey, ChromaSampling::Full, 90) << 0 << quarter << 1.0;
     QTest::newRow("CMYK with an Adobe marker at 4/8")
-        << photo(JpegColour::Cmyk, ChromaSampling::Full, 90) << 0 << half << 1.4;
-    QTest::newRow("4:2:0 turned clockwise at 2/8") << usual << 6 << QSize(140, 180) << 1.3;
+        << photo(JpegColour::Cmyk, ChromaSampling::Full, 90) << 0 << half << 1.3;
+    QTest::newRow("4:2:0 turned clockwise at 2/8") << usual << 6 << QSize(140, 180) << 1.2;
     JpegRecipe bands = usual;
     bands.scans = kBandsInTurn;
-    QTest::newRow("a band a scan, at 2/8") << bands << 0 << quarter << 1.1;
+    QTest::newRow("a band a scan, at 2/8") << bands << 0 << quarter << 1.0;
   }
 
   void firstScansDrawTheWholePicture() {
