@@ -290,9 +290,9 @@ class ProgressivePictureTest : public QObject {
              qPrintable(QString::number(fromAllScans)));
   }
 
-  // Between 1/8 and 8/8 libjpeg stops once the coefficients the scale shows are in, with the
-  // lowest bits of most of them still to come: the picture drawn is the whole picture's, scaled
-  // the same way, to within a fraction of a level on average.
+  // Between 1/8 and 8/8 libjpeg stops once the coefficients the scale shows are in, the lowest
+  // bit of the AC ones often still to come: the picture drawn is the whole picture decoded and
+  // scaled to the same size, to within one or two levels on average.
   void firstScansDrawTheWholePicture_data() {
     QTest::addColumn<JpegRecipe>("recipe");
     QTest::addColumn<int>("orientation");  // Exif; 0 for no Exif block
