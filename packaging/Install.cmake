@@ -97,8 +97,8 @@ find_program(VEYLA_PO4A_UPDATEPO po4a-updatepo)
 if(VEYLA_PO4A_UPDATEPO)
   add_custom_target(veyla-man-pot
     COMMAND "${VEYLA_PO4A_UPDATEPO}" -f man -M UTF-8 --package-name veyla
-            -m "${CMAKE_CURRENT_SOURCE_DIR}/veyla-cli.1" -m "${CMAKE_CURRENT_SOURCE_DIR}/veyla.1"
-            -p "${PROJECT_SOURCE_DIR}/po/man/veyla-man.pot"
+            -m packaging/veyla-cli.1 -m packaging/veyla.1 -p po/man/veyla-man.pot
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Extracting the paragraphs of the manual pages into po/man/veyla-man.pot"
     VERBATIM)
 endif()
