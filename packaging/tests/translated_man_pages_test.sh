@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The manual pages in Chinese: po/man/zh_CN.po translates every paragraph of both pages as
 # they now are (a paragraph changed without its translation fails here), and each built page
-# renders without a single groff warning, with its sections under Chinese names.
+# renders without a single groff warning, with its sections under Chinese names. The examples
+# of veyla-cli's page run in Chinese as shown.
 #
-# Usage: translated_man_pages_test.sh SOURCE_DIR [PAGE...]   (the built Chinese pages)
+# Usage: translated_man_pages_test.sh SOURCE_DIR VEYLA_CLI|"" [PAGE...]   (the built Chinese pages)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-source_dir=$1
-shift
+source_dir=$1 cli=$2
+shift 2
+examples=0
 
 make_scratch work
 po4a-updatepo -f man -M UTF-8 -m "$source_dir/packaging/veyla-cli.1" -m "$source_dir/packaging/veyla.1" \
@@ -29,5 +31,9 @@ for page in "$@"; do
   done
   english=$(grep -xE '[A-Z][A-Z ]+' <<<"$text" || true)
   [ -z "$english" ] || fail "the Chinese $name keeps English section names: $english"
+  if [ "$name" = veyla-cli.1 ] && [ -n "$cli" ]; then
+    examples=$(LC_ALL=C.UTF-8 LANGUAGE=zh_CN run_page_examples "$cli" 示例 "$text")
+  fi
 done
-echo "$(($(grep -c '^msgid "' "$work/veyla-man.pot") - 1)) paragraphs, each translated; $# pages render cleanly"
+echo "$(($(grep -c '^msgid "' "$work/veyla-man.pot") - 1)) paragraphs, each translated; $# pages render" \
+  "cleanly; $examples examples run in Chinese as shown"
