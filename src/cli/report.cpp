@@ -44,10 +44,17 @@ std::string Named(const std::string& name, std::string_view words) {
     ToTranslate("Passwords differ"), ToTranslate("No terminal"),
     ToTranslate("No hidden message"), ToTranslate("Password needed"),
     ToTranslate("Damaged, or wrong password"), ToTranslate("Other bytes behind a torn tail"),
-    ToTranslate("Internal error"), ToTranslate("Unknown error")};
+    ToTranslate("Internal error"), ToTranslate("Unknown error"),
+    // The causes the Windows C runtime gives (strerror) for the errors of the Windows side;
+    // on other systems the C library says them in the user's language itself.
+    ToTranslate("No such file or directory"), ToTranslate("Is a directory"),
+    ToTranslate("Not a directory"), ToTranslate("Invalid argument"),
+    ToTranslate("Bad file descriptor"), ToTranslate("File exists"),
+    ToTranslate("Read-only file system"), ToTranslate("Not enough space"),
+    ToTranslate("Interrupted function call")};
 
-// Error::Describe in the user's language: "STEP: CAUSE". An errno's cause comes from the
-// system, which speaks the user's language itself.
+// Error::Describe in the user's language: "STEP: CAUSE". An errno's cause comes from the C
+// library, which on POSIX systems speaks the user's language itself.
 std::string Described(const Error& e) {
   const std::string english = e.Describe();
   if (e.operation.empty()) return Tr(english.c_str());
