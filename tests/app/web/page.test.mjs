@@ -221,6 +221,56 @@ test('the status line says what each file holds', async () => {
   await page.close();
 });
 
+test('in place: the file gains exactly the block, or stays as it was', async () => {
+  // The Origin Private File System gives the same kind of handle the file picker gives.
+  const page = await openPage(browser, server.url);
+  const block = Buffer.from('the block that goes behind the picture, trailer and all');
+  const result = await page.evaluate(async (pictureBytes, blockBytes) => {
+    const { appendInPlace } = await import('./core.js');
+    const root = await navigator.storage.getDirectory();
+    const make = async (name, bytes) => {
+      const handle = await root.getFileHandle(name, { create: true });
+      const writable = await handle.createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+      return handle;
+    };
+    const contents = async (handle) => [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
+    const attempt = async (handle, chosen, data) => {
+      try {
+        const now = await appendInPlace(handle, chosen, data);
+        return now ? `appended ${now.size}` : 'not written';
+      } catch (error) {
+        return `failed, kind ${error.kind}`;
+      }
+    };
+    const out = {};
+    const picture = await make('picture.jpg', pictureBytes);
+    const chosen = await picture.getFile();
+    out.appended = await attempt(picture, chosen, new Blob([new Uint8Array(blockBytes)]));
+    out.afterAppend = await contents(picture);
+    // The chosen file has changed since (it is longer now): nothing is written.
+    out.stale = await attempt(picture, chosen, new Blob([new Uint8Array(blockBytes)]));
+    out.afterStale = await contents(picture);
+    // A write that fails part of the way (its data is a file changed since it was taken, which
+    // the browser refuses to read) leaves the file as it was.
+    const source = await make('source.bin', blockBytes);
+    const gone = await source.getFile();
+    await make('source.bin', [1, 2, 3]);
+    out.failed = await attempt(picture, await picture.getFile(), new Blob([new Uint8Array(blockBytes), gone]));
+    out.afterFailure = await contents(picture);
+    return out;
+  }, [...picture], [...block]);
+  const grown = Buffer.concat([picture, block]);
+  assert.equal(result.appended, `appended ${grown.length}`);
+  assert.deepEqual(Buffer.from(result.afterAppend), grown);
+  assert.equal(result.stale, 'not written');
+  assert.deepEqual(Buffer.from(result.afterStale), grown);
+  assert.equal(result.failed, 'failed, kind 6');
+  assert.deepEqual(Buffer.from(result.afterFailure), grown, 'all or nothing');
+  await page.close();
+});
+
 test('hiding or reading before a picture is chosen asks for one', async () => {
   const page = await openPage(browser, server.url);
   await typeInto(page, '编辑框1', 'm');

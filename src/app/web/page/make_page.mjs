@@ -110,7 +110,8 @@ writeFileSync(path.join(out, 'manifest.webmanifest'), JSON.stringify({
 
 // The service worker keeps every file of the page; its cache is named by their contents, so a
 // new build replaces the old one.
-const cached = ['index.html', 'window.css', ...files, 'veyla_core.js', 'veyla_core.wasm', 'manifest.webmanifest',
+const cached = ['index.html', 'window.css', ...files, 'veyla_core.js', 'veyla_core.wasm', 'veyla_core_simd.js',
+  'veyla_core_simd.wasm', 'manifest.webmanifest',
   'veyla-128.png', 'veyla-256.png'];
 const hash = createHash('sha256');
 for (const file of cached) hash.update(readFileSync(path.join(out, file)));

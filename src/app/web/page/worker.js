@@ -1,8 +1,8 @@
 // The page's work, away from the page's own thread so that it stays responsive: the core runs
 // here over the chosen file, which it reads piece by piece (FileReaderSync), never whole.
-import createVeylaCore from './veyla_core.js';
-import { Core } from './core.js';
+import { Core, MODULE_NAME, windowLines } from './core.js';
 
+const { default: createVeylaCore } = await import(`./${MODULE_NAME}.js`);
 const core = await Core.load(createVeylaCore);
 
 // The fields of the XMP packets the page has read for this worker (a Worker has no DOMParser).
@@ -31,43 +31,68 @@ function fileOf(blob) {
   };
 }
 
-// A hide that met an XMP packet nobody has read yet asks the page to read it, then runs again.
+// Asks the page for what only it has: the next piece of the message, the fields of an XMP
+// packet.
 let pageAnswer = null;
-async function hide(file, message, password) {
+const askPage = (question) => new Promise((resolve) => {
+  pageAnswer = resolve;
+  postMessage(question);
+});
+
+// A hide: the message comes from the page a piece at a time (the next one asked for while this
+// one is encrypted), and the block's bytes leave this worker's memory as they are made (a Blob
+// keeps them where the browser keeps files); only its first piece stays, to take the frame's
+// first block at the end.
+async function hide(file, password) {
+  core.hideStart(password);
+  let first = null;
+  const parts = [];
+  let coming = askPage({ op: 'piece' });
+  for (;;) {
+    const piece = await coming;
+    if (piece === null) break;
+    coming = askPage({ op: 'piece' });
+    const bytes = core.hidePiece(piece);
+    if (!bytes) break;
+    if (!bytes.length) continue;
+    if (first === null) first = bytes;
+    else parts.push(new Blob([bytes]));
+  }
+  await coming;
+  // The end may meet an XMP packet nobody has read yet: the page reads it, and the end runs again.
   for (;;) {
     unreadPacket = null;
-    const result = core.hide(file, message, password);
-    if (!unreadPacket) return result;
+    const result = core.hideEnd(file);
+    if (!unreadPacket) {
+      if (!result.hidden) return { status: result.status };
+      const start = first ?? result.end;
+      start.set(result.firstBlock);
+      return { status: result.status, block: new Blob(first ? [first, ...parts, result.end] : [start]) };
+    }
     const packet = unreadPacket;
-    const lines = await new Promise((resolve) => {
-      pageAnswer = resolve;
-      postMessage({ op: 'xmp', packet });
-    });
-    xmpFields.set(new TextDecoder('latin1').decode(packet), lines);
+    xmpFields.set(new TextDecoder('latin1').decode(packet), await askPage({ op: 'xmp', packet }));
   }
 }
 
-// The window's boxes give their lines joined by CR LF; a browser's by LF. (Done here, so that
-// the page's thread only hands a long message over.)
-const windowLines = (text) => (text.includes('\n') ? text.replace(/\r?\n/g, '\r\n') : text);
 
 onmessage = async ({ data }) => {
   const { id, op } = data;
-  if (op === 'xmp') {
-    pageAnswer(data.lines);
+  if (op === 'answer') {
+    pageAnswer(data.value);
     return;
   }
   let answer;
   if (op === 'examine') answer = core.examine(fileOf(data.file));
-  else if (op === 'hide') answer = await hide(fileOf(data.file), windowLines(data.message), windowLines(data.password));
+  else if (op === 'hide') answer = await hide(fileOf(data.file), windowLines(data.password));
   else if (op === 'read') answer = core.read(fileOf(data.file), windowLines(data.password));
   else if (op === 'notAppended') answer = { status: core.notAppended(data.kind) };
   else if (op === 'encryptZeros') {
+    // A MiB at a time, as a hide encrypts a piece at a time.
     const started = performance.now();
-    core.encryptZeros(data.size, 'kvb');
+    for (let done = 0; done < data.size; done += 1 << 20) core.encryptZeros(Math.min(1 << 20, data.size - done), 'kvb');
     answer = { milliseconds: performance.now() - started };
   }
-  postMessage({ id, ...answer }, answer.block ? [answer.block.buffer] : []);
+  postMessage({ id, ...answer });
 };
 postMessage({ op: 'ready' });
 // The browser compiles the cipher to its faster code once it has run a while: a little work
