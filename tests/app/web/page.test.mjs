@@ -350,5 +350,9 @@ test('a 200 MB picture: never held in memory; a 64 MiB message: the page stays r
     `memory grew by ${Math.round((peak - before) / 1e6)} MB (short message: ${Math.round((small - start) / 1e6)} MB)`);
   const read = execFileSync(cli, ['read', path.join(folder, 'big.jpg')], { maxBuffer: 256 << 20 });
   assert.equal(read.length, characters * 3 + 1);
+  // Beside the message the box holds anyway: the block (two GB18030 bytes a character) and a
+  // few pieces in flight, far below the file's size. (Copies of the message went far beyond.)
+  const block = readFileSync(path.join(folder, 'big.jpg')).length - size;
+  assert.ok(peak - before < (size + block) / 2, `memory grew by ${peak - before} bytes for a ${block}-byte block`);
   await page.close();
 });

@@ -137,8 +137,8 @@ export class Core {
   }
 }
 
-// How much of a message goes to the core at a time, in UTF-16 units: a few MiB as UTF-8.
-export const PIECE_LENGTH = 1 << 20;
+// How much of a message goes to the core at a time, in UTF-16 units: under a MiB as UTF-8.
+export const PIECE_LENGTH = 1 << 18;
 
 // The window's boxes give their lines joined by CR LF; a browser's by LF.
 export const windowLines = (text) => (text.includes('\n') ? text.replace(/\r?\n/g, '\r\n') : text);
