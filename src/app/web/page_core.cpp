@@ -126,19 +126,17 @@ void Store(Hiding& h, Result<Text> stored) {
   h.waiting.insert(h.waiting.end(), text.begin(), text.end());
 }
 
-// The rest of the frame and the trailer once the message has ended, or why there is none: the
-// window's refusals in the window's order.
+// The rest of the frame and the trailer once the message has ended, or why there is none (the
+// refusals every edge makes, in the same order).
 void End(Hiding& h) {
   h.ended = true;
   if (!h.unstorable) Store(h, h.stored.Finish());
-  if (h.unstorable) {
-    h.refusal = status::NotHidden(status::UnstorableText(EditBox::Message));
-  } else if (h.storedSize == 0) {
-    h.refusal = status::kNoMessage;
-  } else if (!h.typed) {
-    h.refusal = status::NotHidden(status::UnstorableText(EditBox::HidePassword));
+  const Result<std::size_t> messageSize =
+      h.unstorable ? Result<std::size_t>(*h.unstorable) : static_cast<std::size_t>(h.storedSize);
+  if (auto refused = status::HideRefusal(messageSize, h.typed)) {
+    h.refusal = std::move(*refused);
+    return;
   }
-  if (!h.refusal.empty()) return;
   auto rest = EncryptWaiting(h, true);
   if (!rest) {
     h.refusal = status::HideFailed(rest.error());
