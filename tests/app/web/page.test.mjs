@@ -271,6 +271,18 @@ test('in place: the file gains exactly the block, or stays as it was', async () 
   await page.close();
 });
 
+test('neither the page nor its worker can connect anywhere, the page\'s own host included', async () => {
+  const page = await openPage(browser, server.url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  const attempt = async (url) => { try { await fetch(url); return 'connected'; } catch { return 'refused'; } };
+  const url = `${server.url}index.html`;
+  const workers = page.workers();
+  assert.equal(workers.length, 1);
+  assert.equal(await workers[0].evaluate(attempt, url), 'refused', 'the worker');
+  assert.equal(await page.evaluate(attempt, url), 'refused', 'the page');
+  await page.close();
+});
+
 test('hiding or reading before a picture is chosen asks for one', async () => {
   const page = await openPage(browser, server.url);
   await typeInto(page, '编辑框1', 'm');

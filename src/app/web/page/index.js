@@ -5,7 +5,11 @@ import { appendInPlace, messagePieces } from './core.js';
 const $ = (id) => document.getElementById(id);
 const texts = document.body.dataset;
 
-const worker = new Worker('worker.js', { type: 'module' });
+// The worker is started from a script of the page's making, so that it runs under the page's
+// policy (a worker started from a URL of the host would run under what the host's response
+// says, and a static host says nothing): it may connect nowhere either.
+const worker = new Worker(URL.createObjectURL(new Blob([`import '${new URL('worker.js', import.meta.url)}';`],
+  { type: 'text/javascript' })), { type: 'module' });
 const ready = new Promise((resolve) => {
   worker.addEventListener('message', ({ data }) => { if (data.op === 'ready') resolve(); });
 });

@@ -2,8 +2,9 @@
 // here over the chosen file, which it reads piece by piece (FileReaderSync), never whole.
 import { Core, MODULE_NAME, windowLines } from './core.js';
 
-const { default: createVeylaCore } = await import(`./${MODULE_NAME}.js`);
-const core = await Core.load(createVeylaCore);
+const [{ default: createVeylaCore }, { default: wasmBinary }] =
+  await Promise.all([import(`./${MODULE_NAME}.js`), import(`./${MODULE_NAME}.wasm.js`)]);
+const core = await Core.load(createVeylaCore, { wasmBinary });
 
 // The fields of the XMP packets the page has read for this worker (a Worker has no DOMParser).
 const xmpFields = new Map();
