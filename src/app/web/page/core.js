@@ -32,7 +32,8 @@ export class Core {
 
   // Hiding piece by piece, so that a long message is never held whole beside the page's own
   // copy: hideStart, hidePiece for each piece of the message (messagePieces) in turn, which
-  // gives the block's bytes made so far (null once the block will not be made), then hideEnd
+  // gives the block's bytes made so far (null once the block will not be made; a view into the
+  // module's memory, good until the next call: a Blob of it copies it once), then hideEnd
   // over the chosen file, which gives the block's last bytes and the 8 its first ones must be.
   hideStart(password) {
     this.#withStrings([password], ([p]) => this.#call('veyla_hide_start', ['number'], [p]));
@@ -44,7 +45,7 @@ export class Core {
     m.HEAPU8.set(bytes, pointer);
     try {
       const code = this.#call('veyla_hide_piece', ['number', 'number'], [pointer, bytes.length]);
-      return code === 1 ? this.#output() : null;
+      return code === 1 ? this.#outputView() : null;
     } finally {
       m._free(pointer);
     }
@@ -65,7 +66,7 @@ export class Core {
     for (const piece of messagePieces(message, pieceLength)) {
       const bytes = this.hidePiece(piece);
       if (!bytes) break;
-      made.push(bytes);
+      made.push(bytes.slice());
     }
     const { hidden, status, end, firstBlock } = this.hideEnd(file);
     if (!hidden) return { hidden, status, block: null };
@@ -131,9 +132,13 @@ export class Core {
   }
 
   #output() {
+    return this.#outputView().slice();
+  }
+
+  #outputView() {
     const pointer = this.#call('veyla_output', [], []);
     const size = this.#call('veyla_output_size', [], []);
-    return this.module.HEAPU8.slice(pointer, pointer + size);
+    return this.module.HEAPU8.subarray(pointer, pointer + size);
   }
 }
 

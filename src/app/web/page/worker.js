@@ -56,7 +56,7 @@ async function hide(file, password) {
     const bytes = core.hidePiece(piece);
     if (!bytes) break;
     if (!bytes.length) continue;
-    if (first === null) first = bytes;
+    if (first === null) first = bytes.slice();
     else parts.push(new Blob([bytes]));
   }
   await coming;
