@@ -175,20 +175,37 @@ export function concatBytes(parts) {
   return out;
 }
 
-// Writes a string's UTF-8 bytes into `into` and gives how many. A lone surrogate, which UTF-8
-// cannot carry, keeps its own three bytes (ED A0 80 ...) instead of becoming U+FFFD, so that the
-// core refuses the text as not UTF-8 rather than storing a character nobody typed.
+// Writes a string's UTF-8 bytes into `into` (three bytes a UTF-16 unit at most) and gives how
+// many. A lone surrogate, which UTF-8 cannot carry, keeps its own three bytes (ED A0 80 ...)
+// instead of becoming U+FFFD, so that the core refuses the text as not UTF-8 rather than storing
+// a character nobody typed. (The browser's TextEncoder cannot do that, and is slower at this than
+// the loop.)
 function writeWtf8(text, into) {
-  if (text.isWellFormed()) return new TextEncoder().encodeInto(text, into).written;
   let at = 0;
-  for (const character of text) {
-    const point = character.codePointAt(0);
-    if (point >= 0xd800 && point <= 0xdfff) {
-      into.set([0xe0 | (point >> 12), 0x80 | ((point >> 6) & 0x3f), 0x80 | (point & 0x3f)], at);
-      at += 3;
-    } else {
-      at += new TextEncoder().encodeInto(character, into.subarray(at)).written;
+  for (let i = 0; i < text.length; i++) {
+    let point = text.charCodeAt(i);
+    if (point < 0x80) {
+      into[at++] = point;
+      continue;
     }
+    if (point < 0x800) {
+      into[at++] = 0xc0 | (point >> 6);
+      into[at++] = 0x80 | (point & 0x3f);
+      continue;
+    }
+    const low = point >= 0xd800 && point <= 0xdbff ? text.charCodeAt(i + 1) : 0;
+    if (low >= 0xdc00 && low <= 0xdfff) {
+      i++;
+      point = 0x10000 + ((point - 0xd800) << 10) + (low - 0xdc00);
+      into[at++] = 0xf0 | (point >> 18);
+      into[at++] = 0x80 | ((point >> 12) & 0x3f);
+      into[at++] = 0x80 | ((point >> 6) & 0x3f);
+      into[at++] = 0x80 | (point & 0x3f);
+      continue;
+    }
+    into[at++] = 0xe0 | (point >> 12);
+    into[at++] = 0x80 | ((point >> 6) & 0x3f);
+    into[at++] = 0x80 | (point & 0x3f);
   }
   return at;
 }

@@ -40,41 +40,109 @@ const askPage = (question) => new Promise((resolve) => {
   postMessage(question);
 });
 
-// A hide: the message comes from the page a piece at a time (the next one asked for while this
-// one is encrypted), and the block's bytes leave this worker's memory as they are made (a Blob
-// keeps them where the browser keeps files); only its first piece stays, to take the frame's
-// first block at the end.
-async function hide(file, password) {
-  core.hideStart(password);
+// The blocks this worker's hides make are kept in a folder of its own in the origin's private
+// file system: on disk, written straight from the module's memory, and read from there by the
+// download or the in-place append. The folder lives as long as the worker holds its lock; those
+// of workers gone (their lock released) are removed. Null where the browser has no such place.
+const session = crypto.randomUUID();
+const blockFolder = (async () => {
+  try {
+    const root = await navigator.storage.getDirectory();
+    const folders = await root.getDirectoryHandle('veyla-blocks', { create: true });
+    await new Promise((held) => {
+      navigator.locks.request(`veyla-blocks/${session}`, () => { held(); return new Promise(() => {}); });
+    });
+    const alive = new Set((await navigator.locks.query()).held.map((lock) => lock.name));
+    for await (const name of folders.keys()) {
+      if (!alive.has(`veyla-blocks/${name}`)) await folders.removeEntry(name, { recursive: true }).catch(() => {});
+    }
+    return await folders.getDirectoryHandle(session, { create: true });
+  } catch {
+    return null;
+  }
+})();
+let hides = 0;
+
+// Where one hide's block goes as it is made: a file in the folder above, else Blobs (which keep
+// it where the browser keeps them), the first piece held back to take the frame's first block.
+async function blockStore() {
+  const folder = await blockFolder;
+  if (folder) {
+    try {
+      const handle = await folder.getFileHandle(`${++hides}.bin`, { create: true });
+      const access = await handle.createSyncAccessHandle();
+      let size = 0;
+      const write = (bytes, at) => {
+        if (access.write(bytes, { at }) !== bytes.length) throw new DOMException('short write', 'QuotaExceededError');
+      };
+      return {
+        put(bytes) { write(bytes, size); size += bytes.length; },
+        async finish(firstBlock) {
+          write(firstBlock, 0);
+          access.flush();
+          access.close();
+          return handle.getFile();
+        },
+        abandon() {
+          try { access.close(); } catch { /* closed already */ }
+          folder.removeEntry(handle.name).catch(() => {});
+        },
+      };
+    } catch { /* the Blobs below */ }
+  }
   let first = null;
   const parts = [];
-  let coming = askPage({ op: 'piece' });
-  for (;;) {
-    const piece = await coming;
-    if (piece === null) break;
-    coming = askPage({ op: 'piece' });
-    const bytes = core.hidePiece(piece);
-    if (!bytes) break;
-    if (!bytes.length) continue;
-    if (first === null) first = bytes.slice();
-    else parts.push(new Blob([bytes]));
-  }
-  await coming;
-  // The end may meet an XMP packet nobody has read yet: the page reads it, and the end runs again.
-  for (;;) {
-    unreadPacket = null;
-    const result = core.hideEnd(file);
-    if (!unreadPacket) {
-      if (!result.hidden) return { status: result.status };
-      const start = first ?? result.end;
-      start.set(result.firstBlock);
-      return { status: result.status, block: new Blob(first ? [first, ...parts, result.end] : [start]) };
-    }
-    const packet = unreadPacket;
-    xmpFields.set(new TextDecoder('latin1').decode(packet), await askPage({ op: 'xmp', packet }));
-  }
+  return {
+    put(bytes) {
+      if (first === null) first = bytes.slice();
+      else parts.push(new Blob([bytes]));
+    },
+    async finish(firstBlock) {
+      first.set(firstBlock);
+      return new Blob([first, ...parts]);
+    },
+    abandon() {},
+  };
 }
 
+// A hide: the message comes from the page a piece at a time (the next one asked for while this
+// one is encrypted), and the block's bytes leave this worker's memory as they are made.
+async function hide(file, password) {
+  core.hideStart(password);
+  const store = await blockStore();
+  try {
+    let coming = askPage({ op: 'piece' });
+    for (;;) {
+      const piece = await coming;
+      if (piece === null) break;
+      coming = askPage({ op: 'piece' });
+      const bytes = core.hidePiece(piece);
+      if (!bytes) break;
+      if (bytes.length) store.put(bytes);
+    }
+    await coming;
+    // The end may meet an XMP packet nobody has read yet: the page reads it, and the end runs
+    // again.
+    for (;;) {
+      unreadPacket = null;
+      const result = core.hideEnd(file);
+      if (!unreadPacket) {
+        if (!result.hidden) {
+          store.abandon();
+          return { status: result.status };
+        }
+        store.put(result.end);
+        return { status: result.status, block: await store.finish(result.firstBlock) };
+      }
+      const packet = unreadPacket;
+      xmpFields.set(new TextDecoder('latin1').decode(packet), await askPage({ op: 'xmp', packet }));
+    }
+  } catch (error) {
+    // The block could not be kept: ErrorKind::NoSpace, otherwise ErrorKind::Io.
+    store.abandon();
+    return { status: core.notAppended(error.name === 'QuotaExceededError' ? 3 : 6) };
+  }
+}
 
 onmessage = async ({ data }) => {
   const { id, op } = data;
