@@ -271,6 +271,39 @@ test('in place: the file gains exactly the block, or stays as it was', async () 
   await page.close();
 });
 
+test('a hide keeps its block in its worker\'s folder, removed only once that worker is gone', async () => {
+  const folders = (page) => page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const names = [];
+    for await (const name of (await root.getDirectoryHandle('veyla-blocks', { create: true })).keys()) names.push(name);
+    return names.sort();
+  });
+  const hide = async (message) => {
+    const { page } = await openWithDownloads();
+    await choose(page, write(`${message}.jpg`, picture));
+    await typeInto(page, '编辑框1', message);
+    assert.equal(await statusAfter(page, () => page.click('#按钮1')), status.downloaded);
+    return page;
+  };
+  const first = await hide('first');
+  const firstFolders = await folders(first);
+  const second = await hide('second');
+  const both = await folders(second);
+  assert.ok(firstFolders.every((name) => both.includes(name)), 'a live worker\'s folder stays');
+  // The first page still reads the picture it made, its block included.
+  assert.deepEqual(await readMessage(first, ''), { status: status.carrier, message: 'first' });
+  await first.close();
+  const third = await hide('third');
+  const secondOwn = both.filter((name) => !firstFolders.includes(name));
+  assert.equal(secondOwn.length, 1);
+  const left = await folders(third);
+  assert.equal(left.length, 2, `the folders of the second and third pages only: ${left}`);
+  assert.ok(left.includes(secondOwn[0]), 'the second page\'s folder stays');
+  assert.ok(!left.some((name) => firstFolders.includes(name)), 'the first page\'s folder is gone');
+  await second.close();
+  await third.close();
+});
+
 test('neither the page nor its worker can connect anywhere, the page\'s own host included', async () => {
   const page = await openPage(browser, server.url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
