@@ -70,6 +70,11 @@ constexpr KernelTraits kKernelTraits[] = {
     {"avx2", sliced::kBlocksPerPassAvx2, nullptr},
     {"avx512", sliced::kBlocksPerPassAvx512, nullptr},
 #endif
+#if VEYLA_DES_WASM_SIMD_KERNEL
+    {"simd128", sliced::kBlocksPerPassSimd128, sliced::TransformPassesSimd128},
+#else
+    {"simd128", sliced::kBlocksPerPassSimd128, nullptr},
+#endif
 };
 static_assert(std::size(kKernelTraits) == kBlockKernels.size());
 
@@ -113,6 +118,8 @@ bool KernelAvailable(BlockKernel kernel) {
       return Features().avx2;
     case BlockKernel::SlicedAvx512:
       return Features().avx512;
+    case BlockKernel::SlicedSimd128:
+      return VEYLA_DES_WASM_SIMD_KERNEL != 0;
   }
   return false;
 }
@@ -136,7 +143,8 @@ std::chrono::nanoseconds TimeKernel(BlockKernel kernel) {
 BlockKernel ChooseKernel(const std::function<std::chrono::nanoseconds(BlockKernel)>& timeOf) {
   BlockKernel chosen = BlockKernel::Sliced64;
   std::chrono::nanoseconds best = timeOf(chosen);
-  for (const BlockKernel kernel : {BlockKernel::SlicedAvx2, BlockKernel::SlicedAvx512}) {
+  for (const BlockKernel kernel :
+       {BlockKernel::SlicedAvx2, BlockKernel::SlicedAvx512, BlockKernel::SlicedSimd128}) {
     if (!KernelAvailable(kernel)) continue;
     if (const std::chrono::nanoseconds time = timeOf(kernel); time <= best) {
       chosen = kernel;

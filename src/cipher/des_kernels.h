@@ -19,16 +19,18 @@
 
 namespace veyla::cipher {
 
-enum class BlockKernel { Table, Sliced64, SlicedAvx2, SlicedAvx512 };
+enum class BlockKernel { Table, Sliced64, SlicedAvx2, SlicedAvx512, SlicedSimd128 };
 
-inline constexpr std::array<BlockKernel, 4> kBlockKernels = {
-    BlockKernel::Table, BlockKernel::Sliced64, BlockKernel::SlicedAvx2, BlockKernel::SlicedAvx512};
+inline constexpr std::array<BlockKernel, 5> kBlockKernels = {
+    BlockKernel::Table, BlockKernel::Sliced64, BlockKernel::SlicedAvx2, BlockKernel::SlicedAvx512,
+    BlockKernel::SlicedSimd128};
 
-// "table", "sliced64", "avx2", "avx512".
+// "table", "sliced64", "avx2", "avx512", "simd128".
 std::string_view KernelName(BlockKernel kernel);
 
 // Whether this build has the kernel and this processor can run it. The table DES and the
-// 64-bit bitsliced kernel always can.
+// 64-bit bitsliced kernel always can; the WebAssembly SIMD kernel only in a module built for
+// SIMD, which only an engine that has it loads.
 bool KernelAvailable(BlockKernel kernel);
 
 // The kernel CryptBlocks uses for long buffers: of the bitsliced kernels available, the one

@@ -49,4 +49,17 @@ __attribute__((target("avx512f"))) void TransformPassesAvx512(const SlicedKeySch
 
 #endif
 
+#if VEYLA_DES_WASM_SIMD_KERNEL
+
+namespace {
+using Simd128Word = std::uint64_t __attribute__((vector_size(16)));
+static_assert(kPassBytes<Simd128Word> / 8 == kBlocksPerPassSimd128);
+}  // namespace
+
+void TransformPassesSimd128(const SlicedKeySchedule& schedule, std::span<std::uint8_t> passes) {
+  TransformPasses<Simd128Word>(schedule, passes);
+}
+
+#endif
+
 }  // namespace veyla::cipher::sliced

@@ -34,7 +34,8 @@ VEYLA_SLICED_INLINE constexpr void LoadWord(std::span<const std::uint8_t, sizeof
     word = std::uint64_t{LoadLe32(bytes.template first<4>())} |
            std::uint64_t{LoadLe32(bytes.template last<4>())} << 32;
   } else {
-    // Vector words exist only on x86, where memory order is the lanes' little-endian order.
+    // Vector words exist only on x86 and WebAssembly, where memory order is the lanes'
+    // little-endian order.
     static_assert(std::endian::native == std::endian::little);
     std::memcpy(&word, bytes.data(), sizeof word);
   }

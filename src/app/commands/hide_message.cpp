@@ -31,10 +31,6 @@ Result<bool> AppendHiddenBlock(ProgramState& state, const std::filesystem::path&
   return true;
 }
 
-void ShowNotHidden(Window& window, EditBox unstorable) {
-  window.SetCaption(status::NotHidden(status::UnstorableText(unstorable)));
-}
-
 }  // namespace
 
 void HideMessage(ProgramState& state, Window& window) {
@@ -42,20 +38,14 @@ void HideMessage(ProgramState& state, Window& window) {
     window.SetCaption(status::kChoosePictureFirst);
     return;
   }
-  const auto message = StoredTextOf(window, EditBox::Message);
-  if (message && message.value().empty()) {
-    window.SetCaption(status::kNoMessage);
-    return;
-  }
   // Text that cannot be stored as typed is refused like an empty message: the state keeps the
   // last hide, and nothing is written.
-  if (!message) {
-    ShowNotHidden(window, EditBox::Message);
-    return;
-  }
+  const auto message = StoredTextOf(window, EditBox::Message);
   const auto typedPassword = StoredTextOf(window, EditBox::HidePassword);
-  if (!typedPassword) {
-    ShowNotHidden(window, EditBox::HidePassword);
+  const auto refusal = status::HideRefusal(
+      message ? Result<std::size_t>(message.value().size()) : message.error(), typedPassword);
+  if (refusal) {
+    window.SetCaption(*refusal);
     return;
   }
 
@@ -76,7 +66,7 @@ void HideMessage(ProgramState& state, Window& window) {
   // The box may name another file than the one chosen: the block goes to what it names now.
   const auto fileName = window.GetText(EditBox::FileName);
   if (!fileName) {
-    ShowNotHidden(window, EditBox::FileName);
+    window.SetCaption(status::NotHidden(status::UnstorableText(EditBox::FileName)));
     return;
   }
   const auto appended = AppendHiddenBlock(state, platform::PathFromUtf8(fileName.value()));

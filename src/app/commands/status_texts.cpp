@@ -57,6 +57,14 @@ std::string HideFailed(const Error& error) {
   return NotHidden(Cause(error, Access::Write));
 }
 
+std::optional<std::string> HideRefusal(const Result<std::size_t>& messageSize,
+                                       const Result<Text>& password) {
+  if (messageSize && messageSize.value() == 0) return std::string(kNoMessage);
+  if (!messageSize) return NotHidden(UnstorableText(EditBox::Message));
+  if (!password) return NotHidden(UnstorableText(EditBox::HidePassword));
+  return std::nullopt;
+}
+
 std::string PictureUnreadable(std::string_view cause) {
   return "无法读取图片：" + std::string(cause);
 }

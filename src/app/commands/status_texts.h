@@ -1,6 +1,8 @@
 #pragma once
 // What the status line (标签6) says, in the window's own words (UTF-8).
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,12 @@ std::string NotHidden(std::string_view cause);
 // The same for a failed step; when a partly written block could not be cut off again, how many
 // bytes of incomplete data were left at the picture's end instead (no room for the cause too).
 std::string HideFailed(const Error& error);
+
+// What a hide says when it will not encrypt, in the order every edge checks: no message, then a
+// message, then a password that the stored text cannot carry (`messageSize` and `password` as
+// the boxes' texts came out stored); nothing when the hide may go on.
+std::optional<std::string> HideRefusal(const Result<std::size_t>& messageSize,
+                                       const Result<Text>& password);
 
 // The text shown instead of the carrier texts when the picture file could not be opened or
 // read: the cause, in the words a failed hide uses.

@@ -1,7 +1,7 @@
 // The page's calls into the core. The page's script runs them in a Worker over the chosen
 // file, which it reads piece by piece (Module.readAt); only the trailers, what tells a motion
 // photo and a block's ciphertext are read, never the picture. Each call leaves its status
-// line text and its bytes (the block to append, or the revealed message as UTF-8) for the
+// line text and its bytes (the block's next bytes, or the revealed message as UTF-8) for the
 // script to take before the next call.
 //
 // The rules are the handlers' own: the same password choice, the same marker test and block
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,36 +75,77 @@ Result<ByteString> Tail(const carrier::ByteSource& read, std::uint64_t size) {
 
 std::uint64_t Size(double size) { return static_cast<std::uint64_t>(size); }
 
-// How much of a frame is encrypted in one call.
-constexpr std::size_t kPiece = 256 * 1024;
+// A hide in progress. The message comes in pieces (UTF-8), each stored as GB18030 and encrypted
+// as far as whole DES blocks go, so that only a piece or two of it is ever held here: the
+// encrypted bytes go out as they are made, the frame's first block at the end (the length word
+// in it is known only then).
+struct Hiding {
+  Result<Text> typed = Text();
+  carrier::HidePassword chosen;
+  text::Gb18030FromUtf8Stream stored;
+  std::optional<Error> unstorable;  // the message's first character GB18030 cannot carry
+  std::uint64_t storedSize = 0;
+  ByteString waiting;  // stored bytes not yet encrypted
+  std::optional<cipher::FrameEncryptor> encryptor;
+  std::string refusal;     // why the block will not be made, once known
+  ByteString end;          // the frame's last bytes and the trailer, once the message has ended
+  bool ended = false;
+};
+std::optional<Hiding> hiding;
 
-// The hidden block for the stored message: its frame encrypted straight into the block, so
-// that a long message is held once as text and once as the block, and no more.
-Result<ByteString> BlockFor(const Text& stored, const carrier::HidePassword& chosen) {
-  const auto frame = cipher::FrameSize(stored.size());
-  if (!frame) return Error(ErrorKind::MessageTooLarge);
-  ByteString block(*frame + carrier::kTrailerSize);
-  std::size_t taken = 0;
-  cipher::FrameEncryptor encryptor(
-      [&](std::span<std::uint8_t> into) -> Result<std::size_t> {
-        const std::size_t count = std::min(into.size(), stored.size() - taken);
-        std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(taken), count, into.begin());
-        taken += count;
-        return count;
-      },
-      stored.size(), chosen.password);
-  // A piece at a time: the browser compiles a function that is called often to faster code,
-  // and one call over a long message would stay in the first, slower one.
-  const std::span<std::uint8_t> frameBytes = std::span(block).first(*frame);
-  for (std::size_t done = 0; done < frameBytes.size();) {
-    auto filled = encryptor.Next(frameBytes.subspan(done, std::min(kPiece, frameBytes.size() - done)));
-    if (!filled) return filled.error();
-    done += filled.value();
+// The waiting bytes encrypted as far as they fill whole blocks; all of them, the frame's zero
+// fill included, when `last`. The frame's length word goes in front of the first piece.
+Result<ByteString> EncryptWaiting(Hiding& h, bool last) {
+  const std::size_t ready = (h.encryptor ? 0 : cipher::kLengthWordSize) + h.waiting.size();
+  // A piece longer than the bytes at hand is how the encryptor learns the end.
+  ByteString out(last ? ready / 8 * 8 + 8 : ready / 8 * 8);
+  if (out.empty()) return out;
+  if (!h.encryptor) {
+    h.encryptor.emplace(
+        [&h](std::span<std::uint8_t> into) -> Result<std::size_t> {
+          const std::size_t count = std::min(into.size(), h.waiting.size());
+          std::copy_n(h.waiting.begin(), count, into.begin());
+          h.waiting.erase(h.waiting.begin(), h.waiting.begin() + static_cast<std::ptrdiff_t>(count));
+          return count;
+        },
+        std::nullopt, h.chosen.password);
   }
-  const auto trailer =
-      carrier::EncodeTrailer({chosen.flag, static_cast<std::int32_t>(*frame)});
-  std::copy(trailer.begin(), trailer.end(), block.end() - carrier::kTrailerSize);
-  return block;
+  auto filled = h.encryptor->Next(out);
+  if (!filled) return filled.error();
+  out.resize(filled.value());
+  return out;
+}
+
+void Store(Hiding& h, Result<Text> stored) {
+  if (!stored) {
+    h.unstorable = stored.error();
+    return;
+  }
+  h.storedSize += stored.value().size();
+  const Text& text = stored.value();
+  h.waiting.insert(h.waiting.end(), text.begin(), text.end());
+}
+
+// The rest of the frame and the trailer once the message has ended, or why there is none (the
+// refusals every edge makes, in the same order).
+void End(Hiding& h) {
+  h.ended = true;
+  if (!h.unstorable) Store(h, h.stored.Finish());
+  const Result<std::size_t> messageSize =
+      h.unstorable ? Result<std::size_t>(*h.unstorable) : static_cast<std::size_t>(h.storedSize);
+  if (auto refused = status::HideRefusal(messageSize, h.typed)) {
+    h.refusal = std::move(*refused);
+    return;
+  }
+  auto rest = EncryptWaiting(h, true);
+  if (!rest) {
+    h.refusal = status::HideFailed(rest.error());
+    return;
+  }
+  h.end = std::move(rest).value();
+  const auto frame = h.encryptor->FrameLength();
+  const auto trailer = carrier::EncodeTrailer({h.chosen.flag, static_cast<std::int32_t>(*frame)});
+  h.end.insert(h.end.end(), trailer.begin(), trailer.end());
 }
 
 }  // namespace
@@ -128,22 +170,51 @@ EMSCRIPTEN_KEEPALIVE int veyla_examine(double size) {
   return carrier ? 1 : 0;
 }
 
-// Hiding: 1 with the block to append as the output, 0 when refused (the status says why).
-EMSCRIPTEN_KEEPALIVE int veyla_hide(const char* message, const char* password, double size) {
-  if (*message == '\0') return Give(status::kNoMessage);
-  const auto stored = text::EncodeGb18030(message);
-  if (!stored) return Give(status::NotHidden(status::UnstorableText(EditBox::Message)));
-  const auto typed = text::EncodeGb18030(password);
-  if (!typed) return Give(status::NotHidden(status::UnstorableText(EditBox::HidePassword)));
+// Hiding, in three steps: the start with the password, each piece of the message (UTF-8) in
+// turn, and the end over the chosen file.
+EMSCRIPTEN_KEEPALIVE void veyla_hide_start(const char* password) {
+  hiding.emplace();
+  hiding->typed = text::EncodeGb18030(password);
+  hiding->chosen = carrier::ChooseHidePassword(hiding->typed.value_or(Text()));
+}
 
+// A piece of the message: 1 with the next encrypted bytes of the block as the output (perhaps
+// none yet), 0 once the block will not be made (the rest of the message need not come).
+EMSCRIPTEN_KEEPALIVE int veyla_hide_piece(const char* piece, std::size_t length) {
+  Hiding& h = *hiding;
+  if (!h.unstorable && h.refusal.empty()) Store(h, h.stored.Convert({piece, length}));
+  if (h.unstorable || !h.refusal.empty()) return Give({});
+  // A password that cannot be stored is told at the end, after the message's own refusals.
+  if (!h.typed) {
+    Give({});
+    return 1;
+  }
+  auto out = EncryptWaiting(h, false);
+  if (!out) {
+    h.refusal = status::HideFailed(out.error());
+    return Give({});
+  }
+  Give({}, std::move(out).value());
+  return 1;
+}
+
+// The end: 1 with the block's last bytes (the trailer included) as the output and its first
+// block from veyla_hide_first_block, 0 when refused (the status says why). It may be called
+// again over the same file, when the page has read an XMP packet the last call asked for.
+EMSCRIPTEN_KEEPALIVE int veyla_hide_end(double size) {
+  Hiding& h = *hiding;
+  if (!h.ended) End(h);
+  if (!h.refusal.empty()) return Give(h.refusal);
   auto motion = carrier::FindMotionPhotoUnderBlocks(ChosenFile(), Size(size));
   if (!motion) return Give(status::HideFailed(motion.error()));
   if (motion.value()) return Give(status::kMotionPhotoRefused);
-
-  auto block = BlockFor(stored.value(), carrier::ChooseHidePassword(typed.value()));
-  if (!block) return Give(status::HideFailed(block.error()));
-  Give(status::kHidden, std::move(block).value());
+  Give(status::kHidden, h.end);
   return 1;
+}
+
+// The frame's first block as it must be in the end (8 bytes), after veyla_hide_end gave 1.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* veyla_hide_first_block() {
+  return hiding->encryptor->FirstBlock().data();
 }
 
 // Reading: 1 with the message (UTF-8) as the output, 0 when none can be shown.

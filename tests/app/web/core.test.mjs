@@ -5,15 +5,19 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-import { Core, bytesFile } from '../../../src/app/web/page/core.js';
+import { Core, MODULE_NAME, bytesFile } from '../../../src/app/web/page/core.js';
 
 const built = process.env.VEYLA_WEB_DIR ?? path.resolve('build/web');
 // The module's node branch is written for CommonJS: it looks for these two.
 globalThis.require = createRequire(import.meta.url);
 globalThis.__dirname = built;
-const { default: createVeylaCore } = await import(path.join(built, 'veyla_core.js'));
-const core = await Core.load(createVeylaCore,
-  { wasmBinary: readFileSync(path.join(built, 'veyla_core.wasm')) });
+const load = async (name) => {
+  const { default: create } = await import(path.join(built, `${name}.js`));
+  return Core.load(create, { wasmBinary: readFileSync(path.join(built, `${name}.wasm`)) });
+};
+// The build this engine gets, as the page's worker loads it; and both builds side by side.
+const core = await load(MODULE_NAME);
+const builds = { plain: await load('veyla_core'), simd: await load('veyla_core_simd') };
 
 const ascii = (text) => new TextEncoder().encode(text);
 const concat = (...parts) => {
@@ -166,6 +170,35 @@ test('the window definition carries every control of the window', () => {
     ['通用对话框1', '按钮3', '按钮2']);
   assert.match(definition.controls[0].text, /\r\n1、Veyla1\.0版本/);
   assert.equal(definition.focus[0], '编辑框3');
+});
+
+test('both builds make the same block, over every kernel\'s whole and partial passes', () => {
+  // Lengths around the passes of 64 and 128 blocks and the pieces the page sends.
+  const lengths = [1, 43, 380, 1020, 1028, 4092, 8188, 70000, 3 << 20];
+  let seed = 7;
+  const random = () => { seed = (seed * 1103515245 + 12345) >>> 0; return seed >>> 16; };
+  for (const length of lengths) {
+    const message = Array.from({ length }, () => String.fromCharCode(0x20 + (random() % 0x5e))).join('');
+    const plain = builds.plain.hide(bytesFile(picture), message, 'pw').block;
+    const simd = builds.simd.hide(bytesFile(picture), message, 'pw').block;
+    assert.equal(plain.length, Math.ceil((length + 4) / 8) * 8 + 12, `${length}`);
+    assert.ok(Buffer.from(plain).equals(Buffer.from(simd)), `${length} bytes`);
+    assert.equal(builds.simd.read(bytesFile(concat(picture, plain)), 'pw').message, message);
+  }
+});
+
+test('a message hidden in pieces makes the block it makes whole', () => {
+  // Cuts that fall inside surrogate pairs and CR LFs, and pieces of one stored byte.
+  const message = 'a😀\r\nb😀😀\n\n中\r\n文\ud83c\udf38x'.repeat(40);
+  const whole = core.hide(bytesFile(picture), message, '').block;
+  for (const length of [2, 3, 4, 5, 7, 16, 1000]) {
+    const { block, status } = core.hide(bytesFile(picture), message, '', length);
+    assert.ok(block, `${length}: ${status}`);
+    assert.ok(Buffer.from(block).equals(Buffer.from(whole)), `pieces of ${length}`);
+  }
+  // A lone surrogate in a late piece still refuses the whole message.
+  assert.equal(core.hide(bytesFile(picture), `${'x'.repeat(100)}\ud800`, '', 8).status,
+    'Veyla没藏进去：留言含有无法保存的字符，图片未改动');
 });
 
 test('the cipher encrypts a large buffer', () => {

@@ -221,6 +221,101 @@ test('the status line says what each file holds', async () => {
   await page.close();
 });
 
+test('in place: the file gains exactly the block, or stays as it was', async () => {
+  // The Origin Private File System gives the same kind of handle the file picker gives.
+  const page = await openPage(browser, server.url);
+  const block = Buffer.from('the block that goes behind the picture, trailer and all');
+  const result = await page.evaluate(async (pictureBytes, blockBytes) => {
+    const { appendInPlace } = await import('./core.js');
+    const root = await navigator.storage.getDirectory();
+    const make = async (name, bytes) => {
+      const handle = await root.getFileHandle(name, { create: true });
+      const writable = await handle.createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+      return handle;
+    };
+    const contents = async (handle) => [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
+    const attempt = async (handle, chosen, data) => {
+      try {
+        const now = await appendInPlace(handle, chosen, data);
+        return now ? `appended ${now.size}` : 'not written';
+      } catch (error) {
+        return `failed, kind ${error.kind}`;
+      }
+    };
+    const out = {};
+    const picture = await make('picture.jpg', pictureBytes);
+    const chosen = await picture.getFile();
+    out.appended = await attempt(picture, chosen, new Blob([new Uint8Array(blockBytes)]));
+    out.afterAppend = await contents(picture);
+    // The chosen file has changed since (it is longer now): nothing is written.
+    out.stale = await attempt(picture, chosen, new Blob([new Uint8Array(blockBytes)]));
+    out.afterStale = await contents(picture);
+    // A write that fails part of the way (its data is a file changed since it was taken, which
+    // the browser refuses to read) leaves the file as it was.
+    const source = await make('source.bin', blockBytes);
+    const gone = await source.getFile();
+    await make('source.bin', [1, 2, 3]);
+    out.failed = await attempt(picture, await picture.getFile(), new Blob([new Uint8Array(blockBytes), gone]));
+    out.afterFailure = await contents(picture);
+    return out;
+  }, [...picture], [...block]);
+  const grown = Buffer.concat([picture, block]);
+  assert.equal(result.appended, `appended ${grown.length}`);
+  assert.deepEqual(Buffer.from(result.afterAppend), grown);
+  assert.equal(result.stale, 'not written');
+  assert.deepEqual(Buffer.from(result.afterStale), grown);
+  assert.equal(result.failed, 'failed, kind 6');
+  assert.deepEqual(Buffer.from(result.afterFailure), grown, 'all or nothing');
+  await page.close();
+});
+
+test('a hide keeps its block in its worker\'s folder, removed only once that worker is gone', async () => {
+  const folders = (page) => page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const names = [];
+    for await (const name of (await root.getDirectoryHandle('veyla-blocks', { create: true })).keys()) names.push(name);
+    return names.sort();
+  });
+  const hide = async (message) => {
+    const { page } = await openWithDownloads();
+    await choose(page, write(`${message}.jpg`, picture));
+    await typeInto(page, '编辑框1', message);
+    assert.equal(await statusAfter(page, () => page.click('#按钮1')), status.downloaded);
+    return page;
+  };
+  const first = await hide('first');
+  const firstFolders = await folders(first);
+  const second = await hide('second');
+  const both = await folders(second);
+  assert.ok(firstFolders.every((name) => both.includes(name)), 'a live worker\'s folder stays');
+  // The first page still reads the picture it made, its block included.
+  assert.deepEqual(await readMessage(first, ''), { status: status.carrier, message: 'first' });
+  await first.close();
+  const third = await hide('third');
+  const secondOwn = both.filter((name) => !firstFolders.includes(name));
+  assert.equal(secondOwn.length, 1);
+  const left = await folders(third);
+  assert.equal(left.length, 2, `the folders of the second and third pages only: ${left}`);
+  assert.ok(left.includes(secondOwn[0]), 'the second page\'s folder stays');
+  assert.ok(!left.some((name) => firstFolders.includes(name)), 'the first page\'s folder is gone');
+  await second.close();
+  await third.close();
+});
+
+test('neither the page nor its worker can connect anywhere, the page\'s own host included', async () => {
+  const page = await openPage(browser, server.url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  const attempt = async (url) => { try { await fetch(url); return 'connected'; } catch { return 'refused'; } };
+  const url = `${server.url}index.html`;
+  const workers = page.workers();
+  assert.equal(workers.length, 1);
+  assert.equal(await workers[0].evaluate(attempt, url), 'refused', 'the worker');
+  assert.equal(await page.evaluate(attempt, url), 'refused', 'the page');
+  await page.close();
+});
+
 test('hiding or reading before a picture is chosen asks for one', async () => {
   const page = await openPage(browser, server.url);
   await typeInto(page, '编辑框1', 'm');
@@ -300,5 +395,9 @@ test('a 200 MB picture: never held in memory; a 64 MiB message: the page stays r
     `memory grew by ${Math.round((peak - before) / 1e6)} MB (short message: ${Math.round((small - start) / 1e6)} MB)`);
   const read = execFileSync(cli, ['read', path.join(folder, 'big.jpg')], { maxBuffer: 256 << 20 });
   assert.equal(read.length, characters * 3 + 1);
+  // Beside the message the box holds anyway: the block (two GB18030 bytes a character) and a
+  // few pieces in flight, far below the file's size. (Copies of the message went far beyond.)
+  const block = readFileSync(path.join(folder, 'big.jpg')).length - size;
+  assert.ok(peak - before < (size + block) / 2, `memory grew by ${peak - before} bytes for a ${block}-byte block`);
   await page.close();
 });

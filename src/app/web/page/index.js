@@ -1,17 +1,29 @@
 // The page's controls: choosing a picture (the file dialog, a drop anywhere, a paste), hiding
 // and reading. The work runs in a Worker; this thread shows what it says.
+import { appendInPlace, messagePieces } from './core.js';
+
 const $ = (id) => document.getElementById(id);
 const texts = document.body.dataset;
 
-const worker = new Worker('worker.js', { type: 'module' });
+// The worker is started from a script of the page's making, so that it runs under the page's
+// policy (a worker started from a URL of the host would run under what the host's response
+// says, and a static host says nothing): it may connect nowhere either.
+const worker = new Worker(URL.createObjectURL(new Blob([`import '${new URL('worker.js', import.meta.url)}';`],
+  { type: 'text/javascript' })), { type: 'module' });
 const ready = new Promise((resolve) => {
   worker.addEventListener('message', ({ data }) => { if (data.op === 'ready') resolve(); });
 });
 let lastId = 0;
 const waiting = new Map();
+// The message of the hide under way, handed to the worker a piece at a time as it asks.
+let pieces = null;
 worker.addEventListener('message', ({ data }) => {
   if (data.op === 'xmp') {
-    worker.postMessage({ op: 'xmp', lines: xmpLines(data.packet) });
+    worker.postMessage({ op: 'answer', value: xmpLines(data.packet) });
+  } else if (data.op === 'piece') {
+    const next = pieces?.next();
+    const piece = next && !next.done ? next.value : null;
+    worker.postMessage({ op: 'answer', value: piece }, piece ? [piece.buffer] : []);
   } else if (waiting.has(data.id)) {
     waiting.get(data.id)(data);
     waiting.delete(data.id);
@@ -19,8 +31,9 @@ worker.addEventListener('message', ({ data }) => {
 });
 // One job at a time, in the order of the clicks.
 let queue = Promise.resolve();
-function ask(job) {
+function ask(job, starting = () => {}) {
   queue = queue.then(() => ready).then(() => new Promise((resolve) => {
+    starting();
     const id = ++lastId;
     waiting.set(id, resolve);
     worker.postMessage({ id, ...job });
@@ -112,32 +125,6 @@ document.addEventListener('paste', (event) => {
 });
 
 
-// Appends the block to the chosen file in place: only when the browser gave a handle and the
-// user allows writing, and only while the file is as it was chosen. The write goes to a copy
-// that replaces the file when it is closed, so the file gets all of the block or none of it.
-async function appendInPlace(block) {
-  if (!handle?.createWritable) return false;
-  try {
-    if ((await handle.requestPermission({ mode: 'readwrite' })) !== 'granted') return false;
-    const now = await handle.getFile();
-    if (now.size !== chosen.size || now.lastModified !== chosen.lastModified) return false;
-    const writable = await handle.createWritable({ keepExistingData: true });
-    try {
-      await writable.write({ type: 'write', position: now.size, data: block });
-      await writable.close();
-    } catch (error) {
-      await writable.abort();
-      throw error;
-    }
-    chosen = await handle.getFile();
-    return true;
-  } catch (error) {
-    // ErrorKind::PermissionDenied, ErrorKind::NoSpace, otherwise ErrorKind::Io.
-    const kind = { NotAllowedError: 2, QuotaExceededError: 3 }[error.name] ?? 6;
-    throw Object.assign(new Error(error.message), { kind });
-  }
-}
-
 // Offers the picture with its block as a download under the same name. The new file is the
 // chosen one followed by the block: nothing of the picture is read.
 function download(block) {
@@ -152,10 +139,17 @@ function download(block) {
 
 $('按钮1').addEventListener('click', async () => {
   if (!chosen) return status(texts.chooseFirst);
-  const answer = await ask({ op: 'hide', file: chosen, message: $('编辑框1').value, password: $('编辑框2').value });
+  const message = $('编辑框1').value;
+  const answer = await ask({ op: 'hide', file: chosen, password: $('编辑框2').value },
+    () => { pieces = messagePieces(message); });
+  pieces = null;
   if (!answer.block) return status(answer.status);
   try {
-    if (await appendInPlace(answer.block)) return status(texts.hidden);
+    const appended = await appendInPlace(handle, chosen, answer.block);
+    if (appended) {
+      chosen = appended;
+      return status(texts.hidden);
+    }
   } catch (error) {
     return status((await ask({ op: 'notAppended', kind: error.kind })).status);
   }

@@ -75,7 +75,7 @@ const html = `<!doctype html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' blob:; worker-src 'self'; manifest-src 'self'; connect-src 'none'; base-uri 'none'; form-action 'none'">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' blob:; worker-src 'self' blob:; manifest-src 'self'; connect-src 'none'; base-uri 'none'; form-action 'none'">
 <title>${escape(definition.title)}</title>
 <link rel="stylesheet" href="page.css">
 <link rel="stylesheet" href="window.css">
@@ -99,6 +99,14 @@ ${rules.join('\n')}
 
 const files = ['core.js', 'index.js', 'worker.js', 'page.css'];
 for (const file of files) copyFileSync(path.join(here, file), path.join(out, file));
+// Each build's code as a script module, which the worker imports: the worker runs under the
+// page's policy, which allows it no connection, so it cannot fetch the .wasm file.
+const modules = ['veyla_core', 'veyla_core_simd'];
+for (const name of modules) {
+  const code = readFileSync(path.join(out, `${name}.wasm`)).toString('base64');
+  writeFileSync(path.join(out, `${name}.wasm.js`), '// The module\'s code (base64), for a worker that may not fetch it.\n' +
+    `export default Uint8Array.from(atob('${code}'), (c) => c.charCodeAt(0));\n`);
+}
 for (const size of [128, 256]) {
   copyFileSync(path.join(icons, `veyla-${size}.png`), path.join(out, `veyla-${size}.png`));
 }
@@ -110,7 +118,8 @@ writeFileSync(path.join(out, 'manifest.webmanifest'), JSON.stringify({
 
 // The service worker keeps every file of the page; its cache is named by their contents, so a
 // new build replaces the old one.
-const cached = ['index.html', 'window.css', ...files, 'veyla_core.js', 'veyla_core.wasm', 'manifest.webmanifest',
+const cached = ['index.html', 'window.css', ...files, ...modules.flatMap((name) => [`${name}.js`, `${name}.wasm.js`]),
+  'manifest.webmanifest',
   'veyla-128.png', 'veyla-256.png'];
 const hash = createHash('sha256');
 for (const file of cached) hash.update(readFileSync(path.join(out, file)));
