@@ -75,13 +75,15 @@ Result<ByteString> Tail(const carrier::ByteSource& read, std::uint64_t size) {
 
 std::uint64_t Size(double size) { return static_cast<std::uint64_t>(size); }
 
-// A hide in progress. The message comes in pieces (UTF-8), each stored as GB18030 and encrypted
+// A hide in progress. The message comes in pieces (UTF-8, its lines ended as a browser's box ends
+// them), each stored as GB18030 and encrypted
 // as far as whole DES blocks go, so that only a piece or two of it is ever held here: the
 // encrypted bytes go out as they are made, the frame's first block at the end (the length word
 // in it is known only then).
 struct Hiding {
   Result<Text> typed = Text();
   carrier::HidePassword chosen;
+  bool afterCr = false;  // whether the last piece ended in CR
   text::Gb18030FromUtf8Stream stored;
   std::optional<Error> unstorable;  // the message's first character GB18030 cannot carry
   std::uint64_t storedSize = 0;
@@ -114,6 +116,23 @@ Result<ByteString> EncryptWaiting(Hiding& h, bool last) {
   if (!filled) return filled.error();
   out.resize(filled.value());
   return out;
+}
+
+// A piece with its lines ended as the window ends them: a lone LF (a browser's line end)
+// becomes CR LF.
+std::string WindowLines(Hiding& h, std::string_view piece) {
+  std::string lines;
+  lines.reserve(piece.size() + piece.size() / 16);
+  for (std::size_t at = 0; at < piece.size();) {
+    const std::size_t lf = std::min(piece.find('\n', at), piece.size());
+    lines.append(piece.substr(at, lf - at));
+    if (lf == piece.size()) break;
+    const bool afterCr = lf > 0 ? piece[lf - 1] == '\r' : h.afterCr;
+    lines.append(afterCr ? "\n" : "\r\n");
+    at = lf + 1;
+  }
+  if (!piece.empty()) h.afterCr = piece.back() == '\r';
+  return lines;
 }
 
 void Store(Hiding& h, Result<Text> stored) {
@@ -178,11 +197,13 @@ EMSCRIPTEN_KEEPALIVE void veyla_hide_start(const char* password) {
   hiding->chosen = carrier::ChooseHidePassword(hiding->typed.value_or(Text()));
 }
 
-// A piece of the message: 1 with the next encrypted bytes of the block as the output (perhaps
+// A piece of the message (UTF-8, a browser's line ends): 1 with the next encrypted bytes of the block as the output (perhaps
 // none yet), 0 once the block will not be made (the rest of the message need not come).
 EMSCRIPTEN_KEEPALIVE int veyla_hide_piece(const char* piece, std::size_t length) {
   Hiding& h = *hiding;
-  if (!h.unstorable && h.refusal.empty()) Store(h, h.stored.Convert({piece, length}));
+  if (!h.unstorable && h.refusal.empty()) {
+    Store(h, h.stored.Convert(WindowLines(h, {piece, length})));
+  }
   if (h.unstorable || !h.refusal.empty()) return Give({});
   // A password that cannot be stored is told at the end, after the message's own refusals.
   if (!h.typed) {

@@ -31,7 +31,8 @@ export class Core {
   }
 
   // Hiding piece by piece, so that a long message is never held whole beside the page's own
-  // copy: hideStart, hidePiece for each piece of the message (messagePieces) in turn, which
+  // copy: hideStart, hidePiece for each piece of the message (messagePieces: the box's text,
+  // its lines ended as the box ends them, the core ending them as the window does) in turn, which
   // gives the block's bytes made so far (null once the block will not be made; a view into the
   // module's memory, good until the next call: a Blob of it copies it once), then hideEnd
   // over the chosen file, which gives the block's last bytes and the 8 its first ones must be.
@@ -39,12 +40,12 @@ export class Core {
     this.#withStrings([password], ([p]) => this.#call('veyla_hide_start', ['number'], [p]));
   }
 
-  hidePiece(bytes) {
+  hidePiece(piece) {
     const m = this.module;
-    const pointer = m._malloc(bytes.length + 1);
-    m.HEAPU8.set(bytes, pointer);
+    const pointer = m._malloc(piece.length * 3 + 1);
     try {
-      const code = this.#call('veyla_hide_piece', ['number', 'number'], [pointer, bytes.length]);
+      const length = writeWtf8(piece, m.HEAPU8.subarray(pointer, pointer + piece.length * 3));
+      const code = this.#call('veyla_hide_piece', ['number', 'number'], [pointer, length]);
       return code === 1 ? this.#outputView() : null;
     } finally {
       m._free(pointer);
@@ -148,19 +149,17 @@ export const PIECE_LENGTH = 1 << 18;
 // The window's boxes give their lines joined by CR LF; a browser's by LF.
 export const windowLines = (text) => (text.includes('\n') ? text.replace(/\r?\n/g, '\r\n') : text);
 
-// A box's text as the window would give it, in pieces of UTF-8 from about `length` UTF-16 units
-// each (at least 2). No piece ends between the two halves of a surrogate pair or of a CR LF, so
-// that each converts on its own as it would within the whole. (The page's thread makes them: its
-// encoder is as quick there, and the bytes then move to the worker without a copy.)
+// A box's text in pieces of about `length` UTF-16 units each (at least 2), none ending between
+// the two halves of a surrogate pair, so that each converts on its own as it would within the
+// whole. The worker turns them into UTF-8 straight in the core's memory; the page's thread only
+// cuts them.
 export function* messagePieces(text, length = PIECE_LENGTH) {
   length = Math.max(length, 2);
   for (let at = 0; at < text.length;) {
     let end = Math.min(at + length, text.length);
     const last = text.charCodeAt(end - 1);
-    if (end < text.length && ((last >= 0xd800 && last <= 0xdbff) || last === 0x0d)) end -= 1;
-    const piece = windowLines(text.slice(at, end));
-    const bytes = new Uint8Array(piece.length * 3);
-    yield bytes.subarray(0, writeWtf8(piece, bytes));
+    if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+    yield text.slice(at, end);
     at = end;
   }
 }
@@ -178,9 +177,16 @@ export function concatBytes(parts) {
 // Writes a string's UTF-8 bytes into `into` (three bytes a UTF-16 unit at most) and gives how
 // many. A lone surrogate, which UTF-8 cannot carry, keeps its own three bytes (ED A0 80 ...)
 // instead of becoming U+FFFD, so that the core refuses the text as not UTF-8 rather than storing
-// a character nobody typed. (The browser's TextEncoder cannot do that, and is slower at this than
-// the loop.)
+// a character nobody typed. The browser's TextEncoder, many times quicker, writes the strings
+// that have none.
+const encoder = new TextEncoder();
+const wellFormed = (text) => typeof text.isWellFormed === 'function' && text.isWellFormed();
 function writeWtf8(text, into) {
+  if (wellFormed(text)) return encoder.encodeInto(text, into).written;
+  return writeWtf8Units(text, into);
+}
+
+function writeWtf8Units(text, into) {
   let at = 0;
   for (let i = 0; i < text.length; i++) {
     let point = text.charCodeAt(i);

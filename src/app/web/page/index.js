@@ -23,7 +23,7 @@ worker.addEventListener('message', ({ data }) => {
   } else if (data.op === 'piece') {
     const next = pieces?.next();
     const piece = next && !next.done ? next.value : null;
-    worker.postMessage({ op: 'answer', value: piece }, piece ? [piece.buffer] : []);
+    worker.postMessage({ op: 'answer', value: piece });
   } else if (waiting.has(data.id)) {
     waiting.get(data.id)(data);
     waiting.delete(data.id);
