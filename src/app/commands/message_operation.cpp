@@ -10,6 +10,7 @@
 #include "cipher/des.h"
 #include "cipher/message_cipher.h"
 #include "common/bytes.h"
+#include "platform/read_loops.h"
 
 namespace veyla::app {
 
@@ -82,11 +83,11 @@ Result<void> ReadDecrypted(platform::File& file, std::uint64_t offset, std::span
 // checked before anything is handed on.
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
-  ByteString piece(std::min(length, kReadPiece));
-  ByteString next;
+  platform::PieceBuffer piece(std::min(length, kReadPiece));
+  platform::PieceBuffer next;
   JobThread worker;  // last: gone first, having finished the piece it was given
-  const auto room = [&](ByteString& buffer, std::size_t done) {
-    return std::span(buffer).first(std::min(length - done, buffer.size()));
+  const auto room = [&](const platform::PieceBuffer& buffer, std::size_t done) {
+    return buffer.Bytes().first(std::min(length - done, buffer.Size()));
   };
   Result<void> decrypted = ReadDecrypted(file, offset, room(piece, 0), password);
   std::size_t dataLeft = 0;
@@ -96,7 +97,7 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     const std::size_t after = done + data.size();
     std::future<Result<void>> ahead;
     if (after < length) {
-      next.resize(piece.size());
+      if (next.Size() != piece.Size()) next = platform::PieceBuffer(piece.Size());
       ahead = worker.Run([&, after, into = room(next, after)] {
         return ReadDecrypted(file, offset + after, into, password);
       });
