@@ -38,7 +38,9 @@ std::string Utf8FromGb18030(std::string_view gb18030);
 // Finish.
 class Gb18030FromUtf8Stream {
  public:
-  Result<Text> Convert(std::string_view piece);
+  // `reuse` lends its memory to the text given (the one the last piece gave, say), so that a
+  // stream of pieces takes its memory once.
+  Result<Text> Convert(std::string_view piece, Text reuse = {});
   Result<Text> Finish();
 
  private:
