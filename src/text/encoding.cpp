@@ -33,8 +33,12 @@ class Output {
  public:
   static constexpr std::size_t kLongestCharacter = 4;
 
+  // `reuse` lends its memory when it has room for `expected` bytes; a smaller one is let go
+  // rather than grown, which would double it.
   explicit Output(std::size_t expected, std::string reuse = {}) : bytes_(std::move(reuse)) {
-    bytes_.resize(expected + kLongestCharacter);
+    const std::size_t size = expected + kLongestCharacter;
+    if (bytes_.capacity() < size) bytes_ = std::string();
+    bytes_.resize(size);
   }
 
   // Room for `count` bytes at Next().
@@ -313,8 +317,8 @@ Result<Text> Gb18030FromUtf8Stream::Finish() {
   return std::move(out).Take();
 }
 
-std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
-  Output out(SizeInUtf8(waiting_.size() + piece.size()));
+std::string Utf8FromGb18030Stream::Convert(std::string_view piece, std::string reuse) {
+  Output out(SizeInUtf8(waiting_.size() + piece.size()), std::move(reuse));
   (void)ConvertAfter<ToUtf8>(waiting_, piece, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }

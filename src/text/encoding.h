@@ -53,7 +53,8 @@ class Gb18030FromUtf8Stream {
 // piece's end cuts off waits for the next piece.
 class Utf8FromGb18030Stream {
  public:
-  std::string Convert(std::string_view piece);
+  // `reuse` lends its memory to the text given, as Gb18030FromUtf8Stream's does.
+  std::string Convert(std::string_view piece, std::string reuse = {});
   std::string Finish();
 
  private:
