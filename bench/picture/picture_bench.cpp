@@ -3,9 +3,11 @@
 // DC scans by the DC scan reader) against what a naive viewer does (decode every pixel, then
 // scale), on generated 2, 12 and 48 megapixel JPEGs with photograph-like content
 // (testing::PhotoLikePixel, quality 90: about 1.7 bits per pixel), each baseline and progressive
-// (libjpeg's usual progression). For the progressive ones (every picture of a folder named
-// below) BM_ShowPictureThroughLibjpeg shows the same without the DC scan reader: libjpeg's
-// buffered-image mode, stopped once the DC is complete.
+// (libjpeg's usual progression), twins with the same coefficients. A 2 MP picture fills the box
+// from 2/8, where libjpeg stops a progressive one once the scans that 2/8 shows are in; the
+// larger ones from 1/8. For the progressive ones (every picture of a folder named below)
+// BM_ShowPictureThroughLibjpeg shows the same without the DC scan reader: libjpeg's
+// buffered-image mode, stopped there too (once the DC is complete at 1/8).
 //
 // The pictures are made once into /tmp/veyla-bench-pictures; VEYLA_BENCH_PICTURES may name a
 // folder of JPEGs to use instead. Counters: decoded_MiB is the picture the decoder built before
@@ -35,7 +37,6 @@ namespace {
 
 using veyla::picture::JpegScaling;
 
-// The picture box's inner area: 400 × 200 less the framed border.
 // The picture box's inner area in the window: 400 × 200 less its framed border.
 constexpr int kAreaWidth = 392;
 constexpr int kAreaHeight = 192;

@@ -14,7 +14,8 @@
 // (jpeg_dc_reader.h) draws the pictures it knows from those scans alone, in memory near the
 // size of the eighth; the others go to the system's decoder, which reads the file again from
 // its start. Both routes choose the eighth by the file's own (stored) size and leave the
-// turning upright to the final scaling they share (ScaledForArea).
+// turning upright to the final scaling they share (ScaledForArea). Between 1/8 and 8/8 libjpeg
+// likewise stops after the scans that bring in the coefficients its scale shows.
 
 #include <cstddef>
 #include <functional>
@@ -47,7 +48,7 @@ enum class JpegScaling {
 // Which decoder drew the picture.
 enum class JpegRoute {
   LibraryAllScans,
-  LibraryDcScans,  // progressive, stopped once the DC is complete (libjpeg only)
+  LibraryFirstScans,  // progressive below 8/8, stopped once its scale's scans are in (libjpeg)
   DcScanReader,
 };
 

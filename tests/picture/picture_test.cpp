@@ -272,7 +272,8 @@ class PictureTest : public QObject {
   // A phone photo stored 1600 × 1200 and turned clockwise is fitted upright (1200 × 1600 into
   // 392 × 192: 144 × 192); the reduction is chosen for the stored sides (1/8: 200 × 150 covers
   // 192 × 144), so a progressive one is drawn by the DC scan reader. With two device pixels to
-  // each of the window's, the eighth no longer covers 384 × 288: 2/8 through libjpeg.
+  // each of the window's, the eighth no longer covers 384 × 288: 2/8 through libjpeg, which
+  // stops once the scans that 2/8 shows are in.
   void fitsTheUprightPicture_data() {
     QTest::addColumn<bool>("progressive");
     QTest::addColumn<double>("ratio");
@@ -284,7 +285,7 @@ class PictureTest : public QObject {
     QTest::newRow("progressive") << true << 1.0 << QSize(144, 192) << QSize(200, 150)
                                  << JpegRoute::DcScanReader;
     QTest::newRow("progressive, high-DPI screen")
-        << true << 2.0 << QSize(288, 384) << QSize(400, 300) << JpegRoute::LibraryAllScans;
+        << true << 2.0 << QSize(288, 384) << QSize(400, 300) << JpegRoute::LibraryFirstScans;
   }
 
   void fitsTheUprightPicture() {

@@ -1,5 +1,6 @@
-// Progressive JPEGs drawn at 1/8 from their DC coefficients: the DC scan reader against
-// libjpeg on the same files (sampling, scan orders, restart intervals, odd sizes), which
+// Progressive JPEGs drawn below their full size from their first scans: at 1/8 from the DC
+// coefficients, the DC scan reader against libjpeg on the same files (sampling, scan orders,
+// restart intervals, odd sizes); at larger scales by libjpeg, against the whole picture. Which
 // decoder takes which file, and where the reading stops.
 
 // clang-format off
@@ -19,10 +20,12 @@
 #include "picture/picture_decoder.h"
 #include "platform/file.h"
 #include "support/jpeg_writer.h"
+#include "support/oriented_pictures.h"
 
 Q_DECLARE_METATYPE(veyla::testing::JpegRecipe)
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 Q_DECLARE_METATYPE(veyla::picture::JpegRoute)
+Q_DECLARE_METATYPE(std::vector<veyla::testing::JpegScan>)
 
 namespace veyla::picture::testing {
 namespace {
@@ -48,6 +51,21 @@ constexpr int kScanCompletingDc = 3;
 const std::vector<JpegScan> kDcNeverRefined = {
     {{0}, 0, 0, 0, 1},  {{1}, 0, 0, 0, 1},  {{2}, 0, 0, 0, 1},
     {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0},
+};
+
+// Every DC complete in the first scan, then the chroma, then the luma a band at a time. 2/8
+// shows the luma's coefficients up to zigzag position 4 (row 1, column 1), in by the end of the
+// fourth scan; 4/8 those up to 24 (row 3, column 3), in by the end of the fifth.
+const std::vector<JpegScan> kBandsInTurn = {
+    {{0, 1, 2}, 0, 0, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0},
+    {{0}, 1, 4, 0, 0},       {{0}, 5, 24, 0, 0}, {{0}, 25, 63, 0, 0},
+};
+
+// The AC coefficients sent a bit at a time: every one of them has arrived after the fourth
+// scan, but the luma's are known to within their lowest bit only after the fifth.
+const std::vector<JpegScan> kBitsInTurn = {
+    {{0, 1, 2}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 2}, {{1}, 1, 63, 0, 1}, {{2}, 1, 63, 0, 1},
+    {{0}, 1, 63, 2, 1},      {{1}, 1, 63, 1, 0}, {{2}, 1, 63, 1, 0}, {{0}, 1, 63, 1, 0},
 };
 
 const std::vector<std::uint8_t> kFrameMarker = {0xFF, 0xC2};
@@ -135,6 +153,21 @@ int LargestDifference(const QImage& a, const QImage& b) {
     }
   }
   return largest;
+}
+
+// The mean difference of the colour channels over every pixel; -1 when the sizes differ.
+double MeanDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return -1;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * a.width() * a.height());
 }
 
 // Where each scan's marker starts, in file order.
@@ -245,7 +278,7 @@ class ProgressivePictureTest : public QObject {
 
     const Drawn libjpeg = Draw(path, eighth, JpegScaling::SmallestThroughLibrary);
     QVERIFY(libjpeg.picture);
-    QCOMPARE(libjpeg.route, JpegRoute::LibraryDcScans);
+    QCOMPARE(libjpeg.route, JpegRoute::LibraryFirstScans);
     const int fromDcScans = LargestDifference(reader.picture->image, libjpeg.picture->image);
     QVERIFY2(fromDcScans >= 0 && fromDcScans <= tolerance,
              qPrintable(QString::number(fromDcScans)));
@@ -255,6 +288,64 @@ class ProgressivePictureTest : public QObject {
     const int fromAllScans = LargestDifference(reader.picture->image, full->image);
     QVERIFY2(fromAllScans >= 0 && fromAllScans <= tolerance,
              qPrintable(QString::number(fromAllScans)));
+  }
+
+  // Between 1/8 and 8/8 libjpeg stops once the coefficients the scale shows are in, the lowest
+  // bit of the AC ones often still to come: the picture drawn is the whole picture decoded and
+  // scaled to the same size, to within one or two levels on average.
+  void firstScansDrawTheWholePicture_data() {
+    QTest::addColumn<JpegRecipe>("recipe");
+    QTest::addColumn<int>("orientation");  // Exif; 0 for no Exif block
+    QTest::addColumn<QSize>("area");
+    // The mean difference allowed, in levels of 255: the measured one and a fifth more. The
+    // box's scaled decode of a baseline twin differs from the whole picture by 0.6 to 0.8
+    // already; the bits still to come add up to 0.35 to that at quality 90, and 1.1 at 75.
+    QTest::addColumn<double>("bound");
+    const auto photo = [](JpegColour colour, ChromaSampling sampling, int quality) {
+      JpegRecipe recipe{800, 600, colour, true, quality};
+      recipe.sampling = sampling;
+      return recipe;
+    };
+    // 800 × 600 fitted into these areas is drawn from 2/8 (200 × 150) and 4/8 (400 × 300).
+    const QSize quarter(180, 140);
+    const QSize half(360, 280);
+    const JpegRecipe usual = photo(JpegColour::Rgb, ChromaSampling::Quarter, 90);
+    QTest::newRow("4:2:0 at 2/8") << usual << 0 << quarter << 1.2;
+    QTest::newRow("4:2:0 at 4/8") << usual << 0 << half << 1.3;
+    QTest::newRow("4:2:0, quality 75, at 4/8")
+        << photo(JpegColour::Rgb, ChromaSampling::Quarter, 75) << 0 << half << 2.0;
+    QTest::newRow("4:4:4 at 4/8") << photo(JpegColour::Rgb, ChromaSampling::Full, 90) << 0 << half
+                                  << 1.3;
+    QTest::newRow("greyscale at 2/8")
+        << photo(JpegColour::Grey, ChromaSampling::Full, 90) << 0 << quarter << 1.0;
+    QTest::newRow("CMYK with an Adobe marker at 4/8")
+        << photo(JpegColour::Cmyk, ChromaSampling::Full, 90) << 0 << half << 1.3;
+    QTest::newRow("4:2:0 turned clockwise at 2/8") << usual << 6 << QSize(140, 180) << 1.2;
+    JpegRecipe bands = usual;
+    bands.scans = kBandsInTurn;
+    QTest::newRow("a band a scan, at 2/8") << bands << 0 << quarter << 1.0;
+  }
+
+  void firstScansDrawTheWholePicture() {
+    QFETCH(JpegRecipe, recipe);
+    QFETCH(int, orientation);
+    QFETCH(QSize, area);
+    QFETCH(double, bound);
+    Bytes bytes = MakeJpeg(
+        recipe, [&](int x, int y) { return PhotoLikePixel(x, y, recipe.width, recipe.height); });
+    if (orientation != 0) {
+      bytes = veyla::testing::WithApp1(
+          bytes, veyla::testing::ExifBlock(veyla::testing::OrientationTiff(orientation)));
+    }
+    const auto path = files_.Write(bytes);
+    const Drawn early = Draw(path, area);
+    QVERIFY(early.picture);
+    QCOMPARE(early.route, JpegRoute::LibraryFirstScans);
+    const Drawn whole = Draw(path, area, JpegScaling::FullSize);
+    QVERIFY(whole.picture);
+    QCOMPARE(whole.route, JpegRoute::LibraryAllScans);
+    const double difference = MeanDifference(early.picture->image, whole.picture->image);
+    QVERIFY2(difference >= 0 && difference <= bound, qPrintable(QString::number(difference)));
   }
 
   void eachFileGoesToItsDecoder_data() {
@@ -277,15 +368,15 @@ class ProgressivePictureTest : public QObject {
     QTest::newRow("progressive") << flat({400, 200, JpegColour::Rgb, true}) << tenth
                                  << JpegRoute::DcScanReader;
     QTest::newRow("progressive CMYK")
-        << flat({400, 200, JpegColour::Cmyk, true}) << tenth << JpegRoute::LibraryDcScans;
+        << flat({400, 200, JpegColour::Cmyk, true}) << tenth << JpegRoute::LibraryFirstScans;
     QTest::newRow("progressive, arithmetic coding")
-        << flat(arithmetic) << tenth << JpegRoute::LibraryDcScans;
+        << flat(arithmetic) << tenth << JpegRoute::LibraryFirstScans;
     // Headers longer than one chunk: libjpeg reads them again from the start of the file.
     QTest::newRow("baseline, 180 kB of comments")
         << WithComments(flat({400, 200}), 3) << tenth << JpegRoute::LibraryAllScans;
     QTest::newRow("progressive CMYK, 180 kB of comments")
         << WithComments(flat({400, 200, JpegColour::Cmyk, true}), 3) << tenth
-        << JpegRoute::LibraryDcScans;
+        << JpegRoute::LibraryFirstScans;
     QTest::newRow("progressive, 180 kB of comments")
         << WithComments(flat({400, 200, JpegColour::Rgb, true}), 3) << tenth
         << JpegRoute::DcScanReader;
@@ -303,32 +394,50 @@ class ProgressivePictureTest : public QObject {
              qPrintable(QColor(image.pixel(image.width() / 2, image.height() / 2)).name()));
   }
 
-  // Reading stops after the scan that completes the DC: a file cut after it is drawn as the
-  // whole file is, one cut before it is no picture, by either decoder.
-  void stopsOnceEveryDcIsComplete_data() {
+  // Reading stops after the scan that brings in the last coefficient the scale shows: at 1/8
+  // the scan completing the DC; above it also the AC coefficients of the lowest frequencies, to
+  // within their lowest bit. A file cut after that scan is drawn as the whole file is, one cut
+  // before it is no picture, by either decoder.
+  void stopsOnceItsScaleIsCovered_data() {
+    QTest::addColumn<std::vector<JpegScan>>("scanOrder");
+    QTest::addColumn<QSize>("area");     // for a 640 × 480 picture: 1/8, 2/8 or 4/8
     QTest::addColumn<int>("cutAtScan");  // the file ends where this scan would start
     QTest::addColumn<int>("cutInto");    // ... or this many bytes into it
     QTest::addColumn<bool>("drawn");
-    QTest::newRow("after the scan completing the DC") << kScanCompletingDc + 1 << 0 << true;
-    QTest::newRow("inside the scan after it") << kScanCompletingDc + 1 << 40 << true;
-    QTest::newRow("before the scan completing the DC") << kScanCompletingDc << 0 << false;
-    QTest::newRow("inside the scan completing the DC") << kScanCompletingDc << 20 << false;
-    QTest::newRow("inside the first scan") << 0 << 60 << false;
+    const QSize eighth(80, 60);
+    const QSize quarter(160, 120);
+    const QSize half(320, 240);
+    const auto row = [](const char* name, const std::vector<JpegScan>& order, QSize area,
+                        int cutAtScan, int cutInto, bool drawn) {
+      QTest::newRow(name) << order << area << cutAtScan << cutInto << drawn;
+    };
+    row("after the scan completing the DC", kChromaDcLast, eighth, kScanCompletingDc + 1, 0, true);
+    row("inside the scan after it", kChromaDcLast, eighth, kScanCompletingDc + 1, 40, true);
+    row("before the scan completing the DC", kChromaDcLast, eighth, kScanCompletingDc, 0, false);
+    row("inside the scan completing the DC", kChromaDcLast, eighth, kScanCompletingDc, 20, false);
+    row("inside the first scan", kChromaDcLast, eighth, 0, 60, false);
+    row("2/8, after the luma's first band", kBandsInTurn, quarter, 4, 0, true);
+    row("2/8, inside the luma's first band", kBandsInTurn, quarter, 3, 20, false);
+    row("4/8, after the luma's second band", kBandsInTurn, half, 5, 0, true);
+    row("4/8, inside the luma's second band", kBandsInTurn, half, 4, 20, false);
+    row("2/8, after the luma's first refinement", kBitsInTurn, quarter, 5, 0, true);
+    row("2/8, inside the luma's first refinement", kBitsInTurn, quarter, 4, 20, false);
   }
 
-  void stopsOnceEveryDcIsComplete() {
+  void stopsOnceItsScaleIsCovered() {
+    QFETCH(std::vector<JpegScan>, scanOrder);
+    QFETCH(QSize, area);
     QFETCH(int, cutAtScan);
     QFETCH(int, cutInto);
     QFETCH(bool, drawn);
     JpegRecipe recipe{640, 480, JpegColour::Rgb, true, 90};
-    recipe.scans = kChromaDcLast;
+    recipe.scans = scanOrder;
     const Bytes whole = MakeJpeg(recipe, [](int x, int y) { return Photo(x / 2, y / 2); });
     const std::vector<std::size_t> scans = ScanOffsets(whole);
-    QCOMPARE(scans.size(), kChromaDcLast.size());
+    QCOMPARE(scans.size(), scanOrder.size());
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(
                                                        scans[static_cast<std::size_t>(cutAtScan)] +
                                                        static_cast<std::size_t>(cutInto)));
-    const QSize area(80, 60);
     const auto wholePath = files_.Write(whole);
     const auto cutPath = files_.Write(cut);
     for (const JpegScaling scaling :

@@ -1,9 +1,9 @@
 // libjpeg(-turbo) as the system's JPEG decoder: every kind it reads (greyscale, colour,
 // CMYK/YCCK with the Adobe convention that a file with an Adobe marker stores inverted values;
 // baseline and progressive), read straight from the file chunk by chunk. A progressive picture
-// drawn at 1/8 is read in buffered-image mode, stopped after the scan that completes every
-// component's DC coefficients. Bytes after the image's end are never read. Errors return to the
-// decoder instead of ending the process, and libjpeg's messages are never printed.
+// drawn below its full size is read in buffered-image mode, stopped after the scan that brings
+// in the last coefficient its scale shows. Bytes after the image's end are never read. Errors
+// return to the decoder instead of ending the process, and libjpeg's messages are never printed.
 
 #include "picture/system_decoder.h"
 
@@ -16,6 +16,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <csetjmp>
 #include <cstdint>
@@ -252,27 +253,61 @@ bool MakeOutputImage(Job& job) {
   return true;
 }
 
-// At 1/8 libjpeg's inverse DCT uses the DC coefficient of each block alone.
-bool NeedsDcOnly(const Job& job) {
+// The zigzag position of each coefficient of a block, by its row and column: the order a file
+// sends them in and libjpeg counts them in (coef_bits).
+using BlockTable = std::array<std::array<int, DCTSIZE>, DCTSIZE>;
+constexpr BlockTable kZigzagPosition = [] {
+  BlockTable position{};
+  int next = 0;
+  for (std::size_t diagonal = 0; diagonal < 2 * DCTSIZE - 1; ++diagonal) {
+    for (std::size_t step = 0; step <= diagonal; ++step) {
+      const std::size_t row = diagonal % 2 == 0 ? diagonal - step : step;  // even ones run up
+      const std::size_t column = diagonal - row;
+      if (row < DCTSIZE && column < DCTSIZE) {
+        position[row][column] = next++;
+      }
+    }
+  }
+  return position;
+}();
+
+// Below 8/8 a progressive picture is drawn from the scans its scale shows, not from all.
+bool StopsEarly(const Job& job) {
   return job.cinfo.progressive_mode && job.request.scaling != JpegScaling::FullSize &&
-         job.cinfo.scale_num * 8 == job.cinfo.scale_denom;
+         job.cinfo.scale_num < job.cinfo.scale_denom;
 }
 
-bool EveryDcComplete(const jpeg_decompress_struct& cinfo) {
+// At M/8 libjpeg's inverse DCT makes M × M pixels of each full-resolution block, which show
+// the block's lowest M frequencies each way (the DC alone at 1/8). True once every component's
+// DC is complete and each of its AC coefficients of those frequencies is known to within its
+// lowest bit; a subsampled component's higher ones are drawn as far as they have arrived. That
+// bit, which the last scans of a usual progression bring at the cost of most of the decoding,
+// changes the picture drawn by about a level on average.
+bool ScaleCovered(const jpeg_decompress_struct& cinfo) {
+  const std::size_t shown = cinfo.scale_num * DCTSIZE / cinfo.scale_denom;
   for (int component = 0; component < cinfo.num_components; ++component) {
-    if (cinfo.coef_bits[component][0] != 0) {
+    const int* missingBits = cinfo.coef_bits[component];  // -1 until a coefficient's first scan
+    if (missingBits[0] != 0) {
       return false;
+    }
+    for (std::size_t row = 0; row < shown; ++row) {
+      for (std::size_t column = 0; column < shown; ++column) {
+        const int bits = missingBits[kZigzagPosition[row][column]];
+        if (bits < 0 || bits > 1) {
+          return false;
+        }
+      }
     }
   }
   return true;
 }
 
 // Buffered-image mode: libjpeg reads scan after scan into its coefficient buffer, and the
-// picture is drawn from the buffer as soon as a scan has completed the DC coefficients of every
-// component (however the encoder split them over scans), or at the end of the image. Block
-// smoothing, which guesses the AC coefficients not yet sent, stays off: at 1/8 only the
-// chroma of a 4:2:0 picture uses any, and those that have arrived serve.
-void ConsumeUntilDcComplete(Job& job) {
+// picture is drawn from the buffer as soon as a scan has brought in what the scale shows
+// (however the encoder split it over scans), or at the end of the image. Block smoothing, which
+// guesses the AC coefficients not yet sent, stays off: those that have arrived serve, and it
+// would read on into the next scan for the bottom rows.
+void ConsumeUntilScaleCovered(Job& job) {
   jpeg_decompress_struct& cinfo = job.cinfo;
   cinfo.buffered_image = TRUE;
   cinfo.do_block_smoothing = FALSE;
@@ -280,12 +315,12 @@ void ConsumeUntilDcComplete(Job& job) {
   for (;;) {
     const int status = jpeg_consume_input(&cinfo);
     if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED ||
-        (status == JPEG_SCAN_COMPLETED && EveryDcComplete(cinfo))) {
+        (status == JPEG_SCAN_COMPLETED && ScaleCovered(cinfo))) {
       break;
     }
   }
   jpeg_start_output(&cinfo, cinfo.input_scan_number);
-  job.route = JpegRoute::LibraryDcScans;
+  job.route = JpegRoute::LibraryFirstScans;
 }
 
 // Pixel rows are written by libjpeg straight into the pixels, several at a time; CMYK rows go
@@ -330,8 +365,8 @@ bool RunDecoder(Job& job) {
   if (!OutputWithinLimit(job.cinfo)) {
     return false;
   }
-  if (NeedsDcOnly(job)) {
-    ConsumeUntilDcComplete(job);
+  if (StopsEarly(job)) {
+    ConsumeUntilScaleCovered(job);
   } else {
     jpeg_start_decompress(&job.cinfo);
   }
