@@ -142,8 +142,10 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
       at = CopyAscii(bytes, size, at, out);
       continue;
     }
-    at = CopyTwoByteRun(bytes, size, at, codes, out);
-    if (at == size || bytes[at] < 0x80) continue;
+    if ((bytes[at] & 0xF0) == 0xE0) {  // a three-byte character: perhaps a run of them
+      at = CopyTwoByteRun(bytes, size, at, codes, out);
+      if (at == size || bytes[at] < 0x80) continue;
+    }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
       *stopped = at;
@@ -201,8 +203,10 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
       at = CopyAscii(bytes, size, at, out);
       continue;
     }
-    at = CopyThreeByteRun(bytes, size, at, characters, out);
-    if (at == size || bytes[at] < 0x80) continue;
+    if (at + 1 < size && characters[bytes[at] << 8 | bytes[at + 1]] >= 0x800) {  // perhaps a run
+      at = CopyThreeByteRun(bytes, size, at, characters, out);
+      if (at == size || bytes[at] < 0x80) continue;
+    }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
