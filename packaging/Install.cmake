@@ -2,7 +2,8 @@
 #   bin/veyla, bin/veyla-cli                        the window and the command-line tool
 #   share/applications/veyla.desktop               the desktop entry (menu, "Open with")
 #   share/icons/hicolor/{scalable,NxN}/apps/veyla.* the application icon
-#   share/man/man1/veyla.1.gz, veyla-cli.1.gz      the manual pages of the two programs
+#   share/man/man1/veyla.1.gz, veyla-cli.1.gz      the manual pages of the two programs,
+#   share/man/zh_CN/man1/veyla.1.gz, veyla-cli.1.gz  and in Chinese
 #   share/bash-completion/completions/veyla-cli    completions of veyla-cli for bash,
 #   share/zsh/{vendor-completions,site-functions}/_veyla-cli   zsh (by the prefix)
 #   share/fish/vendor_completions.d/veyla-cli.fish             and fish
@@ -55,6 +56,7 @@ endif()
 # The manual pages, compressed the way Debian ships them: maximum level, no name or time
 # stamp, so the same page always gives the same bytes.
 find_program(VEYLA_GZIP gzip REQUIRED)
+find_program(VEYLA_PO4A_TRANSLATE po4a-translate)
 foreach(program IN ITEMS veyla veyla-cli)
   if(TARGET ${program})
     set(man_page "${CMAKE_CURRENT_SOURCE_DIR}/${program}.1")
@@ -68,8 +70,38 @@ foreach(program IN ITEMS veyla veyla-cli)
     add_custom_target(${program}-man-page ALL DEPENDS "${man_page_gz}")
     install(FILES "${man_page_gz}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_MANDIR}/man1/${program}.1.gz")
+    # In Chinese: the page with each paragraph put through po/man/zh_CN.po (a paragraph it
+    # lacks stays English), set as groff sets Chinese (po/man/zh_CN.add), compressed alike.
+    if(VEYLA_PO4A_TRANSLATE)
+      set(zh_page "${CMAKE_CURRENT_BINARY_DIR}/zh_CN/${program}.1")
+      add_custom_command(
+        OUTPUT "${zh_page}.gz"
+        COMMAND "${VEYLA_PO4A_TRANSLATE}" -f man -M UTF-8 -L UTF-8 -m "${man_page}"
+                -p "${PROJECT_SOURCE_DIR}/po/man/zh_CN.po" -a "${PROJECT_SOURCE_DIR}/po/man/zh_CN.add"
+                -l "${zh_page}" -k 0
+        COMMAND "${VEYLA_GZIP}" -9 -n -k -f "${zh_page}"
+        DEPENDS "${man_page}" "${PROJECT_SOURCE_DIR}/po/man/zh_CN.po"
+                "${PROJECT_SOURCE_DIR}/po/man/zh_CN.add"
+        COMMENT "Translating the manual page ${program}.1 into Chinese"
+        VERBATIM)
+      add_custom_target(${program}-man-page-zh-cn ALL DEPENDS "${zh_page}.gz")
+      set_property(GLOBAL APPEND PROPERTY VEYLA_TRANSLATED_MAN_PAGES "${zh_page}")
+      install(FILES "${zh_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
+      list(APPEND VEYLA_INSTALLED_FILES "${CMAKE_INSTALL_MANDIR}/zh_CN/man1/${program}.1.gz")
+    endif()
   endif()
 endforeach()
+
+# The paragraphs of the manual pages extracted anew into po/man/veyla-man.pot for translators.
+find_program(VEYLA_PO4A_UPDATEPO po4a-updatepo)
+if(VEYLA_PO4A_UPDATEPO)
+  add_custom_target(veyla-man-pot
+    COMMAND "${VEYLA_PO4A_UPDATEPO}" -f man -M UTF-8 --package-name veyla
+            -m packaging/veyla-cli.1 -m packaging/veyla.1 -p po/man/veyla-man.pot
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMENT "Extracting the paragraphs of the manual pages into po/man/veyla-man.pot"
+    VERBATIM)
+endif()
 
 # veyla-cli's texts in Chinese.
 get_property(catalogue GLOBAL PROPERTY VEYLA_CLI_CATALOGUE)

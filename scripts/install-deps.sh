@@ -25,8 +25,11 @@ linux_packages=(
   clang libclang-rt-14-dev clang-tidy
   # install checks and packaging
   desktop-file-utils dpkg-dev file groff-base lintian
-  # the translations of veyla-cli (xgettext, msgfmt), and the Chinese locale their tests run in
-  gettext locales
+  # the translations of veyla-cli (xgettext, msgfmt) and of its manual pages (po4a), and the
+  # Chinese locale their tests run in
+  gettext po4a locales
+  # the shells whose completions the tests run
+  zsh fish
 )
 
 windows_packages=(
@@ -39,6 +42,8 @@ windows_packages=(
   fonts-arphic-uming fonts-noto-cjk fonts-wine
   # the installer and the portable archive, and the manual page as text in them
   nsis zip unzip groff-base
+  # veyla-cli's Chinese catalogue, compiled (msgfmt) and built into the program
+  gettext
 )
 
 web_packages=(

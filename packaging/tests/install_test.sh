@@ -54,6 +54,15 @@ if [ -f "$man_page" ]; then
     fail "the installed manual page is not the source page"
 fi
 
+# The Chinese pages, as man shows them from where they are installed.
+for page in "$root$prefix"/share/man/zh_CN/man1/*.1.gz; do
+  [ -f "$page" ] || continue
+  shown=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>&1) || fail "man cannot show $page: $shown"
+  for section in 名称 描述 退出状态; do
+    grep -qx "$section" <<<"$shown" || fail "man shows $page without the section $section: $shown"
+  done
+done
+
 expect_no_rpath "$root"
 expect_no_tree_paths "$root" "$source_dir" "$build_dir"
 

@@ -102,3 +102,41 @@ expect_cli_round_trip() {
     [ "$rc" -eq 4 ] || fail "read without the password exited $rc, not 4"
   )
 }
+
+# run_page_examples CLI HEADING TEXT: runs the examples under HEADING of a manual page as man
+# shows it (TEXT), one after another, in a folder holding the files they name (a photo of the
+# size the page shows, another, and a tree with one picture that carries a message); each must
+# give the output the page shows under it. Prints how many ran.
+run_page_examples() (
+  local cli=$1 heading=$2 text=$3 work examples command='' expected='' line
+  # A scratch folder of this subshell's own, the only one its exit removes.
+  VEYLA_SCRATCH=()
+  make_scratch work
+  cd "$work"
+  printf '\377\330\377\331' >photo.jpg
+  truncate -s 2481193 photo.jpg
+  cp photo.jpg other.jpg
+  mkdir -p Pictures/2026
+  cp photo.jpg Pictures/2026/beach.jpg
+  cp photo.jpg Pictures/2026/dunes.jpg
+  "$cli" hide Pictures/2026/beach.jpg --message 'sun' || fail "cannot set up the examples"
+  head -c 3000 /dev/urandom >notes.bin
+  PATH=$(dirname "$cli"):$PATH
+  examples=$(sed -n "/^$heading\$/,/^[A-Z]/{/^ /s/^ *//p}" <<<"$text")
+  run_example() {
+    [ -n "$command" ] || return 0
+    local got
+    got=$(bash -c "$command" 2>&1) || fail "the example '$command' failed: $got"
+    [ "$got" = "$expected" ] || fail "the example '$command' gives '$got', not '$expected'"
+  }
+  while IFS= read -r line; do
+    if [[ $line == '$ '* ]]; then
+      run_example
+      command=${line#'$ '} expected=''
+    else
+      expected+=${expected:+$'\n'}$line
+    fi
+  done <<<"$examples"
+  run_example
+  grep -c '^\$ ' <<<"$examples"
+)

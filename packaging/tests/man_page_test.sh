@@ -42,38 +42,7 @@ for command in check hide read list repair strip help; do
 done
 grep -q VEYLA_PASSWORD <<<"$help" || fail "the help does not mention VEYLA_PASSWORD"
 
-# The examples, in a folder holding the files they name: a photo of the size the page shows,
-# another, and a tree with one picture that carries a message.
-make_scratch work
-cd "$work"
-printf '\377\330\377\331' >photo.jpg
-truncate -s 2481193 photo.jpg
-cp photo.jpg other.jpg
-mkdir -p Pictures/2026
-cp photo.jpg Pictures/2026/beach.jpg
-cp photo.jpg Pictures/2026/dunes.jpg
-"$cli" hide Pictures/2026/beach.jpg --message 'sun' || fail "cannot set up the examples"
-head -c 3000 /dev/urandom >notes.bin
-PATH=$(dirname "$cli"):$PATH
-examples=$(sed -n '/^EXAMPLES$/,/^[A-Z]/{/^ /s/^ *//p}' <<<"$text")
-command='' expected=''
-run_example() {
-  [ -n "$command" ] || return 0
-  local got
-  got=$(bash -c "$command" 2>&1) || fail "the example '$command' failed: $got"
-  [ "$got" = "$expected" ] || fail "the example '$command' gives '$got', not '$expected'"
-}
-while IFS= read -r line; do
-  if [[ $line == '$ '* ]]; then
-    run_example
-    command=${line#'$ '} expected=''
-  else
-    expected+=${expected:+$'\n'}$line
-  fi
-done <<<"$examples"
-run_example
-count=$(grep -c '^\$ ' <<<"$examples")
-cd - >/dev/null
+count=$(run_page_examples "$cli" EXAMPLES "$text")
 
 version=$("$cli" --version | awk '{ print $NF }')
 grep -qE "^\.TH .*\"Veyla $version\"" "$page" || fail "the page's title line does not name Veyla $version"

@@ -11,12 +11,16 @@ namespace {
 // only; the others wait until the holder is done, and say whether it writes or only reads.
 std::string WaitNote(const std::string& path, Patience patience, platform::LockHolder holder) {
   if (patience) {
-    return "veyla-cli: " + path + ": another program holds this file locked; waiting up to " +
-           std::to_string(patience->count()) + " seconds\n";
+    return Fill(Tr("veyla-cli: {}: another program holds this file locked; waiting up to {} "
+                   "seconds\n"),
+                {path, std::to_string(patience->count())});
   }
-  const char* doing = holder == platform::LockHolder::Readers ? "using" : "writing";
-  return "veyla-cli: " + path + ": another program is " + doing +
-         " this file; waiting until it is done\n";
+  return Fill(holder == platform::LockHolder::Readers
+                  ? Tr("veyla-cli: {}: another program is using this file; waiting until it is "
+                       "done\n")
+                  : Tr("veyla-cli: {}: another program is writing this file; waiting until it "
+                       "is done\n"),
+              {path});
 }
 
 }  // namespace

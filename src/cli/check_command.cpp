@@ -15,6 +15,7 @@
 #include "cli/check_record.h"
 #include "cli/commands.h"
 #include "cli/ordered_pool.h"
+#include "cli/translation.h"
 #include "cli/tree_walk.h"
 #include "platform/file_name.h"
 #include "platform/process_inputs.h"
@@ -65,7 +66,9 @@ class ProgressLine {
   void Count(std::size_t done, Clock::time_point now) {
     if (!shown_ || now - drawn_ < kProgressInterval) return;
     drawn_ = now;
-    platform::WriteStandardError("\rveyla-cli: files checked: " + std::to_string(done));
+    std::string line = "\r";
+    line += Fill(Tr("veyla-cli: files checked: {}"), {std::to_string(done)});
+    platform::WriteStandardError(line);
     visible_ = true;
   }
 
@@ -155,10 +158,12 @@ ExitStatus RunCheck(const Options& options) {
       },
       [&pool](const Error& error) { pool.Submit([error] { return Outcome{.failure = error}; }); },
       [&pool](const std::filesystem::path& folder, bool within) {
-        std::string note = "veyla-cli: " + platform::Utf8FromPath(folder) +
-                           (within ? ": a link leads back to a folder being checked"
-                                   : ": a link leads to a folder already checked") +
-                           "; passed by\n";
+        std::string note =
+            Fill(within ? Tr("veyla-cli: {}: a link leads back to a folder being checked; passed "
+                             "by\n")
+                        : Tr("veyla-cli: {}: a link leads to a folder already checked; passed "
+                             "by\n"),
+                 {platform::Utf8FromPath(folder)});
         pool.Submit([note = std::move(note)] { return Outcome{.note = note}; });
       },
   };

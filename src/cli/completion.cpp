@@ -37,6 +37,14 @@ std::string Joined(const std::vector<std::string_view>& words, std::string_view 
   return joined;
 }
 
+// `text` as one word for zsh and fish: in single quotes, a quote in it closed, escaped and
+// reopened ("command's" in a summary).
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 std::vector<std::string_view> CommandWords() {
   std::vector<std::string_view> words;
   for (const CommandName& c : CommandNames()) words.push_back(c.name);
@@ -111,7 +119,7 @@ std::string ZshScript() {
       "local -a commands pictures\n"
       "commands=(\n";
   for (const CommandName& c : CommandNames()) {
-    s += "  '" + std::string(c.name) + ":" + std::string(c.summary) + "'\n";
+    s += "  " + Quoted(std::string(c.name) + ":" + std::string(c.summary)) + "\n";
   }
   s +=
       ")\n"
@@ -149,22 +157,34 @@ std::string ZshScript() {
 std::string FishScript() {
   std::string s =
       "# fish completion for veyla-cli\n"
+      "# Pictures in any case of .jpg and .jpeg, and folders to find them in.\n"
+      "function __veyla_cli_pictures\n"
+      "    complete -C\"__fish_command_without_completions \"(commandline -ct) |\n"
+      "        string match -ri --entire -- '\\.jpe?g$|/$'\n"
+      "end\n"
+      "# Whether the command word of the line is one of the arguments.\n"
+      "function __veyla_cli_after\n"
+      "    set -l words (commandline -opc)\n"
+      "    set -q words[2]; and contains -- $words[2] $argv\n"
+      "end\n"
       "complete -c veyla-cli -f\n"
-      "complete -c veyla-cli -n __fish_use_subcommand -s h -l help\n"
+      "complete -c veyla-cli -s h -l help\n"
       "complete -c veyla-cli -n __fish_use_subcommand -s V -l version\n";
   for (const CommandName& c : CommandNames()) {
-    s += "complete -c veyla-cli -n __fish_use_subcommand -a " + std::string(c.name) + " -d '" +
-         std::string(c.summary) + "'\n";
+    s += "complete -c veyla-cli -n __fish_use_subcommand -a " + std::string(c.name) + " -d " +
+         Quoted(c.summary) + "\n";
   }
-  s += "complete -c veyla-cli -n '__fish_seen_subcommand_from help' -a '" +
+  // help and completion take one word.
+  const std::string second = "; and test (count (commandline -opc)) -eq 2'";
+  s += "complete -c veyla-cli -n '__veyla_cli_after help" + second + " -a '" +
        Joined(CommandWords(), " ") + "'\n";
-  s += "complete -c veyla-cli -n '__fish_seen_subcommand_from completion' -a '" +
+  s += "complete -c veyla-cli -n '__veyla_cli_after completion" + second + " -a '" +
        Joined(ShellWords(), " ") + "'\n";
   std::vector<std::string_view> fileCommands;
   for (const CommandName& c : CommandNames()) {
     if (c.command == Command::Help) continue;
     fileCommands.push_back(c.name);
-    const std::string when = " -n '__fish_seen_subcommand_from " + std::string(c.name) + "'";
+    const std::string when = " -n '__veyla_cli_after " + std::string(c.name) + "'";
     for (const Takes takes : {Takes::Nothing, Takes::Text, Takes::Path}) {
       for (const std::string_view name : OptionsOf(c.command, takes)) {
         s += "complete -c veyla-cli" + when;
@@ -175,8 +195,8 @@ std::string FishScript() {
       }
     }
   }
-  s += "complete -c veyla-cli -n '__fish_seen_subcommand_from " + Joined(fileCommands, " ") +
-       "' -a '(__fish_complete_suffix .jpg; __fish_complete_suffix .jpeg)'\n";
+  s += "complete -c veyla-cli -n '__veyla_cli_after " + Joined(fileCommands, " ") +
+       "' -a '(__veyla_cli_pictures)'\n";
   return s;
 }
 

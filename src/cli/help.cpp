@@ -241,9 +241,8 @@ std::string OverviewText() {
 
 std::string CommandHelp(Command command) {
   const Page& page = PageOf(command);
-  std::string text = "Usage: veyla-cli ";
-  text += page.synopsis.empty() ? page.usage : page.synopsis;
-  text += "\n";
+  std::string text = Fill(Tr("Usage: veyla-cli {}\n"),
+                          {page.synopsis.empty() ? page.usage : page.synopsis});
   text += Tr(page.body.data());
   if (page.passwords) text += Tr(kPasswordOptions.data());
   if (page.passwords) text += Tr(kText.data());

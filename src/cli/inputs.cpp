@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cipher/message_cipher.h"
+#include "cli/translation.h"
 #include "platform/file.h"
 #include "platform/file_name.h"
 #include "platform/process_inputs.h"
@@ -33,13 +34,18 @@ bool IsStandardInput(const std::string& path) {
 
 // "standard input" or the path, for the words of a message.
 std::string NameOfInput(const std::string& path) {
-  return IsStandardInput(path) ? "standard input" : path;
+  return IsStandardInput(path) ? Tr("standard input") : path;
 }
 
-// "the password in PATH", "the password on standard input".
-std::string Source(std::string_view what, const std::string& path) {
-  return std::string(what) + (IsStandardInput(path) ? " on " : " in ") + NameOfInput(path);
+// Where a text came from in words: `inFile` with the path in it, or `onStandardInput`.
+std::string Source(const char* inFile, const char* onStandardInput, const std::string& path) {
+  return IsStandardInput(path) ? Tr(onStandardInput) : Fill(Tr(inFile), {path});
 }
+
+constexpr const char* kMessageIn = ToTranslate("the message in {}");
+constexpr const char* kMessageOnStandardInput = ToTranslate("the message on standard input");
+constexpr const char* kPasswordIn = ToTranslate("the password in {}");
+constexpr const char* kPasswordOnStandardInput = ToTranslate("the password on standard input");
 
 // Text stored (GB18030) from `where`; a refusal's detail says where the text came from, then
 // at which byte.
@@ -76,9 +82,9 @@ Result<std::string> AskOnce(std::string_view prompt) {
 }
 
 Result<std::string> AskTerminal(bool confirm) {
-  auto first = AskOnce("Password: ");
+  auto first = AskOnce(Tr("Password: "));
   if (!first || !confirm) return first;
-  auto second = AskOnce("Password again: ");
+  auto second = AskOnce(Tr("Password again: "));
   if (!second) return second;
   if (second.value() != first.value()) return Error{ErrorKind::PasswordsDiffer};
   return first;
@@ -136,7 +142,7 @@ class TextPieces {
     auto got = stream_.Read(std::span(reinterpret_cast<std::uint8_t*>(utf8_.data()), kPiece));
     if (!got) return Concerning(got.error(), NameOfInput(path_));
     ended_ = got.value() == 0;
-    auto stored = From(Source("the message", path_),
+    auto stored = From(Source(kMessageIn, kMessageOnStandardInput, path_),
                        ended_ ? encoder_.Finish()
                               : encoder_.Convert(std::string_view(utf8_).substr(0, got.value()),
                                                  std::move(stored_)));
@@ -196,7 +202,7 @@ Result<MessageInput> Gathered(ByteString message) {
   auto read = [bytes, used = std::size_t{0}](std::span<std::uint8_t> room) mutable {
     return Result<std::size_t>(CopyOut(*bytes, used, room));
   };
-  return MessageInput{std::move(read), bytes->size(), "the message", {}};
+  return MessageInput{std::move(read), bytes->size(), Tr("the message"), {}};
 }
 
 // What is typed on the terminal, gathered whole: the console gives it only to a read of
@@ -211,7 +217,7 @@ Result<ByteString> TypedMessage(bool data) {
   }
   if (data) return typed;
   const std::string utf8(typed.value().begin(), typed.value().end());
-  auto stored = Stored(utf8, Source("the message", "-"));
+  auto stored = Stored(utf8, Source(kMessageIn, kMessageOnStandardInput, "-"));
   if (!stored) return stored.error();
   if (stored.value().size() > cipher::kLongestMessage) {
     return Error{ErrorKind::MessageTooLarge, 0, {}, NameOfInput("-")};
@@ -223,7 +229,7 @@ Result<ByteString> TypedMessage(bool data) {
 
 Result<MessageInput> OpenMessage(const Options& options) {
   if (options.messageSource == MessageSource::Text) {
-    auto stored = Stored(options.message, "the message given with --message");
+    auto stored = Stored(options.message, Tr("the message given with --message"));
     if (!stored) return stored.error();
     return Gathered(BytesFromText(stored.value()));
   }
@@ -236,9 +242,8 @@ Result<MessageInput> OpenMessage(const Options& options) {
   // What is typed on the terminal is gathered before the carrier is locked: nobody waits on a
   // user who types.
   if (options.messageSource == MessageSource::StandardInput) {
-    platform::WriteStandardError("Type the message, then " +
-                                 std::string(platform::EndOfInputKeys()) +
-                                 " on a line of its own:\n");
+    platform::WriteStandardError(Fill(Tr("Type the message, then {} on a line of its own:\n"),
+                                      {platform::EndOfInputKeys()}));
   }
   auto typed = TypedMessage(data);
   if (!typed) return typed.error();
@@ -253,20 +258,20 @@ Result<Text> TypedPassword(const Options& options, bool confirm) {
   switch (options.passwordSource) {
     case PasswordSource::Text:
       utf8 = options.password;
-      where = "the password given with --password";
+      where = Tr("the password given with --password");
       break;
     case PasswordSource::File:
       utf8 = PasswordFromFile(options.password);
-      where = Source("the password", options.password);
+      where = Source(kPasswordIn, kPasswordOnStandardInput, options.password);
       break;
     case PasswordSource::Terminal:
       utf8 = AskTerminal(confirm);
-      where = "the password typed";
+      where = Tr("the password typed");
       break;
     case PasswordSource::Environment:
       if (auto variable = platform::EnvironmentVariable(kPasswordVariable)) {
         utf8 = std::move(*variable);
-        where = std::string("the password in ") + kPasswordVariable;
+        where = Fill(Tr(kPasswordIn), {kPasswordVariable});
       }
       break;
   }
@@ -274,7 +279,7 @@ Result<Text> TypedPassword(const Options& options, bool confirm) {
   // A source that was named but gave nothing is a mistake (an empty file, a substitution
   // that failed), never a wish for the public default password.
   if (!where.empty() && utf8.value().empty()) {
-    return Error{ErrorKind::Usage, 0, {}, where + " is empty"};
+    return Error{ErrorKind::Usage, 0, {}, Fill(Tr("{} is empty"), {where})};
   }
   return Stored(utf8.value(), where);
 }

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/report.h"
+#include "cli/translation.h"
 #include "text/encoding.h"
 
 namespace veyla::cli {
@@ -47,9 +48,9 @@ std::string_view Opening(app::BlockOpening opening) {
     case app::BlockOpening::NotTried:
       return "\n";
     case app::BlockOpening::NeedsPassword:
-      return " (needs a password)\n";
+      return Tr(" (needs a password)\n");
     case app::BlockOpening::DoesNotOpen:
-      return " (the password does not open it)\n";
+      return Tr(" (the password does not open it)\n");
     case app::BlockOpening::Opened:
       return ": ";
   }
@@ -57,20 +58,21 @@ std::string_view Opening(app::BlockOpening opening) {
 }
 
 std::string Described(const carrier::BlockPlace& block) {
-  return "block at " + std::to_string(block.offset) + ", " +
-         std::to_string(block.trailer.cipherLength) + " bytes of ciphertext, " +
-         (block.trailer.passwordFlag != 0 ? "password set" : "no password");
+  return Fill(block.trailer.passwordFlag != 0
+                  ? Tr("block at {}, {} bytes of ciphertext, password set")
+                  : Tr("block at {}, {} bytes of ciphertext, no password"),
+              {std::to_string(block.offset), std::to_string(block.trailer.cipherLength)});
 }
 
 std::string StopLine(const app::ListingEnd& listing) {
   const std::string offset = std::to_string(listing.stopOffset);
   switch (listing.stop) {
     case carrier::WalkStop::StartOfFile:
-      return "the blocks begin at the start of the file";
+      return Tr("the blocks begin at the start of the file");
     case carrier::WalkStop::NoTrailer:
-      return "picture bytes from 0 to " + offset + " (no block ends there)";
+      return Fill(Tr("picture bytes from 0 to {} (no block ends there)"), {offset});
     case carrier::WalkStop::LengthMisfit:
-      return "not a block from 0 to " + offset + " (its trailer's length does not fit)";
+      return Fill(Tr("not a block from 0 to {} (its trailer's length does not fit)"), {offset});
   }
   return {};
 }
@@ -145,9 +147,9 @@ Result<void> List(const std::string& path, const std::optional<Text>& password) 
   if (!opened) return opened.error();
   if (const carrier::TailReport& tail = opened.value().tail;
       tail.state == carrier::TailState::Torn) {
-    const std::string line = "torn tail of an interrupted hide at " + std::to_string(tail.from) +
-                             ", " + std::to_string(tail.size - tail.from) +
-                             " bytes (veyla-cli repair removes it)";
+    const std::string line =
+        Fill(Tr("torn tail of an interrupted hide at {}, {} bytes (veyla-cli repair removes it)"),
+             {std::to_string(tail.from), std::to_string(tail.size - tail.from)});
     if (auto printed = PrintLine(path, line); !printed) return printed;
   }
   ListingOutput output(path);

@@ -17,7 +17,49 @@ Result<void> OnStandardOutput(const Result<void>& written) {
 
 // "NAME: WORDS", or the words alone when nothing is named.
 std::string Named(const std::string& name, std::string_view words) {
-  return name.empty() ? std::string(words) : name + ": " + std::string(words);
+  if (name.empty()) return std::string(words);
+  return (name == kStandardOutput ? Tr(kStandardOutput.data()) : name) + ": " + std::string(words);
+}
+
+// The steps the layers below name a failure by (Error::operation), and the causes they give
+// when no errno says one, in English; marked here for the catalogue, where Described looks
+// them up.
+[[maybe_unused]] constexpr const char* kWordsFromBelow[] = {
+    ToTranslate("append"), ToTranslate("closed file"), ToTranslate("convert"),
+    ToTranslate("cut"), ToTranslate("lock"), ToTranslate("open"), ToTranslate("open folder"),
+    ToTranslate("open terminal"), ToTranslate("read"), ToTranslate("read note"),
+    ToTranslate("read terminal"), ToTranslate("remove note"), ToTranslate("seek"),
+    ToTranslate("set terminal"), ToTranslate("size"), ToTranslate("stat"), ToTranslate("sync"),
+    ToTranslate("write"), ToTranslate("write note"),
+    ToTranslate("read (the input changed while it was read)"),
+    ToTranslate("another program changed the block while it was written"),
+    ToTranslate("No such file"), ToTranslate("Not a regular file"),
+    ToTranslate("Permission denied"), ToTranslate("No space left on device"),
+    ToTranslate("File too large"), ToTranslate("Not enough memory"),
+    ToTranslate("Input/output error"), ToTranslate("Another program is writing the file"),
+    ToTranslate("Another program has the file open"), ToTranslate("Interrupted by a signal"),
+    ToTranslate("Invalid character encoding"),
+    ToTranslate("Character cannot be stored as GB18030"), ToTranslate("Not understood"),
+    ToTranslate("Empty message"), ToTranslate("Message too large"),
+    ToTranslate("Passwords differ"), ToTranslate("No terminal"),
+    ToTranslate("No hidden message"), ToTranslate("Password needed"),
+    ToTranslate("Damaged, or wrong password"), ToTranslate("Other bytes behind a torn tail"),
+    ToTranslate("Internal error"), ToTranslate("Unknown error"),
+    // The causes the Windows C runtime gives (strerror) for the errors of the Windows side;
+    // on other systems the C library says them in the user's language itself.
+    ToTranslate("No such file or directory"), ToTranslate("Is a directory"),
+    ToTranslate("Not a directory"), ToTranslate("Invalid argument"),
+    ToTranslate("Bad file descriptor"), ToTranslate("File exists"),
+    ToTranslate("Read-only file system"), ToTranslate("Not enough space"),
+    ToTranslate("Interrupted function call")};
+
+// Error::Describe in the user's language: "STEP: CAUSE". An errno's cause comes from the C
+// library, which on POSIX systems speaks the user's language itself.
+std::string Described(const Error& e) {
+  const std::string english = e.Describe();
+  if (e.operation.empty()) return Tr(english.c_str());
+  const std::string cause = english.substr(e.operation.size() + 2);
+  return std::string(Tr(e.operation.c_str())) + ": " + Tr(cause.c_str());
 }
 
 }  // namespace
@@ -32,7 +74,7 @@ Report ReportFor(const Error& e) {
     case ErrorKind::Io:
     case ErrorKind::InUse:
     case ErrorKind::Interrupted:
-      return {kExitFile, Named(e.detail, e.Describe())};
+      return {kExitFile, Named(e.detail, Described(e))};
     case ErrorKind::Busy:
       return {kExitFile, Named(e.detail, Tr("another program kept this file locked; gave up waiting"))};
     case ErrorKind::OutOfMemory:
@@ -48,7 +90,7 @@ Report ReportFor(const Error& e) {
     case ErrorKind::PasswordsDiffer:
       return {kExitUsage, Tr("the two passwords differ; nothing was hidden")};
     case ErrorKind::NoTerminal:
-      return {kExitUsage, Fill(Tr("cannot ask for the password: {}"), {e.Describe()})};
+      return {kExitUsage, Fill(Tr("cannot ask for the password: {}"), {Described(e)})};
     case ErrorKind::NoHiddenMessage:
       return {kExitNoMessage, Named(e.detail, Tr("no hidden message"))};
     case ErrorKind::PasswordNeeded:
@@ -73,7 +115,7 @@ Report ReportFor(const Error& e) {
     case ErrorKind::Internal:
       return {kExitUsage, Fill(Tr("internal error: {}"), {e.detail})};
   }
-  return {kExitUsage, e.Describe()};
+  return {kExitUsage, Described(e)};
 }
 
 Result<void> WriteOutput(std::string_view text) {

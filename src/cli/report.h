@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/translation.h"
 #include "common/error.h"
 
 namespace veyla::cli {
@@ -33,7 +34,7 @@ struct Report {
 Report ReportFor(const Error& error);
 
 // What a failure to write standard output names, so that it is never taken for a file's.
-inline constexpr std::string_view kStandardOutput = "standard output";
+inline constexpr std::string_view kStandardOutput = ToTranslate("standard output");
 
 // Writes to standard output; a failure's detail is kStandardOutput.
 Result<void> WriteOutput(std::string_view text);

@@ -17,6 +17,18 @@ msgfmt --check --check-accelerators -o /dev/null "$source_dir/po/zh_CN.po" 2>"$w
   { cat "$work/msgfmt.log" >&2; fail "msgfmt rejects po/zh_CN.po"; }
 msgcmp "$source_dir/po/zh_CN.po" "$work/veyla-cli.pot" 2>"$work/msgcmp.log" ||
   { cat "$work/msgcmp.log" >&2; fail "po/zh_CN.po lacks a translation of a text the sources mark"; }
+# The steps the layers below name a failure by, and the causes they give where no errno says
+# one, reach the user through the same catalogue.
+{
+  grep -rPzoh '(ErrorFromErrno|ErrorFromWindows|LastError)\(\s*"[^"]*"|Error\{[\w:.]+,\s*[^,{}]+,\s*"[^"]*"' \
+    "$source_dir/src" --include='*.cpp' --include='*.h' --exclude-dir=window --exclude-dir=win32 \
+    --exclude-dir=web | tr '\0' '\n' | grep -o '"[^"]*"$'
+  sed -n '/^const char\* KindWords/,/^}/p' "$source_dir/src/common/error.cpp" | grep -o 'return "[^"]*"' |
+    grep -o '"[^"]*"'
+} | sort -u | sed 's/.*/msgid &\nmsgstr ""\n/' >"$work/below.pot"
+[ "$(grep -c '^msgid' "$work/below.pot")" -gt 30 ] || fail "the words from below were not found"
+msgcmp "$source_dir/po/zh_CN.po" "$work/below.pot" 2>"$work/below.log" ||
+  { cat "$work/below.log" >&2; fail "po/zh_CN.po lacks a step or cause the layers below name"; }
 # Each translation keeps the English text's "{}" places, as many of them.
 msgexec -i "$source_dir/po/zh_CN.po" sh -c '
   [ -n "$MSGEXEC_MSGID" ] || exit 0

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,84 @@ TEST(Cli, SpeaksTheUsersLanguage) {
               carrier + ": message, no password\n");
     EXPECT_EQ(RunCli({"read", carrier}, WithEnvironment(environment)).out, "你好\n");
   }
+}
+
+// What is still English in `said`: the first word of Latin letters that is none of the
+// program's own names (itself, its commands and options, its variable) nor the name of an
+// encoding or of a file, once the scratch folder's path is taken out.
+std::string EnglishLeft(std::string said, const std::string& scratch) {
+  for (std::size_t at; (at = said.find(scratch)) != std::string::npos;) said.erase(at, scratch.size());
+  static const std::regex kOwnNames(
+      R"(veyla-cli|\b(repair|strip)\b|--[a-z-]+|VEYLA_PASSWORD|GB18030|UTF-8|Ctrl-D|\.jpg)");
+  static const std::regex kWord("[A-Za-z]{2,}");
+  const std::string rest = std::regex_replace(said, kOwnNames, "");
+  std::smatch word;
+  return std::regex_search(rest, word, kWord) ? word.str() + " in: " + said : "";
+}
+
+// In Chinese every sentence the program says is Chinese, down to the steps and causes of a
+// failure and the lines of a listing; only names stay as they are.
+TEST(Cli, EverySentenceIsInTheUsersLanguage) {
+  ScratchDir dir;
+  const Environment chinese = {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "zh_CN"}};
+  const std::string carrier = (dir / "图.jpg").string();
+  const std::string blocksOnly = (dir / "块.jpg").string();
+  const std::string empty = (dir / "空").string();
+  const std::string folder = (dir / "夹").string();
+  WriteFileBytes(carrier, Concat({kPictureStandIn, HiddenBlock(Stored("甲"), "口令", 1),
+                                  HiddenBlock(Stored("乙"), "kvb", 0)}));
+  WriteFileBytes(blocksOnly, HiddenBlock(Stored("丙"), "kvb", 0));
+  WriteFileBytes(empty, {});
+  std::filesystem::create_directories(folder + "/里");
+  std::filesystem::create_directory_symlink("..", folder + "/里/上");
+  CliOptions full = WithOutput(Output::Full);
+  full.environment = chinese;
+  struct Case {
+    std::vector<std::string> args;
+    CliOptions run;
+  };
+  const Case cases[] = {
+      {{"list", carrier, "--password", "错"}, WithEnvironment(chinese)},
+      {{"list", blocksOnly}, WithEnvironment(chinese)},
+      {{"read", carrier, "--password-file", empty}, WithEnvironment(chinese)},
+      {{"read", carrier, "--password-file", (dir / "无").string()}, WithEnvironment(chinese)},
+      {{"hide", carrier, "--ask-password", "--message", "丁"}, WithEnvironment(chinese)},
+      {{"check", "-r", "--follow", folder}, WithEnvironment(chinese)},
+      {{"read", blocksOnly}, full},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args, c.run);
+    const std::string said = run.out + run.err;
+    SCOPED_TRACE(said);
+    EXPECT_NE(said.find_first_of("\xe4\xe5\xe6\xe7\xe8\xe9"), std::string::npos);
+    EXPECT_EQ(EnglishLeft(said, dir.path().string()), "");
+  }
+}
+
+// The prompts on a terminal are the user's language too.
+TEST(Cli, PromptsAreInTheUsersLanguage) {
+  ScratchDir dir;
+  const std::string carrier = (dir / "c.jpg").string();
+  WriteFileBytes(carrier, kPictureStandIn);
+  const TerminalChild cli = StartChildOnTerminal([&] {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("LANGUAGE", "zh_CN", 1);
+    ::execl(CliPath(), CliPath(), "hide", carrier.c_str(), "--ask-password",
+            static_cast<char*>(nullptr));
+    return 122;
+  });
+  std::string shown = ReadTerminal(cli.master, "Ctrl-D：");
+  ASSERT_EQ(::write(cli.master, "m\n\x04", 3), 3);
+  shown += ReadTerminal(cli.master, "密码：");
+  ASSERT_EQ(::write(cli.master, "p\n", 2), 2);
+  shown += ReadTerminal(cli.master, "再次输入密码：");
+  ASSERT_EQ(::write(cli.master, "p\n", 2), 2);
+  shown += ReadTerminal(cli.master, "");
+  const int status = WaitForChild(cli.pid);
+  ::close(cli.master);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_EQ(EnglishLeft(shown, dir.path().string()), "");
+  EXPECT_EQ(ReadFileBytes(carrier), Concat({kPictureStandIn, HiddenBlock(Stored("m\n"), "p", 1)}));
 }
 
 }  // namespace
