@@ -133,7 +133,9 @@ class TextPieces {
   }
 
  private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // Small beside the pieces the encryptor fills, so that text costs little more memory than
+  // bytes; large enough that the calls per piece cost nothing.
+  static constexpr std::size_t kPiece = std::size_t{256} << 10;
 
   Result<void> StoreMore() {
     if (utf8_.empty()) utf8_.resize(kPiece);
@@ -142,7 +144,8 @@ class TextPieces {
     ended_ = got.value() == 0;
     auto stored = From(Source(kMessageIn, kMessageOnStandardInput, path_),
                        ended_ ? encoder_.Finish()
-                              : encoder_.Convert(std::string_view(utf8_).substr(0, got.value())));
+                              : encoder_.Convert(std::string_view(utf8_).substr(0, got.value()),
+                                                 std::move(stored_)));
     if (!stored) return stored.error();
     stored_ = std::move(stored).value();
     used_ = 0;
