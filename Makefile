@@ -169,10 +169,12 @@ screenshot-web: web node_modules/.package-lock.json
 	@VEYLA_BROWSER=$(WEB_BROWSER) node tests/app/web/screenshots.mjs docs/web.png docs/web-phone.png
 
 # build/package/veyla-<version>-web.zip: the page's files, ready for any static host.
+# The page's worker may fetch nothing under the page's policy, so it loads the WebAssembly from
+# the .wasm.js scripts: the .wasm files stay out of the zip.
 package-web: web
 	@mkdir -p build/package
 	@rm -f build/package/veyla-$(VERSION)-web.zip
-	@cd build/web && zip -q -r -X ../package/veyla-$(VERSION)-web.zip .
+	@cd build/web && zip -q -r -X ../package/veyla-$(VERSION)-web.zip . -x '*.wasm'
 	@echo "build/package/veyla-$(VERSION)-web.zip"
 
 clean:

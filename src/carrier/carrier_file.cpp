@@ -176,9 +176,12 @@ class StreamedAppend {
     return file_.ReplaceNote(kAppendRecordName, EncodeAppendRecord(record_));
   }
 
+  // Each piece starts on its way to the disk as soon as it is written, so that the sync at
+  // the end waits for the last piece or two rather than for the whole block.
   Result<void> WriteAtEnd(std::span<const std::uint8_t> bytes) {
     if (auto told = Tell(bytes); !told) return Undo(told.error());
     if (auto w = file_.WriteAtEnd(bytes); !w) return Undo(w.error());
+    file_.StartSync(from_ + written_, bytes.size());
     return {};
   }
 

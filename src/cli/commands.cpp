@@ -34,11 +34,18 @@ class DataOutput final : public app::MessageSink {
     written_ = written_ || !data.empty();
     if (raw_) return WriteOutput(data);
     if (textEnded_) return {};
-    const auto zero = std::find(data.begin(), data.end(), std::uint8_t{0});
-    textEnded_ = zero != data.end();
-    const std::string_view text(reinterpret_cast<const char*>(data.data()),
-                                static_cast<std::size_t>(zero - data.begin()));
-    return WriteOutput(converter_.Convert(text));
+    const void* zero = std::memchr(data.data(), 0, data.size());
+    textEnded_ = zero != nullptr;
+    const std::string_view text(
+        reinterpret_cast<const char*>(data.data()),
+        zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data.data())
+             : data.size());
+    // A quarter of a MiB at a time, so that text shown costs little more memory than bytes.
+    for (std::size_t at = 0; at < text.size(); at += kShownPiece) {
+      shown_ = converter_.Convert(text.substr(at, kShownPiece), std::move(shown_));
+      if (auto written = WriteOutput(shown_); !written) return written;
+    }
+    return {};
   }
 
   Result<void> Finish() override {
@@ -53,7 +60,9 @@ class DataOutput final : public app::MessageSink {
   bool raw_;
   bool textEnded_ = false;
   bool written_ = false;
+  static constexpr std::size_t kShownPiece = std::size_t{256} << 10;
   text::Utf8FromGb18030Stream converter_;
+  std::string shown_;  // the last piece as shown, whose memory the next one reuses
 };
 
 Result<void> ReadDecrypted(platform::File& file, const Text& typed, DataOutput& out) {

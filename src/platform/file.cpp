@@ -221,6 +221,10 @@ Result<void> File::Sync() {
   return calls::Sync(Handle());
 }
 
+void File::StartSync(std::uint64_t offset, std::uint64_t count) {
+  if (IsOpen()) calls::StartWriteback(Handle(), offset, count);
+}
+
 Result<std::optional<ByteString>> File::ReadNote(std::string_view name) const {
   if (!IsOpen()) return ClosedFileError();
   return calls::ReadNote(Handle(), name);
@@ -269,6 +273,7 @@ Result<InputStream> InputStream::Open(const std::filesystem::path& path) {
   auto size = calls::LeftIfRegular(opened.value().Get());
   if (!size) return size.error();
   const NativeHandle handle = opened.value().Get();
+  if (!size.value()) calls::WidenPipe(handle);
   return InputStream(handle, std::move(opened).value(), size.value());
 }
 
@@ -277,6 +282,7 @@ InputStream InputStream::StandardInput() {
   if (input == kNoFile) return InputStream();
   // What is left from the position on: standard input may have been read from already.
   auto size = calls::LeftIfRegular(input);
+  if (size && !size.value()) calls::WidenPipe(input);
   return InputStream(input, {}, size ? size.value() : std::nullopt);
 }
 

@@ -131,6 +131,10 @@ class File {
   Result<void> CutTo(std::uint64_t size);
   // Flushes the file's data to the storage device.
   Result<void> Sync();
+  // Starts writing the bytes at [offset, offset + count) to the storage device without
+  // waiting for them, so that the Sync after them has less left to wait for. Advice only:
+  // errors surface in the Sync.
+  void StartSync(std::uint64_t offset, std::uint64_t count);
 
   // Notes: a few bytes the file system keeps with the file under a name, outside its content
   // (a user extended attribute "user.NAME" on POSIX systems, an alternate data stream on
@@ -170,6 +174,8 @@ Result<ByteString> ReadWholeStream(const std::filesystem::path& path, std::size_
 // A file or stream read once from start to end in pieces, so that its size costs no memory:
 // a regular file, pipe, FIFO, terminal or device opened as ReadWholeStream opens it, or the
 // process's standard input.
+// A pipe is given the most room an ordinary user may give one, so that large pieces are read
+// in few calls.
 class InputStream {
  public:
   InputStream() = default;

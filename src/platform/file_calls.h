@@ -73,6 +73,9 @@ Result<std::size_t> WriteSomeAt(NativeHandle handle, std::uint64_t offset,
 // Makes `size` the file's end, shortening or lengthening it ("cut").
 Result<void> SetEnd(NativeHandle handle, std::uint64_t size);
 Result<void> Sync(NativeHandle handle);
+// Starts writing the file's bytes at [offset, offset + count) to the storage device and
+// returns without waiting. Advice: nothing where the system has no such call.
+void StartWriteback(NativeHandle handle, std::uint64_t offset, std::uint64_t count);
 
 // The whole-file advisory lock without waiting: true when taken (or the file system keeps no
 // locks), false when another holds a conflicting one.
@@ -98,5 +101,11 @@ Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
 // Advice for a large buffer about to be filled (whole pages backed by huge pages where the
 // system has them); nothing where it has none.
 void AdviseLargeBuffer(std::span<std::uint8_t> buffer);
+// The size of a huge page, to which a buffer that wants them is best aligned.
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+// Advice for a pipe read in large pieces: as much room in it as the system lets an ordinary
+// user have, so that its writer and reader wake each other less often. Nothing for anything
+// else, or where the system has no such call.
+void WidenPipe(NativeHandle handle);
 
 }  // namespace veyla::platform::calls

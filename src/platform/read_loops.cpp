@@ -93,6 +93,15 @@ Result<ByteString> ReadToEndAtMost(NativeHandle handle, std::size_t limit) {
   return ReadAtMost(ReadsOf(handle), limit, static_cast<std::size_t>(expected));
 }
 
+PieceBuffer::PieceBuffer(std::size_t size)
+    : data_(nullptr, AlignedRelease{std::align_val_t{size >= calls::kHugePageSize
+                                                   ? calls::kHugePageSize
+                                                   : alignof(std::max_align_t)}}),
+      size_(size) {
+  data_.reset(static_cast<std::uint8_t*>(::operator new(size, data_.get_deleter().alignment)));
+  calls::AdviseLargeBuffer(Bytes());
+}
+
 Result<void> WriteAll(NativeHandle handle, std::span<const std::uint8_t> bytes,
                       const char* operation) {
   while (!bytes.empty()) {

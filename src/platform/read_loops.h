@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -38,6 +40,29 @@ Result<ByteString> ReadAtMost(const ReadSomeFn& read, std::size_t limit, std::si
 // `limit` bytes: a regular file by its size before anything is read. A folder is refused
 // (ErrorKind::NotRegularFile).
 Result<ByteString> ReadToEndAtMost(NativeHandle handle, std::size_t limit);
+
+// A buffer that a stream's pieces are read into one after another. Its bytes are not set
+// (each piece fills what it uses), and a large one is placed so that the system can back it
+// with huge pages: its first touch costs a few page faults, not one for every 4 KiB.
+// Gives back what PieceBuffer takes, with the alignment it was taken with.
+struct AlignedRelease {
+  std::align_val_t alignment{1};
+  void operator()(std::uint8_t* data) const { ::operator delete(data, alignment); }
+};
+
+class PieceBuffer {
+ public:
+  PieceBuffer() = default;
+  // Throws std::bad_alloc when the memory is not to be had.
+  explicit PieceBuffer(std::size_t size);
+
+  std::span<std::uint8_t> Bytes() const { return {data_.get(), size_}; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[], AlignedRelease> data_;
+  std::size_t size_ = 0;
+};
 
 // Writes every byte of `bytes` at the handle's position; a failure names `operation`.
 Result<void> WriteAll(NativeHandle handle, std::span<const std::uint8_t> bytes,

@@ -38,7 +38,8 @@ bool StandardErrorIsTerminal();
 // it gives one byte more.
 Result<ByteString> ReadStandardInput(std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-// Writes every byte to standard output.
+// Writes every byte to standard output. A pipe there that is written large pieces is given
+// the room a pipe read as a stream gets (InputStream).
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes);
 Result<void> WriteStandardOutput(std::string_view text);
 

@@ -33,7 +33,13 @@ class Output {
  public:
   static constexpr std::size_t kLongestCharacter = 4;
 
-  explicit Output(std::size_t expected) : bytes_(expected + kLongestCharacter, '\0') {}
+  // `reuse` lends its memory when it has room for `expected` bytes; a smaller one is let go
+  // rather than grown, which would double it.
+  explicit Output(std::size_t expected, std::string reuse = {}) : bytes_(std::move(reuse)) {
+    const std::size_t size = expected + kLongestCharacter;
+    if (bytes_.capacity() < size) bytes_ = std::string();
+    bytes_.resize(size);
+  }
 
   // Room for `count` bytes at Next().
   void Reserve(std::size_t count) {
@@ -95,6 +101,32 @@ bool CutShortUtf8(const std::uint8_t* bytes, const utf8::Decoded& read, std::siz
   return !read.valid && read.length == left && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
 }
 
+// Converts the run of three-byte UTF-8 characters from `at` on whose GB18030 codes take two
+// bytes (Chinese text), each checked and looked up in `codes` with no call, and gives where
+// the run ends: at the first byte that is anything else, which the caller takes one at a time.
+std::size_t CopyTwoByteRun(const std::uint8_t* bytes, std::size_t size, std::size_t at,
+                           const std::uint32_t* codes, Output& out) {
+  out.Reserve((size - at) / 3 * 2);
+  std::uint8_t* next = out.Next();
+  std::uint8_t* const first = next;
+  while (at + 3 <= size) {
+    const std::uint32_t lead = bytes[at];
+    const std::uint32_t second = bytes[at + 1];
+    const std::uint32_t third = bytes[at + 2];
+    if ((lead & 0xF0) != 0xE0 || (second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) break;
+    const std::uint32_t c = (lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
+    // Overlong forms and surrogates are no characters; code 0 has none, above 0xFFFF four bytes.
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
+    const std::uint32_t code = codes[c];
+    if (code == 0 || code > 0xFFFF) break;
+    gb18030::PutTwoByte(static_cast<std::uint16_t>(code), next);
+    next += 2;
+    at += 3;
+  }
+  out.Advance(static_cast<std::size_t>(next - first));
+  return at;
+}
+
 // Converts `utf8` into `out`. On the first character it cannot carry over it stops and
 // returns it, or, when `replace` is set, stores U+FFFD instead and goes on. With `stopped`
 // set, more bytes follow: a character the end cuts off is left unconverted and *stopped says
@@ -103,11 +135,16 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
                                std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(utf8);
   const std::size_t size = utf8.size();
+  const std::uint32_t* codes = gb18030::CodesOfCharacters();
   std::size_t at = 0;
   while (at < size) {
     if (bytes[at] < 0x80) {
       at = CopyAscii(bytes, size, at, out);
       continue;
+    }
+    if ((bytes[at] & 0xF0) == 0xE0) {  // a three-byte character: perhaps a run of them
+      at = CopyTwoByteRun(bytes, size, at, codes, out);
+      if (at == size || bytes[at] < 0x80) continue;
     }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
@@ -129,6 +166,28 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   return {};
 }
 
+// Converts the run of two-byte GB18030 codes from `at` on whose characters take three bytes
+// in UTF-8 (Chinese text), each looked up in `characters` with no call, and gives where the
+// run ends: at the first byte that is anything else, which the caller takes one at a time.
+std::size_t CopyThreeByteRun(const std::uint8_t* bytes, std::size_t size, std::size_t at,
+                             const char16_t* characters, Output& out) {
+  out.Reserve((size - at) / 2 * 3);
+  std::uint8_t* next = out.Next();
+  std::uint8_t* const first = next;
+  while (at + 2 <= size) {
+    // 0 is no two-byte code (or one beyond the plane); below U+0800 UTF-8 takes fewer bytes.
+    const std::uint32_t c = characters[static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1]];
+    if (c < 0x800) break;
+    next[0] = static_cast<std::uint8_t>(0xE0 | c >> 12);
+    next[1] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+    next[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    next += 3;
+    at += 2;
+  }
+  out.Advance(static_cast<std::size_t>(next - first));
+  return at;
+}
+
 // Converts `gb18030` into `out`, stopping at the first byte that starts no character or, when
 // `replace` is set, putting U+FFFD for it and going on with the next byte. With `stopped` set,
 // more bytes follow: a character the end cuts off is left unconverted and *stopped says where
@@ -137,11 +196,16 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
                             std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
+  const char16_t* characters = gb18030::BmpCharactersOfTwoByteCodes();
   std::size_t at = 0;
   while (at < size) {
     if (bytes[at] < 0x80) {
       at = CopyAscii(bytes, size, at, out);
       continue;
+    }
+    if (at + 1 < size && characters[bytes[at] << 8 | bytes[at + 1]] >= 0x800) {  // perhaps a run
+      at = CopyThreeByteRun(bytes, size, at, characters, out);
+      if (at == size || bytes[at] < 0x80) continue;
     }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
@@ -237,8 +301,8 @@ std::optional<Fault> ConvertAfter(std::string& waiting, std::string_view piece, 
 
 }  // namespace
 
-Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece) {
-  Output out(SizeInGb18030(waiting_.size() + piece.size()));
+Result<Text> Gb18030FromUtf8Stream::Convert(std::string_view piece, Text reuse) {
+  Output out(SizeInGb18030(waiting_.size() + piece.size()), std::move(reuse));
   const std::size_t total = waiting_.size() + piece.size();
   if (const std::optional<Fault> fault = ConvertAfter<ToGb18030>(waiting_, piece, false, out)) {
     return ErrorOf({fault->kind, offset_ + fault->offset}, "UTF-8");
@@ -257,8 +321,8 @@ Result<Text> Gb18030FromUtf8Stream::Finish() {
   return std::move(out).Take();
 }
 
-std::string Utf8FromGb18030Stream::Convert(std::string_view piece) {
-  Output out(SizeInUtf8(waiting_.size() + piece.size()));
+std::string Utf8FromGb18030Stream::Convert(std::string_view piece, std::string reuse) {
+  Output out(SizeInUtf8(waiting_.size() + piece.size()), std::move(reuse));
   (void)ConvertAfter<ToUtf8>(waiting_, piece, true, out);  // replacing, it never stops early
   return std::move(out).Take();
 }

@@ -38,7 +38,9 @@ std::string Utf8FromGb18030(std::string_view gb18030);
 // Finish.
 class Gb18030FromUtf8Stream {
  public:
-  Result<Text> Convert(std::string_view piece);
+  // `reuse` lends its memory to the text given (the one the last piece gave, say), so that a
+  // stream of pieces takes its memory once.
+  Result<Text> Convert(std::string_view piece, Text reuse = {});
   Result<Text> Finish();
 
  private:
@@ -51,7 +53,8 @@ class Gb18030FromUtf8Stream {
 // piece's end cuts off waits for the next piece.
 class Utf8FromGb18030Stream {
  public:
-  std::string Convert(std::string_view piece);
+  // `reuse` lends its memory to the text given, as Gb18030FromUtf8Stream's does.
+  std::string Convert(std::string_view piece, std::string reuse = {});
   std::string Finish();
 
  private:

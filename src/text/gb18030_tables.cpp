@@ -38,7 +38,25 @@ std::vector<std::uint32_t> InvertTables() {
   return code;
 }
 
+std::vector<char16_t> SpreadTwoByteCodes() {
+  std::vector<char16_t> characters(0x10000);
+  for (std::uint32_t lead = 0x81; lead <= 0xFE; ++lead) {
+    for (std::uint32_t trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const char32_t c = kCharacterOfTwoByte[TwoByteCell(static_cast<std::uint8_t>(lead),
+                                                         static_cast<std::uint8_t>(trail))];
+      if (c < 0x10000) characters[lead << 8 | trail] = static_cast<char16_t>(c);
+    }
+  }
+  return characters;
+}
+
 }  // namespace
+
+const char16_t* BmpCharactersOfTwoByteCodes() {
+  static const std::vector<char16_t> kCharacters = SpreadTwoByteCodes();
+  return kCharacters.data();
+}
 
 char16_t CharacterOfBmpFourByte(std::uint32_t number) {
   const auto after =
@@ -51,9 +69,13 @@ char16_t CharacterOfBmpFourByte(std::uint32_t number) {
              : char16_t{0};
 }
 
-std::uint32_t CodeOfCharacter(char16_t c) {
+const std::uint32_t* CodesOfCharacters() {
   static const std::vector<std::uint32_t> kCodeOfCharacter = InvertTables();
-  return kCodeOfCharacter[c];
+  return kCodeOfCharacter.data();
+}
+
+std::uint32_t CodeOfCharacter(char16_t c) {
+  return CodesOfCharacters()[c];
 }
 
 }  // namespace veyla::text::gb18030

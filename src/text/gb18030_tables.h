@@ -68,5 +68,12 @@ char16_t CharacterOfBmpFourByte(std::uint32_t number);
 // Derived from the decoding tables when first asked for: every code point has at most one code
 // that reads as it, so the tables' inverse is the encoding and never differs from it.
 std::uint32_t CodeOfCharacter(char16_t c);
+// The same for every character of the Basic Multilingual Plane, indexed by it: for a loop
+// that converts many characters to look up without a call each.
+const std::uint32_t* CodesOfCharacters();
+// The character of each two-byte code, indexed by lead << 8 | trail, for the codes whose
+// characters are in the Basic Multilingual Plane; 0 for every other index: for a loop that
+// reads many characters to look up without a check of the bytes first.
+const char16_t* BmpCharactersOfTwoByteCodes();
 
 }  // namespace veyla::text::gb18030

@@ -125,5 +125,26 @@ TEST(ReadAtMost, TakesUpToTheLimitAndRefusesOneByteMore) {
   }
 }
 
+// Piece buffers hold every byte asked for, and a large one starts on a huge page's boundary,
+// where the system can back it with huge pages.
+TEST(PieceBuffer, HoldsItsSizeAndPlacesALargeOneOnAHugePage) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, kHugePage,
+                                 (std::size_t{4} << 20) + 3}) {
+    SCOPED_TRACE(size);
+    const PieceBuffer buffer(size);
+    ASSERT_EQ(buffer.Size(), size);
+    ASSERT_EQ(buffer.Bytes().size(), size);
+    std::fill(buffer.Bytes().begin(), buffer.Bytes().end(), std::uint8_t{0xA5});
+    EXPECT_EQ(std::count(buffer.Bytes().begin(), buffer.Bytes().end(), std::uint8_t{0xA5}),
+              static_cast<std::ptrdiff_t>(size));
+    if (size >= kHugePage) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.Bytes().data()) % kHugePage, 0U);
+    }
+  }
+  PieceBuffer moved(PieceBuffer(64));
+  EXPECT_EQ(moved.Size(), 64U);
+}
+
 }  // namespace
 }  // namespace veyla::platform

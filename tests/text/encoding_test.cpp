@@ -352,8 +352,10 @@ TEST(Encoding, TextInPiecesShowsAsTheWholeText) {
     SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
     Utf8FromGb18030Stream stream;
     std::string joined;
+    std::string last;  // lent back, as a reader that shows piece after piece does
     for (std::size_t at = 0; at < text.size(); at += pieceSize) {
-      joined += stream.Convert(std::string_view(text).substr(at, pieceSize));
+      last = stream.Convert(std::string_view(text).substr(at, pieceSize), std::move(last));
+      joined += last;
     }
     joined += stream.Finish();
     EXPECT_TRUE(joined == whole);
@@ -391,12 +393,15 @@ TEST(Encoding, TextGivenInPiecesIsStoredAsTheWholeText) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceSize));
       Gb18030FromUtf8Stream stream;
       Result<Text> joined = Text();
+      Text last;  // lent back, as a hide that stores piece after piece does
       for (std::size_t at = 0; joined && at < c.text.size(); at += pieceSize) {
-        auto part = stream.Convert(std::string_view(c.text).substr(at, pieceSize));
-        if (part)
+        auto part = stream.Convert(std::string_view(c.text).substr(at, pieceSize), std::move(last));
+        if (part) {
           joined.value() += part.value();
-        else
+          last = std::move(part).value();
+        } else {
           joined = part.error();
+        }
       }
       if (joined) {
         auto rest = stream.Finish();

@@ -69,5 +69,27 @@ TEST(Gb18030RoundTrip, EveryCharacterThatReadsCanBeStoredAgain) {
   EXPECT_GT(characters, 128u + 128u * 128u + 1'100'000u);
 }
 
+// Runs of characters are converted a faster way than one alone: every character in one text,
+// and every code in one text, convert to what each gives alone, put together.
+TEST(Gb18030RoundTrip, AllCharactersInOneTextConvertAsEachAlone) {
+  std::string utf8;
+  Text storedAlone;
+  ForEachCodePoint([&](char32_t c) {
+    utf8 += Utf8Of(c);
+    storedAlone += Gb18030FromUtf8(Utf8Of(c));
+  });
+  EXPECT_TRUE(Gb18030FromUtf8(utf8) == storedAlone);
+  Text codes;
+  std::string readAlone;
+  ForEachCode([&](std::string_view code) {
+    const Result<std::string> read = DecodeGb18030(code);
+    if (!read.ok()) return;  // a byte that starts no character would take its neighbours'
+    codes += code;
+    readAlone += read.value();
+  });
+  EXPECT_TRUE(Utf8FromGb18030(codes) == readAlone);
+  EXPECT_GT(codes.size(), 4'000'000u);
+}
+
 }  // namespace
 }  // namespace veyla::text

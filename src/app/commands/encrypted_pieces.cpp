@@ -24,7 +24,7 @@ EncryptedPieces::EncryptedPieces(cipher::FrameEncryptor encryptor, std::string i
       inputName_(std::move(inputName)),
       abandon_(std::move(abandon)),
       pieceSize_(PieceSizeFor(encryptor_)) {
-  next_ = EncryptAhead(ByteString());
+  next_ = EncryptAhead(platform::PieceBuffer());
 }
 
 EncryptedPieces::~EncryptedPieces() {
@@ -32,21 +32,21 @@ EncryptedPieces::~EncryptedPieces() {
   if (abandon_) abandon_();
 }
 
-std::future<EncryptedPieces::Piece> EncryptedPieces::EncryptAhead(ByteString buffer) {
+std::future<EncryptedPieces::Piece> EncryptedPieces::EncryptAhead(platform::PieceBuffer buffer) {
   return worker_.Run(
       [this, buffer = std::move(buffer)]() mutable { return Encrypt(std::move(buffer)); });
 }
 
-EncryptedPieces::Piece EncryptedPieces::Encrypt(ByteString buffer) {
+EncryptedPieces::Piece EncryptedPieces::Encrypt(platform::PieceBuffer buffer) {
   Piece piece;
   piece.buffer = std::move(buffer);
   try {
-    if (piece.buffer.size() != pieceSize_) piece.buffer.assign(pieceSize_, 0);
+    if (piece.buffer.Size() != pieceSize_) piece.buffer = platform::PieceBuffer(pieceSize_);
   } catch (const std::bad_alloc&) {
     piece.filled = Error{ErrorKind::OutOfMemory};
     return piece;
   }
-  piece.filled = encryptor_.Next(piece.buffer);
+  piece.filled = encryptor_.Next(piece.buffer.Bytes());
   piece.frameLength = encryptor_.FrameLength();
   piece.firstBlock = encryptor_.FirstBlock();
   return piece;
@@ -55,12 +55,12 @@ EncryptedPieces::Piece EncryptedPieces::Encrypt(ByteString buffer) {
 Result<std::span<const std::uint8_t>> EncryptedPieces::NextPiece() {
   // The end or a failure stays put: asked again, it is given again.
   if (next_.valid()) {
-    ByteString done = std::move(current_.buffer);
+    platform::PieceBuffer done = std::move(current_.buffer);
     current_ = next_.get();
     if (current_.filled && current_.filled.value() != 0) next_ = EncryptAhead(std::move(done));
   }
   if (!current_.filled) return Concerning(current_.filled.error(), inputName_);
-  return std::span<const std::uint8_t>(current_.buffer).first(current_.filled.value());
+  return std::span<const std::uint8_t>(current_.buffer.Bytes().first(current_.filled.value()));
 }
 
 }  // namespace veyla::app

@@ -17,6 +17,7 @@
 #include "carrier/carrier_file.h"
 #include "cipher/frame_encryptor.h"
 #include "common/byte_string.h"
+#include "platform/read_loops.h"
 
 namespace veyla::app {
 
@@ -42,15 +43,15 @@ class EncryptedPieces final : public carrier::CiphertextPieces {
  private:
   // A piece as the encryptor filled it, and what the encryptor knew after it.
   struct Piece {
-    ByteString buffer;
+    platform::PieceBuffer buffer;
     Result<std::size_t> filled = std::size_t{0};
     std::optional<std::size_t> frameLength;
     std::array<std::uint8_t, 8> firstBlock{};
   };
 
   // The next piece, encrypted into `buffer` on the worker.
-  std::future<Piece> EncryptAhead(ByteString buffer);
-  Piece Encrypt(ByteString buffer);
+  std::future<Piece> EncryptAhead(platform::PieceBuffer buffer);
+  Piece Encrypt(platform::PieceBuffer buffer);
 
   cipher::FrameEncryptor encryptor_;
   std::string inputName_;

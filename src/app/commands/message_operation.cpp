@@ -10,6 +10,7 @@
 #include "cipher/des.h"
 #include "cipher/message_cipher.h"
 #include "common/bytes.h"
+#include "platform/read_loops.h"
 
 namespace veyla::app {
 
@@ -66,40 +67,47 @@ namespace {
 // decrypted while the other goes out.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
-// Reads the `room.size()` bytes at `offset` into `room` and decrypts them.
-Result<void> ReadDecrypted(platform::File& file, std::uint64_t offset, std::span<std::uint8_t> room,
-                           const Text& password) {
+// Reads the `room.size()` bytes at `offset` into `room`.
+Result<void> ReadPiece(platform::File& file, std::uint64_t offset, std::span<std::uint8_t> room) {
   auto got = file.ReadAt(offset, room);
   if (!got) return got.error();
   // The reader's lock keeps hides away; only a program that ignores it can shorten the file.
   if (got.value() != room.size()) return Error{ErrorKind::Damaged};
-  cipher::CryptBlocks(room, password, cipher::CipherDirection::Decrypt);
   return {};
 }
 
-// Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`, the next
-// piece on a thread of its own while the last goes out. The length word in the first block is
-// checked before anything is handed on.
+void Decrypt(std::span<std::uint8_t> room, const Text& password) {
+  cipher::CryptBlocks(room, password, cipher::CipherDirection::Decrypt);
+}
+
+// Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`, on both
+// cores: while a piece goes out, a thread of its own reads the next one and decrypts its first
+// half, and the second half is decrypted beside it once the piece has gone. The length word
+// in the first block is checked before anything is handed on.
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
-  ByteString piece(std::min(length, kReadPiece));
-  ByteString next;
-  JobThread worker;  // last: gone first, having finished the piece it was given
-  const auto room = [&](ByteString& buffer, std::size_t done) {
-    return std::span(buffer).first(std::min(length - done, buffer.size()));
+  platform::PieceBuffer piece(std::min(length, kReadPiece));
+  platform::PieceBuffer next;
+  JobThread worker;  // last: gone first, having finished the jobs it was given
+  const auto room = [&](const platform::PieceBuffer& buffer, std::size_t done) {
+    return buffer.Bytes().first(std::min(length - done, buffer.Size()));
   };
-  Result<void> decrypted = ReadDecrypted(file, offset, room(piece, 0), password);
+  Result<void> decrypted = ReadPiece(file, offset, room(piece, 0));
+  if (decrypted) Decrypt(room(piece, 0), password);
   std::size_t dataLeft = 0;
   for (std::size_t done = 0;;) {
     if (!decrypted) return decrypted;
     std::span<const std::uint8_t> data = room(piece, done);
     const std::size_t after = done + data.size();
-    std::future<Result<void>> ahead;
+    std::span<std::uint8_t> ahead;
+    std::future<Result<void>> read;
+    std::future<void> firstHalf;  // decrypted even when the read failed: it is then not used
     if (after < length) {
-      next.resize(piece.size());
-      ahead = worker.Run([&, after, into = room(next, after)] {
-        return ReadDecrypted(file, offset + after, into, password);
-      });
+      if (next.Size() != piece.Size()) next = platform::PieceBuffer(piece.Size());
+      ahead = room(next, after);
+      read = worker.Run([&file, at = offset + after, ahead] { return ReadPiece(file, at, ahead); });
+      firstHalf = worker.Run(
+          [&password, half = ahead.first(ahead.size() / 16 * 8)] { Decrypt(half, password); });
     }
     if (done == 0) {
       const std::int32_t word = LoadLeInt32(data.first<4>());
@@ -110,8 +118,10 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     data = data.first(std::min(data.size(), dataLeft));
     if (auto put = out.Put(data); !put) return put;
     dataLeft -= data.size();
-    if (!ahead.valid()) break;
-    decrypted = ahead.get();
+    if (!read.valid()) break;
+    decrypted = read.get();
+    if (decrypted) Decrypt(ahead.subspan(ahead.size() / 16 * 8), password);
+    firstHalf.get();
     std::swap(piece, next);
     done = after;
   }

@@ -100,7 +100,6 @@ std::string NoteName(std::string_view name) {
 // From this size on, a buffer asks for transparent huge pages: filling 64 MiB in 4 KiB
 // pages takes 16384 page faults, a good share of the time a large hide takes.
 constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
-constexpr std::uintptr_t kHugePageSize = std::uintptr_t{2} << 20;
 
 }  // namespace
 
@@ -231,6 +230,11 @@ Result<void> Sync(NativeHandle handle) {
   return {};
 }
 
+void StartWriteback(NativeHandle handle, std::uint64_t offset, std::uint64_t count) {
+  (void)::sync_file_range(handle, static_cast<off_t>(offset), static_cast<off_t>(count),
+                          SYNC_FILE_RANGE_WRITE);
+}
+
 Result<bool> TryLock(NativeHandle handle, LockMode mode) {
   for (;;) {
     if (::flock(handle, LockOperation(mode) | LOCK_NB) == 0) return true;
@@ -313,6 +317,14 @@ void AdviseLargeBuffer(std::span<std::uint8_t> buffer) {
   const std::uintptr_t first = ((start + kHugePageSize - 1) & ~(kHugePageSize - 1)) - start;
   const std::uintptr_t last = ((start + buffer.size()) & ~(kHugePageSize - 1)) - start;
   if (last > first) ::madvise(buffer.data() + first, last - first, MADV_HUGEPAGE);
+}
+
+void WidenPipe(NativeHandle handle) {
+  // The size an unprivileged user may ask for by default (/proc/sys/fs/pipe-max-size).
+  constexpr int kPipeRoom = 1 << 20;
+  struct stat st {};
+  if (::fstat(handle, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  if (::fcntl(handle, F_GETPIPE_SZ) < kPipeRoom) (void)::fcntl(handle, F_SETPIPE_SZ, kPipeRoom);
 }
 
 }  // namespace calls

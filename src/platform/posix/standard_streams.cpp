@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <span>
 #include <utility>
 
+#include "platform/file_calls.h"
 #include "platform/native_handle.h"
 #include "platform/posix/descriptor.h"
 #include "platform/read_loops.h"
@@ -23,6 +25,9 @@ namespace {
 // The signals that commonly end a process while it waits at a prompt. Each would leave the
 // terminal without echo if it ended the process before the settings were restored.
 constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// From this size on, one write to standard output counts as a piece of a large output.
+constexpr std::size_t kLargeOutput = std::size_t{64} << 10;
 
 volatile std::sig_atomic_t gPendingSignal = 0;
 
@@ -170,11 +175,15 @@ Result<ByteString> ReadStandardInput(std::size_t limit) {
 }
 
 Result<void> WriteStandardOutput(std::span<const std::uint8_t> bytes) {
+  // Output of pieces of megabytes (a read's message) gets a pipe with room for one, once, so
+  // that the reader at its other end is woken once a piece rather than every 64 KiB.
+  static std::atomic_flag widened;
+  if (bytes.size() > kLargeOutput && !widened.test_and_set()) calls::WidenPipe(STDOUT_FILENO);
   return WriteAll(STDOUT_FILENO, bytes, "write");
 }
 
 Result<void> WriteStandardOutput(std::string_view text) {
-  return WriteAll(STDOUT_FILENO, BytesOf(text), "write");
+  return WriteStandardOutput(BytesOf(text));
 }
 
 void WriteStandardError(std::string_view text) {

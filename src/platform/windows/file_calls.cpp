@@ -476,6 +476,10 @@ Result<std::optional<std::size_t>> WaitReadable(NativeHandle handle,
 
 void AdviseLargeBuffer(std::span<std::uint8_t> /*buffer*/) {}
 
+void StartWriteback(NativeHandle /*handle*/, std::uint64_t /*offset*/, std::uint64_t /*count*/) {}
+
+void WidenPipe(NativeHandle /*handle*/) {}
+
 }  // namespace calls
 
 }  // namespace veyla::platform

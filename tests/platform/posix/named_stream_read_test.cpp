@@ -53,5 +53,34 @@ TEST(StreamRead, ReadsFifosAndDevicesByTheirNames) {
   EXPECT_EQ(ReadWholeStream("/dev/zero", 4096).error().kind, ErrorKind::FileTooLarge);
 }
 
+// A pipe is read in pieces of megabytes: the stream gives it room for one at a time, whether
+// it is named (as process substitution names it) or is standard input.
+TEST(InputStream, GivesAPipeRoomForLargePieces) {
+  constexpr int kRoom = 1 << 20;
+  for (const bool standardInput : {false, true}) {
+    SCOPED_TRACE(standardInput ? "standard input" : "named");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_LT(::fcntl(ends[0], F_GETPIPE_SZ), kRoom);
+    if (standardInput) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::dup2(ends[0], STDIN_FILENO);
+        const InputStream stream = InputStream::StandardInput();
+        ::_exit(!stream.Size() && ::fcntl(STDIN_FILENO, F_GETPIPE_SZ) >= kRoom ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      auto stream = InputStream::Open("/dev/fd/" + std::to_string(ends[0]));
+      ASSERT_TRUE(stream.ok()) << stream.error().Describe();
+      EXPECT_GE(::fcntl(ends[0], F_GETPIPE_SZ), kRoom);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+}
+
 }  // namespace
 }  // namespace veyla::platform

@@ -65,6 +65,30 @@ TEST(StandardInput, APipeBeyondTheLimitIsRefused) {
   }
 }
 
+// Short lines leave a pipe on standard output as it is; the first large piece widens it to
+// hold a MiB, so that the reader at its other end is woken once a piece.
+TEST(StandardOutput, APipeWrittenLargePiecesIsWidened) {
+  constexpr int kRoom = 1 << 20;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const int before = ::fcntl(ends[0], F_GETPIPE_SZ);
+  ASSERT_LT(before, kRoom);
+  // More than the pipe held, which nobody reads: without room made first, the write fails
+  // (the pipe does not block) instead of waiting forever.
+  const std::string piece(200000, 'x');
+  ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+  EXPECT_EQ(RunInChild([&] {
+              if (::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) return 10;
+              if (!WriteStandardOutput(std::string_view("a line\n"))) return 2;
+              if (::fcntl(STDOUT_FILENO, F_GETPIPE_SZ) != before) return 3;
+              return WriteStandardOutput(piece) ? 0 : 4;
+            }),
+            0);
+  EXPECT_GE(::fcntl(ends[0], F_GETPIPE_SZ), kRoom);
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
 // A regular file on standard input is judged by what it still holds, before it is read: the
 // large file is open for writing only, so any attempt to read it would fail otherwise.
 TEST(StandardInput, ARegularFileBeyondTheLimitIsRefusedBySize) {
