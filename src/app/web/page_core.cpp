@@ -76,10 +76,9 @@ Result<ByteString> Tail(const carrier::ByteSource& read, std::uint64_t size) {
 std::uint64_t Size(double size) { return static_cast<std::uint64_t>(size); }
 
 // A hide in progress. The message comes in pieces (UTF-8, its lines ended as a browser's box ends
-// them), each stored as GB18030 and encrypted
-// as far as whole DES blocks go, so that only a piece or two of it is ever held here: the
-// encrypted bytes go out as they are made, the frame's first block at the end (the length word
-// in it is known only then).
+// them), each stored as GB18030 and encrypted as far as whole DES blocks go, so that only a
+// piece or two of it is ever held here: the encrypted bytes go out as they are made, the frame's
+// first block at the end (the length word in it is known only then).
 struct Hiding {
   Result<Text> typed = Text();
   carrier::HidePassword chosen;
@@ -197,8 +196,9 @@ EMSCRIPTEN_KEEPALIVE void veyla_hide_start(const char* password) {
   hiding->chosen = carrier::ChooseHidePassword(hiding->typed.value_or(Text()));
 }
 
-// A piece of the message (UTF-8, a browser's line ends): 1 with the next encrypted bytes of the block as the output (perhaps
-// none yet), 0 once the block will not be made (the rest of the message need not come).
+// A piece of the message (UTF-8, with a browser's line ends): 1 with the next encrypted bytes of
+// the block as the output (perhaps none yet), 0 once the block will not be made (the rest of the
+// message need not come).
 EMSCRIPTEN_KEEPALIVE int veyla_hide_piece(const char* piece, std::size_t length) {
   Hiding& h = *hiding;
   if (!h.unstorable && h.refusal.empty()) {
