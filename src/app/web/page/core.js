@@ -31,21 +31,22 @@ export class Core {
   }
 
   // Hiding piece by piece, so that a long message is never held whole beside the page's own
-  // copy: hideStart, hidePiece for each piece of the message (messagePieces: the box's text,
-  // its lines ended as the box ends them, the core ending them as the window does) in turn, which
-  // gives the block's bytes made so far (null once the block will not be made; a view into the
-  // module's memory, good until the next call: a Blob of it copies it once), then hideEnd
-  // over the chosen file, which gives the block's last bytes and the 8 its first ones must be.
+  // copy: hideStart, hidePiece for each piece of the message (the pieceBytes of messagePieces:
+  // the box's text, its lines ended as the box ends them, the core ending them as the window
+  // does) in turn, which gives the block's bytes made so far (null once the block will not be
+  // made; a view into the module's memory, good until the next call: a Blob of it copies it
+  // once), then hideEnd over the chosen file, which gives the block's last bytes and the 8 its
+  // first ones must be.
   hideStart(password) {
     this.#withStrings([password], ([p]) => this.#call('veyla_hide_start', ['number'], [p]));
   }
 
-  hidePiece(piece) {
+  hidePiece(bytes) {
     const m = this.module;
-    const pointer = m._malloc(piece.length * 3 + 1);
+    const pointer = m._malloc(bytes.length + 1);
     try {
-      const length = writeWtf8(piece, m.HEAPU8.subarray(pointer, pointer + piece.length * 3));
-      const code = this.#call('veyla_hide_piece', ['number', 'number'], [pointer, length]);
+      m.HEAPU8.set(bytes, pointer);
+      const code = this.#call('veyla_hide_piece', ['number', 'number'], [pointer, bytes.length]);
       return code === 1 ? this.#outputView() : null;
     } finally {
       m._free(pointer);
@@ -65,7 +66,7 @@ export class Core {
     this.hideStart(password);
     const made = [];
     for (const piece of messagePieces(message, pieceLength)) {
-      const bytes = this.hidePiece(piece);
+      const bytes = this.hidePiece(pieceBytes(piece));
       if (!bytes) break;
       made.push(bytes.slice());
     }
@@ -151,8 +152,7 @@ export const windowLines = (text) => (text.includes('\n') ? text.replace(/\r?\n/
 
 // A box's text in pieces of about `length` UTF-16 units each (at least 2), none ending between
 // the two halves of a surrogate pair, so that each converts on its own as it would within the
-// whole. The worker turns them into UTF-8 straight in the core's memory; the page's thread only
-// cuts them.
+// whole.
 export function* messagePieces(text, length = PIECE_LENGTH) {
   length = Math.max(length, 2);
   for (let at = 0; at < text.length;) {
@@ -184,6 +184,15 @@ const wellFormed = (text) => typeof text.isWellFormed === 'function' && text.isW
 function writeWtf8(text, into) {
   if (wellFormed(text)) return encoder.encodeInto(text, into).written;
   return writeWtf8Units(text, into);
+}
+
+// A piece of a message as the core takes it: its UTF-8 bytes, made where the text is (on the
+// page's thread, beside the worker's encryption of the piece before) and then handed over whole;
+// in `buffer` (an ArrayBuffer a piece before was made in) where it has room.
+export function pieceBytes(piece, buffer = null) {
+  const room = piece.length * 3;
+  const bytes = buffer?.byteLength >= room ? new Uint8Array(buffer, 0, room) : new Uint8Array(room);
+  return bytes.subarray(0, writeWtf8(piece, bytes));
 }
 
 function writeWtf8Units(text, into) {

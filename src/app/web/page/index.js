@@ -1,6 +1,6 @@
 // The page's controls: choosing a picture (the file dialog, a drop anywhere, a paste), hiding
 // and reading. The work runs in a Worker; this thread shows what it says.
-import { appendInPlace, messagePieces } from './core.js';
+import { appendInPlace, messagePieces, pieceBytes } from './core.js';
 
 const $ = (id) => document.getElementById(id);
 const texts = document.body.dataset;
@@ -15,15 +15,24 @@ const ready = new Promise((resolve) => {
 });
 let lastId = 0;
 const waiting = new Map();
-// The message of the hide under way, handed to the worker a piece at a time as it asks.
+// The message of the hide under way, handed to the worker a piece at a time as it makes room.
 let pieces = null;
+// The buffers of pieces the worker is done with, for the next ones.
+const spares = [];
 worker.addEventListener('message', ({ data }) => {
   if (data.op === 'xmp') {
     worker.postMessage({ op: 'answer', value: xmpLines(data.packet) });
-  } else if (data.op === 'piece') {
-    const next = pieces?.next();
-    const piece = next && !next.done ? next.value : null;
-    worker.postMessage({ op: 'answer', value: piece });
+  } else if (data.op === 'pieces' && pieces) {
+    // The worker may take `count` more pieces, or wants no more (`stop`); a null ends them. It
+    // hands back the buffer of the piece it took (`spare`).
+    if (data.spare) spares.push(data.spare);
+    if (data.stop) pieces.return();
+    for (let n = data.count; n > 0 && pieces; n--) {
+      const next = pieces.next();
+      if (next.done) pieces = null;
+      const value = next.done ? null : pieceBytes(next.value, spares.pop());
+      worker.postMessage({ op: 'piece', value }, value ? [value.buffer] : []);
+    }
   } else if (waiting.has(data.id)) {
     waiting.get(data.id)(data);
     waiting.delete(data.id);

@@ -32,13 +32,22 @@ function fileOf(blob) {
   };
 }
 
-// Asks the page for what only it has: the next piece of the message, the fields of an XMP
-// packet.
+// Asks the page for what only it has: the fields of an XMP packet.
 let pageAnswer = null;
 const askPage = (question) => new Promise((resolve) => {
   pageAnswer = resolve;
   postMessage(question);
 });
+
+// The message's pieces as the page sends them, as UTF-8 (pieceBytes): up to PIECES_AHEAD of them
+// ahead of the one the core is on, so that the page's thread makes the next ones while this one
+// is encrypted, and no more than those are held. Each piece taken lets the page send one more, in
+// the same buffer; a null is the end.
+const PIECES_AHEAD = 4;
+const arrived = [];
+let pieceWanted = null;
+const nextPiece = () => (arrived.length ? Promise.resolve(arrived.shift())
+  : new Promise((resolve) => { pieceWanted = resolve; }));
 
 // The blocks this worker's hides make are kept in a folder of its own in the origin's private
 // file system: on disk, written straight from the module's memory, and read from there by the
@@ -105,22 +114,24 @@ async function blockStore() {
   };
 }
 
-// A hide: the message comes from the page a piece at a time (the next one asked for while this
-// one is encrypted), and the block's bytes leave this worker's memory as they are made.
+// A hide: the message comes from the page a piece at a time, and the block's bytes leave this
+// worker's memory as they are made.
 async function hide(file, password) {
   core.hideStart(password);
   const store = await blockStore();
   try {
-    let coming = askPage({ op: 'piece' });
-    for (;;) {
-      const piece = await coming;
-      if (piece === null) break;
-      coming = askPage({ op: 'piece' });
+    postMessage({ op: 'pieces', count: PIECES_AHEAD });
+    for (let piece; (piece = await nextPiece()) !== null;) {
       const bytes = core.hidePiece(piece);
-      if (!bytes) break;
+      postMessage({ op: 'pieces', count: 1, spare: piece.buffer }, [piece.buffer]);
+      if (!bytes) {
+        // No block will be made: the page stops, and what it sent already is let go.
+        postMessage({ op: 'pieces', count: 1, stop: true });
+        while ((await nextPiece()) !== null);
+        break;
+      }
       if (bytes.length) store.put(bytes);
     }
-    await coming;
     // The end may meet an XMP packet nobody has read yet: the page reads it, and the end runs
     // again.
     for (;;) {
@@ -148,6 +159,12 @@ onmessage = async ({ data }) => {
   const { id, op } = data;
   if (op === 'answer') {
     pageAnswer(data.value);
+    return;
+  }
+  if (op === 'piece') {
+    if (pieceWanted) pieceWanted(data.value);
+    else arrived.push(data.value);
+    pieceWanted = null;
     return;
   }
   let answer;
