@@ -1,11 +1,11 @@
 // The page against the native programs, in one run on this machine:
 //   - DES throughput: the core in WebAssembly (in the page's Worker) against the native kernels
 //     (veyla-bench-cipher);
-//   - a 64 MiB hide: through the page's controls against `veyla-cli hide --data-file`;
+//   - a 64 MiB hide: through the page's controls against `veyla-cli hide --data-file`, in turn;
 //   - the time from opening the page to a usable window (its Worker ready), cold and cached.
 //   node bench/app/web/page_bench.mjs        (make bench-web)
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -53,9 +53,7 @@ try {
   writeFileSync(data, line.repeat(64 * 1024));
   const picture = path.join(scratch, 'picture.jpg');
   writeFileSync(picture, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xd9]), Buffer.alloc(4 * MiB)]));
-  const cliStarted = process.hrtime.bigint();
-  execFileSync(path.join(bin, 'veyla-cli'), ['hide', picture, '--data-file', data]);
-  const cliMs = Number(process.hrtime.bigint() - cliStarted) / 1e6;
+  const cliPicture = path.join(scratch, 'cli.jpg');
   const hider = await openPage(browser, server.url);
   const session = await hider.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'deny' });
@@ -63,12 +61,27 @@ try {
   await hider.waitForFunction(() => document.getElementById('标签6').textContent !== '');
   await hider.$eval('#编辑框1', (e, text) => { e.value = text.repeat(64 * 1024); }, line.replace('\r', ''));
   await hider.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 500))));
-  await hider.$eval('#标签6', (e) => { e.textContent = ''; });
-  const pageStarted = process.hrtime.bigint();
-  await hider.click('#按钮1');
-  await hider.waitForFunction(() => document.getElementById('标签6').textContent !== '', { timeout: 120000 });
-  const pageMs = Number(process.hrtime.bigint() - pageStarted) / 1e6;
-  row('64 MiB hide, s', (pageMs / 1000).toFixed(2), `${(cliMs / 1000).toFixed(2)} (veyla-cli --data-file); page/native ${(pageMs / cliMs).toFixed(1)}x`);
+  // Turn about, the median of five each: the machine's load shifts both alike. The CLI hides in
+  // a copy of its own (the page's chosen file must stay as it was chosen).
+  const cliMs = [];
+  const pageMs = [];
+  for (let round = 0; round < 5; round++) {
+    copyFileSync(picture, cliPicture);
+    const cliStarted = process.hrtime.bigint();
+    execFileSync(path.join(bin, 'veyla-cli'), ['hide', cliPicture, '--data-file', data]);
+    cliMs.push(Number(process.hrtime.bigint() - cliStarted) / 1e6);
+    await hider.$eval('#标签6', (e) => { e.textContent = ''; });
+    const pageStarted = process.hrtime.bigint();
+    await hider.click('#按钮1');
+    await hider.waitForFunction(() => document.getElementById('标签6').textContent !== '', { timeout: 120000 });
+    pageMs.push(Number(process.hrtime.bigint() - pageStarted) / 1e6);
+    const said = await hider.$eval('#标签6', (e) => (e.textContent === document.body.dataset.hiddenInDownload ? '' : e.textContent));
+    if (said) throw new Error(`the page's hide: ${said}`);
+  }
+  const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+  const [pageMedian, cliMedian] = [median(pageMs), median(cliMs)];
+  row('64 MiB hide, s', (pageMedian / 1000).toFixed(2), `${(cliMedian / 1000).toFixed(2)} (veyla-cli --data-file); ` +
+    `page/native ${(pageMedian / cliMedian).toFixed(1)}x; load ${os.loadavg()[0].toFixed(1)}`);
   await hider.close();
 
   // Opening: a fresh profile (nothing cached, no service worker), then again once it is cached.
