@@ -65,7 +65,8 @@ namespace {
 
 // The size of the pieces a read decrypts and hands on at a time: two of them, one being
 // decrypted while the other goes out. A sink that shapes the data holds two shaped pieces
-// of its own beside them, so its pieces are half the size and the memory stays that of bytes.
+// of its own beside them, so its pieces are a quarter of the size, and its memory stays below
+// that of bytes.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
 // Reads the `room.size()` bytes at `offset` into `room`.
@@ -90,7 +91,7 @@ void Decrypt(std::span<std::uint8_t> room, const Text& password) {
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
   const bool shapes = out.Shapes();
-  platform::PieceBuffer piece(std::min(length, shapes ? kReadPiece / 2 : kReadPiece));
+  platform::PieceBuffer piece(std::min(length, shapes ? kReadPiece / 4 : kReadPiece));
   platform::PieceBuffer next;
   JobThread worker;  // last: gone first, having finished the jobs it was given
   const auto room = [&](const platform::PieceBuffer& buffer, std::size_t done) {
