@@ -85,9 +85,9 @@ void Decrypt(std::span<std::uint8_t> room, const Text& password) {
 // Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`, on both
 // cores: while a piece goes out, a thread of its own reads the next one and decrypts its first
 // half, and the second half is decrypted beside it once the piece has gone. For a sink that
-// shapes, shaping is that thread's whole share: it shapes each piece while the one before it
-// goes out, and this thread reads and decrypts the next. The length word in the first block
-// is checked before anything is handed on.
+// shapes, shaping takes the place of that thread's half of the decryption: it shapes each
+// piece while the one before it goes out, and this thread decrypts the next one whole. The
+// length word in the first block is checked before anything is handed on.
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
   const bool shapes = out.Shapes();
@@ -112,13 +112,10 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     if (after < length) {
       if (next.Size() != piece.Size()) next = platform::PieceBuffer(piece.Size());
       ahead = room(next, after);
-      if (!shapes) {
-        aheadHalf = ahead.size() / 16 * 8;
-        read =
-            worker.Run([&file, at = offset + after, ahead] { return ReadPiece(file, at, ahead); });
-        firstHalf = worker.Run(
-            [&password, half = ahead.first(aheadHalf)] { Decrypt(half, password); });
-      }
+      aheadHalf = shapes ? 0 : ahead.size() / 16 * 8;
+      read = worker.Run([&file, at = offset + after, ahead] { return ReadPiece(file, at, ahead); });
+      firstHalf = worker.Run(
+          [&password, half = ahead.first(aheadHalf)] { Decrypt(half, password); });
     }
     if (done == 0) {
       const std::int32_t word = LoadLeInt32(data.first<4>());
@@ -136,10 +133,10 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     if (!shapes || done != 0) {
       if (auto put = out.Put(data); !put) return put;
     }
-    if (after == length) break;
-    decrypted = read.valid() ? read.get() : ReadPiece(file, offset + after, ahead);
+    if (!read.valid()) break;
+    decrypted = read.get();
     if (decrypted) Decrypt(ahead.subspan(aheadHalf), password);
-    if (firstHalf.valid()) firstHalf.get();
+    firstHalf.get();
     std::swap(piece, next);
     done = after;
   }
