@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cipher/message_cipher.h"
@@ -47,12 +48,21 @@ constexpr const char* kMessageOnStandardInput = ToTranslate("the message on stan
 constexpr const char* kPasswordIn = ToTranslate("the password in {}");
 constexpr const char* kPasswordOnStandardInput = ToTranslate("the password on standard input");
 
+// The converters name the refused character's place in English ("UTF-8 text at byte 7"); the
+// same words in the user's language.
+std::string PlaceInUsersLanguage(std::string_view place) {
+  constexpr std::string_view kAtByte = " text at byte ";
+  const std::size_t at = place.find(kAtByte);
+  if (at == std::string_view::npos) return std::string(place);
+  return Fill(Tr("{} text at byte {}"), {place.substr(0, at), place.substr(at + kAtByte.size())});
+}
+
 // Text stored (GB18030) from `where`; a refusal's detail says where the text came from, then
 // at which byte.
 Result<Text> From(const std::string& where, Result<Text> stored) {
   if (stored) return stored;
   Error error = stored.error();
-  error.detail = where + ", " + error.detail;
+  error.detail = where + ", " + PlaceInUsersLanguage(error.detail);
   return error;
 }
 

@@ -375,6 +375,7 @@ TEST(Cli, EverySentenceIsInTheUsersLanguage) {
       {{"read", carrier, "--password-file", (dir / "无").string()}, WithEnvironment(chinese)},
       {{"hide", carrier, "--ask-password", "--message", "丁"}, WithEnvironment(chinese)},
       {{"check", "-r", "--follow", folder}, WithEnvironment(chinese)},
+      {{"hide", carrier, "--message", "\xff"}, WithEnvironment(chinese)},
       {{"read", blocksOnly}, full},
   };
   for (const Case& c : cases) {
