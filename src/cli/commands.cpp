@@ -2,6 +2,7 @@
 #include "cli/translation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -25,14 +26,14 @@ namespace veyla::cli {
 namespace {
 
 // Where a read's data goes: standard output, as it is (--raw) or as text, which ends at its
-// first zero byte and is converted to UTF-8 piece by piece.
+// first zero byte and is converted to UTF-8 piece by piece, beside the decryption.
 class DataOutput final : public app::MessageSink {
  public:
   explicit DataOutput(bool raw) : raw_(raw) {}
 
-  Result<void> Put(std::span<const std::uint8_t> data) override {
-    written_ = written_ || !data.empty();
-    if (raw_) return WriteOutput(data);
+  bool Shapes() const override { return !raw_; }
+
+  std::span<const std::uint8_t> Shape(std::span<const std::uint8_t> data) override {
     if (textEnded_) return {};
     const void* zero = std::memchr(data.data(), 0, data.size());
     textEnded_ = zero != nullptr;
@@ -40,12 +41,16 @@ class DataOutput final : public app::MessageSink {
         reinterpret_cast<const char*>(data.data()),
         zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data.data())
              : data.size());
-    // A quarter of a MiB at a time, so that text shown costs little more memory than bytes.
-    for (std::size_t at = 0; at < text.size(); at += kShownPiece) {
-      shown_ = converter_.Convert(text.substr(at, kShownPiece), std::move(shown_));
-      if (auto written = WriteOutput(shown_); !written) return written;
-    }
-    return {};
+    // Two pieces as shown, in turn: one goes out while the next is converted into the other.
+    std::string& shown = shown_[turn_];
+    turn_ ^= 1;
+    shown = converter_.Convert(text, std::move(shown));
+    return {reinterpret_cast<const std::uint8_t*>(shown.data()), shown.size()};
+  }
+
+  Result<void> Put(std::span<const std::uint8_t> data) override {
+    written_ = written_ || !data.empty();
+    return WriteOutput(data);
   }
 
   Result<void> Finish() override {
@@ -60,9 +65,9 @@ class DataOutput final : public app::MessageSink {
   bool raw_;
   bool textEnded_ = false;
   bool written_ = false;
-  static constexpr std::size_t kShownPiece = std::size_t{256} << 10;
   text::Utf8FromGb18030Stream converter_;
-  std::string shown_;  // the last piece as shown, whose memory the next one reuses
+  std::array<std::string, 2> shown_;  // whose memory each piece shown reuses
+  std::size_t turn_ = 0;
 };
 
 Result<void> ReadDecrypted(platform::File& file, const Text& typed, DataOutput& out) {

@@ -85,6 +85,36 @@ TEST(CliStreaming, HidesTextAsTheWholeTextIsStored) {
   }
 }
 
+// A read shows its text piece by piece beside the decryption: characters and bytes that are no
+// character, cut by the ends of the pieces wherever they fall, and a first zero byte several
+// pieces in, show as the whole text shown at once does.
+TEST(CliStreaming, ReadsTextAsTheWholeTextIsShown) {
+  ScratchDir dir;
+  const auto carrier = (dir / "picture.jpg").string();
+  // Two and four bytes, a byte that starts no character, a first byte whose second is none:
+  // 13 bytes, so that the pieces' ends fall at each offset within it as the prefix grows.
+  const std::string unit = "\xD6\xD0\x95\x32\x82\x36\x80\x81\x20" "abcd";
+  std::string body;
+  while (body.size() < kPiece / 3) body += unit;
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"no zero byte", ""},
+      {"a zero byte pieces in", std::string(1, '\0') + body},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t shift = 0; shift < unit.size(); ++shift) {
+      SCOPED_TRACE(std::string(c.what) + ", shifted by " + std::to_string(shift));
+      const std::string stored = std::string(shift, 'x') + body + c.tail;
+      WriteFileBytes(carrier, Concat({kPictureStandIn, HiddenBlock(Bytes(stored), "kvb", 0)}));
+      const CliRun read = RunCli({"read", carrier});
+      ASSERT_EQ(read.status, 0) << read.err;
+      ASSERT_TRUE(read.out == text::Utf8FromGb18030(std::string(shift, 'x') + body) + "\n");
+    }
+  }
+}
+
 // A data file that grows or shrinks after its size was taken (the hide waits for another
 // program's lock meanwhile) is found out part-way, after pieces of the block were written:
 // they are cut off again.

@@ -64,7 +64,9 @@ Result<std::optional<carrier::Trailer>> LastTrailer(platform::File& file) {
 namespace {
 
 // The size of the pieces a read decrypts and hands on at a time: two of them, one being
-// decrypted while the other goes out.
+// decrypted while the other goes out. A sink that shapes the data holds two shaped pieces
+// of its own beside them, so its pieces are a quarter of the size, and its memory stays below
+// that of bytes.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
 // Reads the `room.size()` bytes at `offset` into `room`.
@@ -82,11 +84,14 @@ void Decrypt(std::span<std::uint8_t> room, const Text& password) {
 
 // Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`, on both
 // cores: while a piece goes out, a thread of its own reads the next one and decrypts its first
-// half, and the second half is decrypted beside it once the piece has gone. The length word
-// in the first block is checked before anything is handed on.
+// half, and the second half is decrypted beside it once the piece has gone. For a sink that
+// shapes, shaping takes the place of that thread's half of the decryption: it shapes each
+// piece while the one before it goes out, and this thread decrypts the next one whole. The
+// length word in the first block is checked before anything is handed on.
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
-  platform::PieceBuffer piece(std::min(length, kReadPiece));
+  const bool shapes = out.Shapes();
+  platform::PieceBuffer piece(std::min(length, shapes ? kReadPiece / 4 : kReadPiece));
   platform::PieceBuffer next;
   JobThread worker;  // last: gone first, having finished the jobs it was given
   const auto room = [&](const platform::PieceBuffer& buffer, std::size_t done) {
@@ -95,19 +100,22 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
   Result<void> decrypted = ReadPiece(file, offset, room(piece, 0));
   if (decrypted) Decrypt(room(piece, 0), password);
   std::size_t dataLeft = 0;
+  std::future<std::span<const std::uint8_t>> shaped;  // the piece before, shaped to go out
   for (std::size_t done = 0;;) {
     if (!decrypted) return decrypted;
     std::span<const std::uint8_t> data = room(piece, done);
     const std::size_t after = done + data.size();
     std::span<std::uint8_t> ahead;
+    std::size_t aheadHalf = 0;
     std::future<Result<void>> read;
     std::future<void> firstHalf;  // decrypted even when the read failed: it is then not used
     if (after < length) {
       if (next.Size() != piece.Size()) next = platform::PieceBuffer(piece.Size());
       ahead = room(next, after);
+      aheadHalf = shapes ? 0 : ahead.size() / 16 * 8;
       read = worker.Run([&file, at = offset + after, ahead] { return ReadPiece(file, at, ahead); });
       firstHalf = worker.Run(
-          [&password, half = ahead.first(ahead.size() / 16 * 8)] { Decrypt(half, password); });
+          [&password, half = ahead.first(aheadHalf)] { Decrypt(half, password); });
     }
     if (done == 0) {
       const std::int32_t word = LoadLeInt32(data.first<4>());
@@ -116,14 +124,24 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
       data = data.subspan(4);
     }
     data = data.first(std::min(data.size(), dataLeft));
-    if (auto put = out.Put(data); !put) return put;
     dataLeft -= data.size();
+    if (shapes) {
+      auto shaping = worker.Run([&out, data] { return out.Shape(data); });
+      if (shaped.valid()) data = shaped.get();
+      shaped = std::move(shaping);
+    }
+    if (!shapes || done != 0) {
+      if (auto put = out.Put(data); !put) return put;
+    }
     if (!read.valid()) break;
     decrypted = read.get();
-    if (decrypted) Decrypt(ahead.subspan(ahead.size() / 16 * 8), password);
+    if (decrypted) Decrypt(ahead.subspan(aheadHalf), password);
     firstHalf.get();
     std::swap(piece, next);
     done = after;
+  }
+  if (shaped.valid()) {
+    if (auto put = out.Put(shaped.get()); !put) return put;
   }
   return out.Finish();
 }

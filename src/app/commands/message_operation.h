@@ -55,6 +55,13 @@ Result<std::optional<carrier::Trailer>> LastTrailer(platform::File& file);
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
+  // Whether the message goes out in another form than it was stored in (as shown text, say):
+  // then each piece goes through Shape first, on the thread that decrypts, one piece ahead of
+  // Put, and Put is given what Shape gave, so that the thread that puts only writes. What
+  // Shape gives stays valid until it is called twice more. A sink that shapes nothing is given
+  // the decrypted data itself.
+  virtual bool Shapes() const { return false; }
+  virtual std::span<const std::uint8_t> Shape(std::span<const std::uint8_t> data) { return data; }
   virtual Result<void> Put(std::span<const std::uint8_t> data) = 0;
   // After the last piece (at once for the empty message).
   virtual Result<void> Finish() = 0;
