@@ -181,6 +181,21 @@ test('the page writes what veyla-cli writes, and reads what it hid', async () =>
   }
 });
 
+test('a long message refused at its first piece leaves the next hide as veyla-cli makes it', async () => {
+  // The refusal comes while more of the message is on its way to the worker; none of it may
+  // reach the next hide.
+  const { page, folder } = await openWithDownloads();
+  await choose(page, write('refused.jpg', picture));
+  await page.$eval('#编辑框1', (e) => { e.value = `a\ud800${'x'.repeat(3 << 20)}`; });
+  assert.equal(await statusAfter(page, () => page.click('#按钮1')), 'Veyla没藏进去：留言含有无法保存的字符，图片未改动');
+  await typeInto(page, '编辑框1', '之后的Veyla');
+  assert.equal(await statusAfter(page, () => page.click('#按钮1')), status.downloaded);
+  const byCli = write('refused-cli.jpg', picture);
+  execFileSync(cli, ['hide', byCli, '--message', '之后的Veyla']);
+  assert.deepEqual(await downloaded(folder, 'refused.jpg'), readFileSync(byCli), 'byte for byte');
+  await page.close();
+});
+
 test('the status line says what each file holds', async () => {
   const locked = write('locked.jpg', picture);
   execFileSync(cli, ['hide', locked, '--message', 'secret', '--password', 'right']);
