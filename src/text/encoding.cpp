@@ -1,13 +1,16 @@
 #include "text/encoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "common/bytes.h"
 #include "text/gb18030.h"
 #include "text/utf8.h"
 
@@ -166,22 +169,48 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   return {};
 }
 
-// Converts the run of two-byte GB18030 codes from `at` on whose characters take three bytes
-// in UTF-8 (Chinese text), each looked up in `characters` with no call, and gives where the
-// run ends: at the first byte that is anything else, which the caller takes one at a time.
-std::size_t CopyThreeByteRun(const std::uint8_t* bytes, std::size_t size, std::size_t at,
-                             const char16_t* characters, Output& out) {
-  out.Reserve((size - at) / 2 * 3);
+// How many ASCII bytes the 16 bytes at `bytes` begin with: two words tested for high bits.
+inline std::size_t AsciiBytesOfSixteen(const std::uint8_t* bytes) {
+  const auto high = [](const std::uint8_t* eight) {
+    return (LoadLe32(std::span<const std::uint8_t, 4>(eight, 4)) |
+            std::uint64_t{LoadLe32(std::span<const std::uint8_t, 4>(eight + 4, 4))} << 32) &
+           0x8080808080808080u;
+  };
+  const std::uint64_t first = high(bytes);
+  const std::uint64_t second = high(bytes + 8);
+  if (first != 0) return static_cast<std::size_t>(std::countr_zero(first)) / 8;
+  return second == 0 ? 16 : 8 + static_cast<std::size_t>(std::countr_zero(second)) / 8;
+}
+
+// Converts the run from `at` on of ASCII bytes and two-byte codes whose characters are in the
+// Basic Multilingual Plane (most text), and gives where it ends: at the first byte that is
+// anything else, or a code the end cuts off, which the caller takes one at a time. ASCII is
+// looked at 16 bytes at a time and copied as a whole, a code looked up in `utf8` (see
+// Utf8OfTwoByteCodes) and stored as one 4-byte write: text that changes script every few
+// words takes no call and no branch on a character's length.
+std::size_t CopyCommonRun(const std::uint8_t* bytes, std::size_t size, std::size_t at,
+                          const std::uint32_t* utf8, Output& out) {
+  // Two bytes become at most three; the last write may overrun the text's by up to 16 bytes.
+  out.Reserve((size - at) / 2 * 3 + 16);
   std::uint8_t* next = out.Next();
   std::uint8_t* const first = next;
-  while (at + 2 <= size) {
-    // 0 is no two-byte code (or one beyond the plane); below U+0800 UTF-8 takes fewer bytes.
-    const std::uint32_t c = characters[static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1]];
-    if (c < 0x800) break;
-    next[0] = static_cast<std::uint8_t>(0xE0 | c >> 12);
-    next[1] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
-    next[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    next += 3;
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      if (at + 16 <= size) {
+        const std::size_t ascii = AsciiBytesOfSixteen(bytes + at);
+        std::memcpy(next, bytes + at, 16);
+        next += ascii;
+        at += ascii;
+      } else {
+        *next++ = bytes[at++];
+      }
+      continue;
+    }
+    if (at + 1 == size) break;
+    const std::uint32_t packed = utf8[static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1]];
+    if (packed == 0) break;
+    StoreLe32(std::span<std::uint8_t, 4>(next, 4), packed);
+    next += packed >> 24;
     at += 2;
   }
   out.Advance(static_cast<std::size_t>(next - first));
@@ -196,17 +225,11 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
                             std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
-  const char16_t* characters = gb18030::BmpCharactersOfTwoByteCodes();
+  const std::uint32_t* utf8 = gb18030::Utf8OfTwoByteCodes();
   std::size_t at = 0;
   while (at < size) {
-    if (bytes[at] < 0x80) {
-      at = CopyAscii(bytes, size, at, out);
-      continue;
-    }
-    if (at + 1 < size && characters[bytes[at] << 8 | bytes[at + 1]] >= 0x800) {  // perhaps a run
-      at = CopyThreeByteRun(bytes, size, at, characters, out);
-      if (at == size || bytes[at] < 0x80) continue;
-    }
+    at = CopyCommonRun(bytes, size, at, utf8, out);
+    if (at == size) break;
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
