@@ -75,16 +75,18 @@ inline std::size_t AsciiBytesOfSixteen(const std::uint8_t* bytes) {
 }
 
 // Copies the ASCII at `at` (at least its first byte) to `next`, which has room for 16 bytes,
-// and gives how many bytes it copied: up to 16 at a time while 16 are left (all 16 are written,
+// and moves both past it: up to 16 bytes at a time while 16 are left (all 16 are written,
 // whatever follows the ASCII), one at a time at the end. Both encodings store ASCII alike.
-inline std::size_t CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t at,
-                             std::uint8_t* next) {
+inline void CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t& at,
+                      std::uint8_t*& next) {
   if (at + 16 > size) {
-    *next = bytes[at];
-    return 1;
+    *next++ = bytes[at++];
+    return;
   }
+  const std::size_t ascii = AsciiBytesOfSixteen(bytes + at);
   std::memcpy(next, bytes + at, 16);
-  return AsciiBytesOfSixteen(bytes + at);
+  next += ascii;
+  at += ascii;
 }
 
 const std::uint8_t* BytesOf(std::string_view s) {
@@ -108,9 +110,7 @@ std::size_t CopyCommonUtf8Run(const std::uint8_t* bytes, std::size_t size, std::
   std::uint8_t* const first = next;
   while (at < size) {
     if (bytes[at] < 0x80) {
-      const std::size_t ascii = CopyAscii(bytes, size, at, next);
-      next += ascii;
-      at += ascii;
+      CopyAscii(bytes, size, at, next);
       continue;
     }
     if (at + 3 > size) break;
@@ -167,20 +167,17 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
 // Converts the run from `at` on of ASCII bytes and two-byte codes whose characters are in the
 // Basic Multilingual Plane (most text), and gives where it ends: at the first byte that is
 // anything else, or a code the end cuts off, which the caller takes one at a time. A code is
-// looked up in `utf8` (see
-// Utf8OfTwoByteCodes) and stored as one 4-byte write: text that changes script every few
-// words takes no call and no branch on a character's length.
+// looked up in `utf8` (see Utf8OfTwoByteCodes) and stored with one 4-byte write: text that
+// changes script every few words takes no call and no branch on a character's length.
 std::size_t CopyCommonGb18030Run(const std::uint8_t* bytes, std::size_t size, std::size_t at,
-                          const std::uint32_t* utf8, Output& out) {
+                                 const std::uint32_t* utf8, Output& out) {
   // Two bytes become at most three; the last ASCII write may overrun the text's by 16 bytes.
   out.Reserve((size - at) / 2 * 3 + 16);
   std::uint8_t* next = out.Next();
   std::uint8_t* const first = next;
   while (at < size) {
     if (bytes[at] < 0x80) {
-      const std::size_t ascii = CopyAscii(bytes, size, at, next);
-      next += ascii;
-      at += ascii;
+      CopyAscii(bytes, size, at, next);
       continue;
     }
     if (at + 1 == size) break;
