@@ -142,8 +142,10 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   const std::uint32_t* codes = gb18030::CodesOfCharacters();
   std::size_t at = 0;
   while (at < size) {
-    at = CopyCommonUtf8Run(bytes, size, at, codes, out);
-    if (at == size) break;
+    if (bytes[at] < 0x80 || (bytes[at] & 0xF0) == 0xE0) {  // no call between rarer characters
+      at = CopyCommonUtf8Run(bytes, size, at, codes, out);
+      if (at == size) break;
+    }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
       *stopped = at;
@@ -202,8 +204,10 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
   const std::uint32_t* utf8 = gb18030::Utf8OfTwoByteCodes();
   std::size_t at = 0;
   while (at < size) {
-    at = CopyCommonGb18030Run(bytes, size, at, utf8, out);
-    if (at == size) break;
+    if (bytes[at] < 0x80 || (at + 1 < size && utf8[bytes[at] << 8 | bytes[at + 1]] != 0)) {
+      at = CopyCommonGb18030Run(bytes, size, at, utf8, out);  // no call between rarer ones
+      if (at == size) break;
+    }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);
     if (read.result == gb18030::Read::Character) {
