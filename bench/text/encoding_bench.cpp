@@ -1,7 +1,8 @@
 // Conversion throughput, ours against glibc's iconv (one conversion handle kept open, its best
 // case), both ways, on 1 MiB of text of three kinds: Chinese (two-byte codes), Latin with
-// accents and symbols (mostly four-byte codes, found by search), emoji (supplementary) and
-// plain ASCII (stored alike in both). Goals: 2 GiB/s on ASCII, 600 MiB/s on Chinese.
+// accents and symbols (mostly four-byte codes, found by search), emoji (supplementary), plain
+// ASCII (stored alike in both) and mixed (short ASCII and Chinese runs by turns, as in
+// bench/cli/floors.sh). Goals: 2 GiB/s on ASCII, 600 MiB/s on Chinese.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::size_t kTextSize = std::size_t{1} << 20;
 
-enum Kind : std::int64_t { kChinese, kLatin, kEmoji, kAscii };
+enum Kind : std::int64_t { kChinese, kLatin, kEmoji, kAscii, kMixed };
 
 // The sample's UTF-8: its characters repeated up to about kTextSize bytes.
 std::string Sample(std::int64_t kind) {
@@ -28,6 +29,9 @@ std::string Sample(std::int64_t kind) {
       break;
     case kAscii:
       piece = "Your message is hidden in the picture; keep the password somewhere safe.\n";
+      break;
+    case kMixed:
+      piece = "Veyla keeps a message at the end of a picture. 藏在图片末尾的一段话。\n";
       break;
     case kLatin:
       piece = "Ærøskøbing, São Paulo, Kraków, Ağrı — “¿Qué?” ½ € ™ ← ∞ Ω ñ\n";
@@ -93,7 +97,7 @@ void BM_IconvFromGb18030(benchmark::State& state) {
 }
 
 void Kinds(benchmark::internal::Benchmark* b) {
-  b->ArgName("kind")->Arg(kChinese)->Arg(kLatin)->Arg(kEmoji)->Arg(kAscii);
+  b->ArgName("kind")->Arg(kChinese)->Arg(kLatin)->Arg(kEmoji)->Arg(kAscii)->Arg(kMixed);
 }
 
 BENCHMARK(BM_EncodeGb18030)->Apply(Kinds);

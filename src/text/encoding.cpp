@@ -1,13 +1,16 @@
 #include "text/encoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "common/bytes.h"
 #include "text/gb18030.h"
 #include "text/utf8.h"
 
@@ -48,19 +51,6 @@ class Output {
   std::uint8_t* Next() { return reinterpret_cast<std::uint8_t*>(bytes_.data()) + used_; }
   void Advance(std::size_t count) { used_ += count; }
 
-  void Put(const std::uint8_t* bytes, std::size_t count) {
-    Reserve(count);
-    std::uint8_t* next = Next();
-    // Between the characters of a text runs of a few ASCII bytes are common; a call to memcpy
-    // would cost more than the copy.
-    if (count <= 16) {
-      for (std::size_t i = 0; i < count; ++i) next[i] = bytes[i];
-    } else {
-      std::memcpy(next, bytes, count);
-    }
-    used_ += count;
-  }
-
   std::string Take() && {
     bytes_.resize(used_);
     return std::move(bytes_);
@@ -71,25 +61,32 @@ class Output {
   std::size_t used_ = 0;
 };
 
-// Whether the kStride bytes at `bytes` are all ASCII: their high bits or'ed together, a loop
-// the compiler turns into a few vector instructions.
-constexpr std::size_t kStride = 32;
-inline bool AllAscii(const std::uint8_t* bytes) {
-  std::uint8_t high = 0;
-  for (std::size_t i = 0; i < kStride; ++i) high = static_cast<std::uint8_t>(high | bytes[i]);
-  return high < 0x80;
+// How many ASCII bytes the 16 bytes at `bytes` begin with: two words tested for high bits.
+inline std::size_t AsciiBytesOfSixteen(const std::uint8_t* bytes) {
+  const auto high = [](const std::uint8_t* eight) {
+    return (LoadLe32(std::span<const std::uint8_t, 4>(eight, 4)) |
+            std::uint64_t{LoadLe32(std::span<const std::uint8_t, 4>(eight + 4, 4))} << 32) &
+           0x8080808080808080u;
+  };
+  const std::uint64_t first = high(bytes);
+  const std::uint64_t second = high(bytes + 8);
+  if (first != 0) return static_cast<std::size_t>(std::countr_zero(first)) / 8;
+  return second == 0 ? 16 : 8 + static_cast<std::size_t>(std::countr_zero(second)) / 8;
 }
 
-// Copies the run of ASCII bytes from `at` on, which both encodings store alike, and gives
-// where it ends. Long runs (most text in Latin letters) are looked at kStride bytes at a time.
-// The converters call it only where a run begins: in Chinese text, a call a character would
-// cost more than the character.
-std::size_t CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t at, Output& out) {
-  std::size_t end = at;
-  while (end + kStride <= size && AllAscii(bytes + end)) end += kStride;
-  while (end < size && bytes[end] < 0x80) ++end;
-  out.Put(bytes + at, end - at);
-  return end;
+// Copies the ASCII at `at` (at least its first byte) to `next`, which has room for 16 bytes,
+// and moves both past it: up to 16 bytes at a time while 16 are left (all 16 are written,
+// whatever follows the ASCII), one at a time at the end. Both encodings store ASCII alike.
+inline void CopyAscii(const std::uint8_t* bytes, std::size_t size, std::size_t& at,
+                      std::uint8_t*& next) {
+  if (at + 16 > size) {
+    *next++ = bytes[at++];
+    return;
+  }
+  const std::size_t ascii = AsciiBytesOfSixteen(bytes + at);
+  std::memcpy(next, bytes + at, 16);
+  next += ascii;
+  at += ascii;
 }
 
 const std::uint8_t* BytesOf(std::string_view s) {
@@ -101,15 +98,22 @@ bool CutShortUtf8(const std::uint8_t* bytes, const utf8::Decoded& read, std::siz
   return !read.valid && read.length == left && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
 }
 
-// Converts the run of three-byte UTF-8 characters from `at` on whose GB18030 codes take two
-// bytes (Chinese text), each checked and looked up in `codes` with no call, and gives where
-// the run ends: at the first byte that is anything else, which the caller takes one at a time.
-std::size_t CopyTwoByteRun(const std::uint8_t* bytes, std::size_t size, std::size_t at,
-                           const std::uint32_t* codes, Output& out) {
-  out.Reserve((size - at) / 3 * 2);
+// Converts the run from `at` on of ASCII and of three-byte UTF-8 characters whose GB18030
+// codes take two bytes (most text), each checked and looked up in `codes` with no call, and
+// gives where the run ends: at the first byte that is anything else, which the caller takes
+// one at a time.
+std::size_t CopyCommonUtf8Run(const std::uint8_t* bytes, std::size_t size, std::size_t at,
+                              const std::uint32_t* codes, Output& out) {
+  // No character takes more bytes; the last ASCII write may overrun the text's by 16 bytes.
+  out.Reserve(size - at + 16);
   std::uint8_t* next = out.Next();
   std::uint8_t* const first = next;
-  while (at + 3 <= size) {
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      CopyAscii(bytes, size, at, next);
+      continue;
+    }
+    if (at + 3 > size) break;
     const std::uint32_t lead = bytes[at];
     const std::uint32_t second = bytes[at + 1];
     const std::uint32_t third = bytes[at + 2];
@@ -138,13 +142,9 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   const std::uint32_t* codes = gb18030::CodesOfCharacters();
   std::size_t at = 0;
   while (at < size) {
-    if (bytes[at] < 0x80) {
-      at = CopyAscii(bytes, size, at, out);
-      continue;
-    }
-    if ((bytes[at] & 0xF0) == 0xE0) {  // a three-byte character: perhaps a run of them
-      at = CopyTwoByteRun(bytes, size, at, codes, out);
-      if (at == size || bytes[at] < 0x80) continue;
+    if (bytes[at] < 0x80 || (bytes[at] & 0xF0) == 0xE0) {  // no call between rarer characters
+      at = CopyCommonUtf8Run(bytes, size, at, codes, out);
+      if (at == size) break;
     }
     const utf8::Decoded read = utf8::DecodeOne(bytes + at, size - at);
     if (stopped != nullptr && CutShortUtf8(bytes + at, read, size - at)) {
@@ -166,22 +166,27 @@ std::optional<Fault> ToGb18030(std::string_view utf8, bool replace, Output& out,
   return {};
 }
 
-// Converts the run of two-byte GB18030 codes from `at` on whose characters take three bytes
-// in UTF-8 (Chinese text), each looked up in `characters` with no call, and gives where the
-// run ends: at the first byte that is anything else, which the caller takes one at a time.
-std::size_t CopyThreeByteRun(const std::uint8_t* bytes, std::size_t size, std::size_t at,
-                             const char16_t* characters, Output& out) {
-  out.Reserve((size - at) / 2 * 3);
+// Converts the run from `at` on of ASCII bytes and two-byte codes whose characters are in the
+// Basic Multilingual Plane (most text), and gives where it ends: at the first byte that is
+// anything else, or a code the end cuts off, which the caller takes one at a time. A code is
+// looked up in `utf8` (see Utf8OfTwoByteCodes) and stored with one 4-byte write: text that
+// changes script every few words takes no call and no branch on a character's length.
+std::size_t CopyCommonGb18030Run(const std::uint8_t* bytes, std::size_t size, std::size_t at,
+                                 const std::uint32_t* utf8, Output& out) {
+  // Two bytes become at most three; the last ASCII write may overrun the text's by 16 bytes.
+  out.Reserve((size - at) / 2 * 3 + 16);
   std::uint8_t* next = out.Next();
   std::uint8_t* const first = next;
-  while (at + 2 <= size) {
-    // 0 is no two-byte code (or one beyond the plane); below U+0800 UTF-8 takes fewer bytes.
-    const std::uint32_t c = characters[static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1]];
-    if (c < 0x800) break;
-    next[0] = static_cast<std::uint8_t>(0xE0 | c >> 12);
-    next[1] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
-    next[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    next += 3;
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      CopyAscii(bytes, size, at, next);
+      continue;
+    }
+    if (at + 1 == size) break;
+    const std::uint32_t packed = utf8[static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1]];
+    if (packed == 0) break;
+    StoreLe32(std::span<std::uint8_t, 4>(next, 4), packed);
+    next += packed >> 24;
     at += 2;
   }
   out.Advance(static_cast<std::size_t>(next - first));
@@ -196,16 +201,12 @@ std::optional<Fault> ToUtf8(std::string_view gb18030, bool replace, Output& out,
                             std::size_t* stopped = nullptr) {
   const std::uint8_t* bytes = BytesOf(gb18030);
   const std::size_t size = gb18030.size();
-  const char16_t* characters = gb18030::BmpCharactersOfTwoByteCodes();
+  const std::uint32_t* utf8 = gb18030::Utf8OfTwoByteCodes();
   std::size_t at = 0;
   while (at < size) {
-    if (bytes[at] < 0x80) {
-      at = CopyAscii(bytes, size, at, out);
-      continue;
-    }
-    if (at + 1 < size && characters[bytes[at] << 8 | bytes[at + 1]] >= 0x800) {  // perhaps a run
-      at = CopyThreeByteRun(bytes, size, at, characters, out);
-      if (at == size || bytes[at] < 0x80) continue;
+    if (bytes[at] < 0x80 || (at + 1 < size && utf8[bytes[at] << 8 | bytes[at + 1]] != 0)) {
+      at = CopyCommonGb18030Run(bytes, size, at, utf8, out);  // no call between rarer ones
+      if (at == size) break;
     }
     const gb18030::Decoded read = gb18030::DecodeOne(bytes + at, size - at);
     out.Reserve(Output::kLongestCharacter);

@@ -11,6 +11,7 @@
 
 #include "common/bytes.h"
 #include "text/gb18030.h"
+#include "text/utf8.h"
 
 namespace veyla::text::gb18030 {
 
@@ -38,24 +39,27 @@ std::vector<std::uint32_t> InvertTables() {
   return code;
 }
 
-std::vector<char16_t> SpreadTwoByteCodes() {
-  std::vector<char16_t> characters(0x10000);
+std::vector<std::uint32_t> SpreadTwoByteCodes() {
+  std::vector<std::uint32_t> utf8(0x10000);
   for (std::uint32_t lead = 0x81; lead <= 0xFE; ++lead) {
     for (std::uint32_t trail = 0x40; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
       const char32_t c = kCharacterOfTwoByte[TwoByteCell(static_cast<std::uint8_t>(lead),
                                                          static_cast<std::uint8_t>(trail))];
-      if (c < 0x10000) characters[lead << 8 | trail] = static_cast<char16_t>(c);
+      if (c == 0 || c >= 0x10000) continue;
+      std::array<std::uint8_t, 4> bytes{};
+      bytes[3] = static_cast<std::uint8_t>(utf8::EncodeOne(c, bytes.data()));
+      utf8[lead << 8 | trail] = LoadLe32(bytes);
     }
   }
-  return characters;
+  return utf8;
 }
 
 }  // namespace
 
-const char16_t* BmpCharactersOfTwoByteCodes() {
-  static const std::vector<char16_t> kCharacters = SpreadTwoByteCodes();
-  return kCharacters.data();
+const std::uint32_t* Utf8OfTwoByteCodes() {
+  static const std::vector<std::uint32_t> kUtf8 = SpreadTwoByteCodes();
+  return kUtf8.data();
 }
 
 char16_t CharacterOfBmpFourByte(std::uint32_t number) {

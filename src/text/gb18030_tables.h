@@ -71,9 +71,11 @@ std::uint32_t CodeOfCharacter(char16_t c);
 // The same for every character of the Basic Multilingual Plane, indexed by it: for a loop
 // that converts many characters to look up without a call each.
 const std::uint32_t* CodesOfCharacters();
-// The character of each two-byte code, indexed by lead << 8 | trail, for the codes whose
-// characters are in the Basic Multilingual Plane; 0 for every other index: for a loop that
-// reads many characters to look up without a check of the bytes first.
-const char16_t* BmpCharactersOfTwoByteCodes();
+// The UTF-8 form of each two-byte code's character, indexed by lead << 8 | trail, for the codes
+// whose characters are in the Basic Multilingual Plane: its bytes in the low three bytes, first
+// byte lowest, and its length in the top byte; 0 for every other index. For a loop that reads
+// many characters to store each with one 4-byte write, with no check of the bytes first and no
+// branch on the length.
+const std::uint32_t* Utf8OfTwoByteCodes();
 
 }  // namespace veyla::text::gb18030
