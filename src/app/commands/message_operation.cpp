@@ -84,10 +84,10 @@ void Decrypt(std::span<std::uint8_t> room, const Text& password) {
 
 // Decrypts the ciphertext of `length` bytes at `offset` piece by piece into `out`, on both
 // cores: while a piece goes out, a thread of its own reads the next one and decrypts its first
-// half, and the second half is decrypted beside it once the piece has gone. For a sink that
-// shapes, shaping takes the place of that thread's half of the decryption: it shapes each
-// piece while the one before it goes out, and this thread decrypts the next one whole. The
-// length word in the first block is checked before anything is handed on.
+// half, and the rest is decrypted beside it once the piece has gone. For a sink that shapes,
+// that thread also shapes each piece while the one before it goes out, and decrypts 3/8 of the
+// next one rather than half, which keeps the two threads about even. The length word in the
+// first block is checked before anything is handed on.
 Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t length,
                          const Text& password, MessageSink& out) {
   const bool shapes = out.Shapes();
@@ -106,16 +106,17 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     std::span<const std::uint8_t> data = room(piece, done);
     const std::size_t after = done + data.size();
     std::span<std::uint8_t> ahead;
-    std::size_t aheadHalf = 0;
+    std::size_t workersPart = 0;
     std::future<Result<void>> read;
-    std::future<void> firstHalf;  // decrypted even when the read failed: it is then not used
+    std::future<void>
+        workersDecryption;  // decrypted even when the read failed: it is then not used
     if (after < length) {
       if (next.Size() != piece.Size()) next = platform::PieceBuffer(piece.Size());
       ahead = room(next, after);
-      aheadHalf = shapes ? 0 : ahead.size() / 16 * 8;
+      workersPart = ahead.size() / 64 * (shapes ? 24 : 32);  // whole blocks
       read = worker.Run([&file, at = offset + after, ahead] { return ReadPiece(file, at, ahead); });
-      firstHalf = worker.Run(
-          [&password, half = ahead.first(aheadHalf)] { Decrypt(half, password); });
+      workersDecryption =
+          worker.Run([&password, part = ahead.first(workersPart)] { Decrypt(part, password); });
     }
     if (done == 0) {
       const std::int32_t word = LoadLeInt32(data.first<4>());
@@ -135,8 +136,8 @@ Result<void> DecryptInto(platform::File& file, std::uint64_t offset, std::size_t
     }
     if (!read.valid()) break;
     decrypted = read.get();
-    if (decrypted) Decrypt(ahead.subspan(aheadHalf), password);
-    firstHalf.get();
+    if (decrypted) Decrypt(ahead.subspan(workersPart), password);
+    workersDecryption.get();
     std::swap(piece, next);
     done = after;
   }
