@@ -395,7 +395,8 @@ TEST(Encoding, TextGivenInPiecesIsStoredAsTheWholeText) {
       Result<Text> joined = Text();
       Text last;  // lent back, as a hide that stores piece after piece does
       for (std::size_t at = 0; joined && at < c.text.size(); at += pieceSize) {
-        auto part = stream.Convert(std::string_view(c.text).substr(at, pieceSize), std::move(last));
+        auto part =
+            stream.Convert(std::string_view(c.text).substr(at, pieceSize), std::exchange(last, {}));
         if (part) {
           joined.value() += part.value();
           last = std::move(part).value();
